@@ -1,0 +1,157 @@
+#include "SchemaSource.h"
+
+#include <platform/VelmoraError.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+// Splits at top-level semicolons, outside quotes and comments.
+QStringList splitStatements(const QString &text)
+{
+    QStringList out;
+    QString current;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'-' && i + 1 < n && text.at(i + 1) == u'-') {
+            while (i < n && text.at(i) != u'\n')
+                ++i;
+            current += u'\n';
+            continue;
+        }
+        if (c == u'\'') {
+            current += c;
+            for (++i; i < n; ++i) {
+                current += text.at(i);
+                if (text.at(i) == u'\'')
+                    break;
+            }
+            continue;
+        }
+        if (c == u';') {
+            if (!current.trimmed().isEmpty())
+                out << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+// Splits a column list at top-level commas.
+QStringList splitItems(const QString &body)
+{
+    QStringList items;
+    int depth = 0;
+    QString current;
+    for (const QChar c : body) {
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        if (c == u',' && depth == 0) {
+            items << current.trimmed();
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        items << current.trimmed();
+    return items;
+}
+
+QList<SchemaSource::RowFile> rowFiles(const QString &dir)
+{
+    QList<SchemaSource::RowFile> files;
+    const QStringList names = QDir(dir).entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+    for (const QString &name : names)
+        files.append({name.section(u'.', 0, 0), dir + u'/' + name});
+    return files;
+}
+
+} // namespace
+
+QStringList SchemaSource::abstractTypes()
+{
+    return {QStringLiteral("text"), QStringLiteral("flag"), QStringLiteral("int"), QStringLiteral("num"),
+            QStringLiteral("date"), QStringLiteral("datetime"), QStringLiteral("blob")};
+}
+
+QList<SchemaSource::Statement> SchemaSource::parse(const QString &text, const QString &fileName)
+{
+    static const QRegularExpression createTable(
+        QStringLiteral("^create\\s+table\\s+(\\w+)\\s*\\((.*)\\)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression createView(QStringLiteral("^create\\s+view\\s+(\\w+)\\s"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tableClause(QStringLiteral("^(primary\\s+key|unique|check|constraint)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+
+    QList<Statement> statements;
+    const QStringList parts = splitStatements(text);
+    for (const QString &part : parts) {
+        Statement st;
+        st.text = part;
+        if (const auto m = createTable.match(part); m.hasMatch()) {
+            st.kind = Statement::Kind::Table;
+            st.name = m.captured(1);
+            const QStringList items = splitItems(m.captured(2));
+            for (const QString &item : items) {
+                if (tableClause.match(item).hasMatch()) {
+                    st.constraints << item;
+                    continue;
+                }
+                const QStringList words = item.split(QRegularExpression(QStringLiteral("\\s+")));
+                if (words.size() < 2 || !abstractTypes().contains(words.at(1).toLower())) {
+                    throw Vel::VelmoraError(QStringLiteral("%1: 表 %2 的列定义无法识别：%3")
+                                                .arg(fileName, st.name, item));
+                }
+                st.columns.append({words.at(0), words.at(1).toLower(), words.mid(2).join(u' ')});
+            }
+        } else if (const auto v = createView.match(part); v.hasMatch()) {
+            st.kind = Statement::Kind::View;
+            st.name = v.captured(1);
+        }
+        statements.append(st);
+    }
+    return statements;
+}
+
+SchemaSource SchemaSource::load()
+{
+    SchemaSource source;
+    const QDir schemaDir(QStringLiteral(":/db/schema"));
+    const QStringList files = schemaDir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString &name : files) {
+        QFile file(schemaDir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            throw Vel::VelmoraError(QStringLiteral("无法读取 %1").arg(name));
+        source.m_statements += parse(QString::fromUtf8(file.readAll()), name);
+    }
+    source.m_systemRows = rowFiles(QStringLiteral(":/db/data"));
+    source.m_demoRows = rowFiles(QStringLiteral(":/db/demo"));
+    return source;
+}
+
+SchemaSource SchemaSource::fromStatements(const QList<Statement> &statements)
+{
+    SchemaSource source;
+    source.m_statements = statements;
+    return source;
+}
+
+const SchemaSource::Statement *SchemaSource::table(const QString &name) const
+{
+    for (const Statement &st : m_statements) {
+        if (st.kind == Statement::Kind::Table && st.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &st;
+    }
+    return nullptr;
+}

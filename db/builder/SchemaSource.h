@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The delivered database as its one source: abstract DDL (schema/*.sql) and
+// row files (data/*.tsv for system rows, demo/*.tsv for demo business data),
+// compiled into the tool as resources.
+class SchemaSource
+{
+public:
+    struct Column
+    {
+        QString name;
+        QString type; // abstract: text, flag, int, num, date, datetime, blob
+        QString rest; // constraints as written
+    };
+
+    struct Statement
+    {
+        enum class Kind { Table, View, Other };
+        Kind kind = Kind::Other;
+        QString name;            // table or view name
+        QList<Column> columns;   // tables only
+        QStringList constraints; // table-level clauses, tables only
+        QString text;            // the statement as written
+    };
+
+    struct RowFile
+    {
+        QString table;
+        QString path;
+    };
+
+    // Reads the compiled-in source; throws Vel::VelmoraError on a malformed file.
+    static SchemaSource load();
+    static SchemaSource fromStatements(const QList<Statement> &statements);
+    // Parses one file's text.
+    static QList<Statement> parse(const QString &text, const QString &fileName);
+
+    QList<Statement> statements() const { return m_statements; }
+    const Statement *table(const QString &name) const;
+    QList<RowFile> systemRows() const { return m_systemRows; }
+    QList<RowFile> demoRows() const { return m_demoRows; }
+
+    static QStringList abstractTypes();
+
+private:
+    QList<Statement> m_statements;
+    QList<RowFile> m_systemRows;
+    QList<RowFile> m_demoRows;
+};

@@ -1,0 +1,23 @@
+#include "SystemTables.h"
+
+#include <platform/DatabaseError.h>
+#include <platform/SqlConnection.h>
+
+#include <QStringList>
+
+void SystemTables::require(Vel::SqlConnection &connection)
+{
+    static const QStringList tables{QStringLiteral("s_columnlib"), QStringLiteral("s_module"),
+                                    QStringLiteral("b_user_qx"),   QStringLiteral("s_log"),
+                                    QStringLiteral("s_expression"), QStringLiteral("b_user")};
+    QStringList missing;
+    for (const QString &table : tables) {
+        if (!connection.hasTable(table))
+            missing << table;
+    }
+    if (!missing.isEmpty()) {
+        throw Vel::DatabaseError(
+            QStringLiteral("数据库缺少系统表（%1）。请先用数据库工具创建数据库：velmora-db create")
+                .arg(missing.join(QStringLiteral(", "))));
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "PlatformExport.h"
+
+#include <QApplication>
+
+namespace Vel {
+
+// The application object. An exception that escapes an event handler is
+// shown in the default error box instead of ending the process.
+class VELMORA_PLATFORM_EXPORT Application : public QApplication
+{
+    Q_OBJECT
+
+public:
+    Application(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    static void showException(const std::exception &e);
+};
+
+} // namespace Vel

@@ -1,0 +1,7 @@
+#include "DatabaseError.h"
+
+namespace Vel {
+
+DatabaseError::~DatabaseError() = default;
+
+} // namespace Vel

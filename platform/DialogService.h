@@ -1,0 +1,83 @@
+#pragma once
+
+#include "PlatformExport.h"
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace Vel {
+
+// Every message box and modal dialog of the system goes through here, so that
+// a test (or a script named by VELMORA_DIALOG_SCRIPT) can answer it and read
+// back what was shown.
+class VELMORA_PLATFORM_EXPORT DialogService
+{
+public:
+    enum class Kind {
+        Information, // plain message box, OK
+        Warning,
+        Error,        // error box, OK
+        Confirmation, // confirmation style, usually the single button Yes
+        Question,     // Yes/No question
+        Dialog,       // a modal dialog
+    };
+
+    struct Shown
+    {
+        Kind kind;
+        QString text;       // message text, or the dialog's class name
+        QString title;      // window title
+        int answer = 0;     // button or dialog result returned
+        bool answered = false; // false: no scripted answer was queued
+    };
+
+    // A scripted step: a button for a message box, or what to do with a dialog.
+    struct Step
+    {
+        QMessageBox::StandardButton button = QMessageBox::NoButton;
+        std::function<void(QDialog *)> action; // fills fields, then accepts or rejects
+    };
+
+    static QMessageBox::StandardButton message(Kind kind, const QString &text,
+                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                               QWidget *parent = nullptr);
+
+    // Shows the dialog modally and returns its result code.
+    static int exec(QDialog *dialog);
+
+    // Shorthands for the system's fixed message styles.
+    static void information(const QString &text, QWidget *parent = nullptr);
+    static void error(const QString &text, QWidget *parent = nullptr);
+    static void confirm(const QString &text, QWidget *parent = nullptr); // single Yes button
+    static bool askYesNo(const QString &text, QWidget *parent = nullptr);
+
+    // Scripting. While scripted, nothing is shown on screen: each message or
+    // dialog takes the next step; with none left, a message returns its
+    // default button (or Escape answer) and a dialog is rejected.
+    static void setScripted(bool scripted);
+    static bool isScripted();
+    static void queueButton(QMessageBox::StandardButton button);
+    static void queueDialog(std::function<void(QDialog *)> action);
+    // Sets named child widgets (line edit text, combo text, check state,
+    // spin value), then accepts, or rejects when accept is false.
+    static void queueDialogFields(const QVariantMap &fields, bool accept = true);
+    static int pendingSteps();
+    static QList<Shown> shown();
+    static QList<Shown> takeShown();
+    static void reset();
+
+    // Reads a JSON script: [{"button":"Yes"}, {"fields":{...},"accept":true}].
+    static bool loadScript(const QString &fileName, QString *error = nullptr);
+
+    static void fillFields(QDialog *dialog, const QVariantMap &fields);
+};
+
+} // namespace Vel

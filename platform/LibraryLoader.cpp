@@ -1,0 +1,35 @@
+#include "LibraryLoader.h"
+
+#include "AppPaths.h"
+
+namespace Vel {
+
+LibraryLoader::LibraryLoader(const QString &name)
+    : m_library(pathOf(name))
+{
+}
+
+LibraryLoader::~LibraryLoader()
+{
+    if (!m_keep && m_library.isLoaded())
+        m_library.unload();
+}
+
+QString LibraryLoader::pathOf(const QString &name)
+{
+    return AppPaths::programPath(name + QStringLiteral(".so"));
+}
+
+bool LibraryLoader::load()
+{
+    return m_library.isLoaded() || m_library.load();
+}
+
+QFunctionPointer LibraryLoader::resolve(const char *symbol)
+{
+    if (!load())
+        return nullptr;
+    return m_library.resolve(symbol);
+}
+
+} // namespace Vel

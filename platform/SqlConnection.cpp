@@ -1,0 +1,231 @@
+#include "SqlConnection.h"
+
+#include "DatabaseError.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Vel {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("velmora-%1").arg(++counter);
+}
+
+QString errorText(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return text;
+}
+
+} // namespace
+
+SqlConnection::SqlConnection(QObject *parent)
+    : QObject(parent)
+    , m_connectionName(nextConnectionName())
+{
+}
+
+SqlConnection::~SqlConnection()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+void SqlConnection::setConnectionString(const QString &connectionString)
+{
+    m_connectionString = connectionString;
+}
+
+void SqlConnection::open(OpenMode mode)
+{
+    close();
+    const ConnectionSettings settings = ConnectionSettings::parse(m_connectionString);
+    m_dialect = settings.dialect();
+
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+
+    QSqlDatabase db;
+    if (m_dialect == SqlDialect::SQLite) {
+        const QString file = settings.sqliteFile();
+        if (mode == OpenMode::ExistingOnly && !QFileInfo(file).isFile())
+            throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(file));
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        db.setHostName(settings.host());
+        if (settings.port() > 0)
+            db.setPort(settings.port());
+        db.setDatabaseName(settings.database());
+        db.setUserName(settings.user());
+        QStringList options{QStringLiteral("connect_timeout=10")};
+        if (!settings.service().isEmpty())
+            options << QStringLiteral("service=%1").arg(settings.service());
+        db.setConnectOptions(options.join(u';'));
+    }
+
+    if (!db.open()) {
+        const QString reason = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw DatabaseError(QStringLiteral("无法连接数据库（%1）：%2").arg(settings.describe(), reason));
+    }
+
+    QSqlQuery setup(db);
+    if (m_dialect == SqlDialect::SQLite) {
+        setup.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        setup.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    } else {
+        setup.exec(QStringLiteral("SET client_min_messages TO warning"));
+    }
+}
+
+void SqlConnection::close()
+{
+    m_inTransaction = false;
+    m_columnCache.clear();
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+}
+
+bool SqlConnection::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName)
+        && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase SqlConnection::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void SqlConnection::ensureOpen() const
+{
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("数据库连接未打开"));
+}
+
+void SqlConnection::beginTransaction()
+{
+    ensureOpen();
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        throw DatabaseError(errorText(db.lastError()));
+    m_inTransaction = true;
+}
+
+void SqlConnection::commit()
+{
+    QSqlDatabase db = database();
+    m_inTransaction = false;
+    if (!db.commit()) {
+        const QString reason = errorText(db.lastError());
+        db.rollback();
+        throw DatabaseError(reason);
+    }
+}
+
+void SqlConnection::rollback()
+{
+    m_inTransaction = false;
+    if (isOpen())
+        database().rollback();
+}
+
+QList<ColumnInfo> SqlConnection::tableColumns(const QString &table)
+{
+    const QString key = table.trimmed().toLower();
+    const auto cached = m_columnCache.constFind(key);
+    if (cached != m_columnCache.cend())
+        return *cached;
+
+    ensureOpen();
+    QSqlQuery q(database());
+    if (m_dialect == SqlDialect::SQLite) {
+        q.prepare(QStringLiteral("select name, type from pragma_table_info(?)"));
+    } else {
+        q.prepare(QStringLiteral(
+            "select column_name, case when data_type = 'USER-DEFINED' then udt_name else data_type end "
+            "from information_schema.columns where table_schema = current_schema() "
+            "and table_name = ? order by ordinal_position"));
+    }
+    q.addBindValue(key);
+    if (!q.exec())
+        throw DatabaseError(errorText(q.lastError()));
+
+    QList<ColumnInfo> columns;
+    while (q.next())
+        columns.append({q.value(0).toString(), fieldTypeFromDeclaration(q.value(1).toString())});
+    if (!columns.isEmpty())
+        m_columnCache.insert(key, columns);
+    return columns;
+}
+
+bool SqlConnection::hasTable(const QString &table)
+{
+    return !tableColumns(table).isEmpty();
+}
+
+QStringList SqlConnection::tableNames()
+{
+    ensureOpen();
+    QSqlQuery q(database());
+    if (m_dialect == SqlDialect::SQLite) {
+        q.exec(QStringLiteral("select lower(name) from sqlite_master where type in ('table','view') "
+                              "and name not like 'sqlite%' order by 1"));
+    } else {
+        q.exec(QStringLiteral("select lower(table_name) from information_schema.tables "
+                              "where table_schema = current_schema() order by 1"));
+    }
+    if (q.lastError().isValid())
+        throw DatabaseError(errorText(q.lastError()));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+QString SqlConnection::checkedTable(const QString &table)
+{
+    const QString name = table.trimmed();
+    if (name.isEmpty() || !hasTable(name))
+        throw DatabaseError(QStringLiteral("数据库中没有表或视图：%1").arg(name));
+    // PostgreSQL folds unquoted names to lower case; quoting must follow suit.
+    const QString stored = m_dialect == SqlDialect::PostgreSQL ? name.toLower() : name;
+    return database().driver()->escapeIdentifier(stored, QSqlDriver::TableName);
+}
+
+QString SqlConnection::checkedColumn(const QString &table, const QString &column)
+{
+    const QList<ColumnInfo> columns = tableColumns(table);
+    for (const ColumnInfo &info : columns) {
+        if (info.name.compare(column.trimmed(), Qt::CaseInsensitive) == 0)
+            return database().driver()->escapeIdentifier(info.name, QSqlDriver::FieldName);
+    }
+    throw DatabaseError(QStringLiteral("表 %1 中没有字段：%2").arg(table, column));
+}
+
+void SqlConnection::forgetCatalogue()
+{
+    m_columnCache.clear();
+}
+
+} // namespace Vel

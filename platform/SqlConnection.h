@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ColumnInfo.h"
+#include "ConnectionSettings.h"
+#include "PlatformExport.h"
+#include "SqlDialect.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+
+namespace Vel {
+
+// One database connection (the stand-in for an ADO connection). Each instance
+// owns its own Qt connection name; destroying it closes the connection, so a
+// window that owns one gives its server connection back when it closes.
+class VELMORA_PLATFORM_EXPORT SqlConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class OpenMode {
+        ExistingOnly,    // a missing SQLite file is an error, never created silently
+        CreateIfMissing, // the database tool creates the file
+    };
+
+    explicit SqlConnection(QObject *parent = nullptr);
+    ~SqlConnection() override;
+
+    void setConnectionString(const QString &connectionString);
+    QString connectionString() const { return m_connectionString; }
+
+    // Throws DatabaseError with a message naming the place, never the credentials.
+    void open(OpenMode mode = OpenMode::ExistingOnly);
+    void close();
+    bool isOpen() const;
+
+    SqlDialect dialect() const { return m_dialect; }
+    QSqlDatabase database() const;
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // The catalogue: columns of a table or view in their stored order; empty
+    // when there is no such table. Cached per connection.
+    QList<ColumnInfo> tableColumns(const QString &table);
+    bool hasTable(const QString &table);
+    // Names of every table and view of the database (lower case).
+    QStringList tableNames();
+    // A table name that came from data, checked against the catalogue and
+    // quoted by the driver; throws DatabaseError when there is no such table.
+    QString checkedTable(const QString &table);
+    // The same for a column of a checked table.
+    QString checkedColumn(const QString &table, const QString &column);
+    void forgetCatalogue();
+
+private:
+    void ensureOpen() const;
+
+    QString m_connectionName;
+    QString m_connectionString;
+    SqlDialect m_dialect = SqlDialect::SQLite;
+    bool m_inTransaction = false;
+    QHash<QString, QList<ColumnInfo>> m_columnCache;
+};
+
+} // namespace Vel

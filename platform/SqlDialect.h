@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Vel {
+
+enum class SqlDialect {
+    SQLite,
+    PostgreSQL,
+};
+
+} // namespace Vel

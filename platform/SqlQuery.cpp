@@ -1,0 +1,332 @@
+#include "SqlQuery.h"
+
+#include "DatabaseError.h"
+#include "DateText.h"
+#include "SqlConnection.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace Vel {
+
+namespace {
+
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+FieldType typeOfMeta(int metaType)
+{
+    switch (metaType) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return FieldType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::QDate:
+        return FieldType::Date;
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    default:
+        return FieldType::String;
+    }
+}
+
+QString errorText(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return text;
+}
+
+} // namespace
+
+SqlQuery::SqlQuery(SqlConnection *connection, QObject *parent)
+    : QObject(parent)
+    , m_connection(connection)
+{
+}
+
+SqlQuery::~SqlQuery() = default;
+
+void SqlQuery::setConnection(SqlConnection *connection)
+{
+    close();
+    m_connection = connection;
+}
+
+void SqlQuery::setSql(const QString &sql)
+{
+    close();
+    m_sql = sql;
+    parseParams();
+}
+
+// Rewrites ":name" placeholders to positional ones, skipping quoted text,
+// comments and PostgreSQL "::" casts.
+void SqlQuery::parseParams()
+{
+    m_params.clear();
+    m_occurrences.clear();
+    m_preparedSql.clear();
+    m_preparedSql.reserve(m_sql.size());
+
+    const QString &s = m_sql;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s.at(i);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype start = i++;
+            while (i < n) {
+                if (s.at(i) == c) {
+                    if (i + 1 < n && s.at(i + 1) == c) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            m_preparedSql += QStringView(s).sliced(start, i - start);
+        } else if (c == u'-' && i + 1 < n && s.at(i + 1) == u'-') {
+            const qsizetype start = i;
+            while (i < n && s.at(i) != u'\n')
+                ++i;
+            m_preparedSql += QStringView(s).sliced(start, i - start);
+        } else if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
+            const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            m_preparedSql += QStringView(s).sliced(i, stop - i);
+            i = stop;
+        } else if (c == u':' && i + 1 < n && s.at(i + 1) == u':') {
+            m_preparedSql += QStringLiteral("::");
+            i += 2;
+        } else if (c == u':' && i + 1 < n && isNameStart(s.at(i + 1))) {
+            qsizetype j = i + 1;
+            while (j < n && isNameChar(s.at(j)))
+                ++j;
+            const QString name = s.mid(i + 1, j - i - 1);
+            int index = -1;
+            for (int k = 0; k < m_params.size(); ++k) {
+                if (m_params.at(k).name().compare(name, Qt::CaseInsensitive) == 0) {
+                    index = k;
+                    break;
+                }
+            }
+            if (index < 0) {
+                m_params.append(SqlParam(name));
+                index = int(m_params.size()) - 1;
+            }
+            m_occurrences.append(index);
+            m_preparedSql += u'?';
+            i = j;
+        } else {
+            m_preparedSql += c;
+            ++i;
+        }
+    }
+}
+
+SqlParam &SqlQuery::param(int index)
+{
+    return m_params[index];
+}
+
+const SqlParam &SqlQuery::param(int index) const
+{
+    return m_params.at(index);
+}
+
+SqlParam *SqlQuery::findParam(const QString &name)
+{
+    for (SqlParam &p : m_params) {
+        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    }
+    return nullptr;
+}
+
+SqlParam &SqlQuery::paramByName(const QString &name)
+{
+    if (SqlParam *p = findParam(name))
+        return *p;
+    throw DatabaseError(QStringLiteral("语句中没有参数：%1").arg(name));
+}
+
+// Converts a parameter's value to what the backend stores for its declared
+// type. A value that cannot be converted is an error, as in ADO.
+QVariant SqlQuery::boundValue(const SqlParam &param) const
+{
+    const QVariant v = param.value();
+    const bool sqlite = m_connection->dialect() == SqlDialect::SQLite;
+    const auto nullOf = [](QMetaType::Type t) { return QVariant(QMetaType(t)); };
+
+    switch (param.dataType()) {
+    case FieldType::Integer:
+    case FieldType::Float:
+    case FieldType::BCD: {
+        if (v.isNull())
+            return nullOf(QMetaType::Double);
+        if (v.typeId() == QMetaType::QString) {
+            const QString text = v.toString().trimmed();
+            if (text.isEmpty())
+                return nullOf(QMetaType::Double);
+            bool ok = false;
+            const double number = text.toDouble(&ok);
+            if (!ok)
+                throw DatabaseError(QStringLiteral("“%1”不是有效的数值（参数 %2）").arg(text, param.name()));
+            return param.dataType() == FieldType::Integer ? QVariant(qint64(number)) : QVariant(number);
+        }
+        if (v.typeId() == QMetaType::Bool)
+            return v.toBool() ? -1 : 0;
+        return v;
+    }
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        if (v.isNull())
+            return nullOf(QMetaType::QString);
+        QDateTime dt;
+        if (v.typeId() == QMetaType::QDate)
+            dt = v.toDate().startOfDay();
+        else if (v.typeId() == QMetaType::QDateTime)
+            dt = v.toDateTime();
+        else {
+            const QString text = v.toString().trimmed();
+            if (text.isEmpty())
+                return nullOf(QMetaType::QString);
+            dt = DateText::parseDateTime(text);
+            if (!dt.isValid())
+                throw DatabaseError(QStringLiteral("“%1”不是有效的日期（参数 %2）").arg(text, param.name()));
+        }
+        if (param.dataType() == FieldType::Date)
+            return sqlite ? QVariant(DateText::format(dt.date())) : QVariant(dt.date());
+        return sqlite ? QVariant(DateText::format(dt)) : QVariant(dt);
+    }
+    case FieldType::Blob:
+        if (v.isNull())
+            return nullOf(QMetaType::QByteArray);
+        return v.toByteArray();
+    case FieldType::String:
+        if (v.isNull())
+            return nullOf(QMetaType::QString);
+        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+            return param.asString();
+        return v.toString();
+    case FieldType::Unknown:
+        break;
+    }
+    if (v.isNull())
+        return nullOf(QMetaType::QString);
+    if (sqlite && (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime))
+        return param.asString();
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? -1 : 0;
+    return v;
+}
+
+QSqlQuery SqlQuery::execute()
+{
+    close();
+    if (!m_connection || !m_connection->isOpen())
+        throw DatabaseError(QStringLiteral("数据库连接未打开"));
+
+    QSqlQuery q(m_connection->database());
+    q.setForwardOnly(true);
+    // Without parameters the text runs as it is: PostgreSQL prepares only
+    // DML, and DDL must run too.
+    if (m_occurrences.isEmpty()) {
+        if (!q.exec(m_preparedSql))
+            throw DatabaseError(errorText(q.lastError()));
+        return q;
+    }
+    if (!q.prepare(m_preparedSql))
+        throw DatabaseError(errorText(q.lastError()));
+    for (int index : std::as_const(m_occurrences))
+        q.addBindValue(boundValue(m_params.at(index)));
+    if (!q.exec())
+        throw DatabaseError(errorText(q.lastError()));
+    return q;
+}
+
+void SqlQuery::open()
+{
+    QSqlQuery q = execute();
+    const QSqlRecord record = q.record();
+    const int columns = record.count();
+    for (int c = 0; c < columns; ++c) {
+        m_fieldNames << record.fieldName(c);
+        m_fieldTypes << typeOfMeta(record.field(c).metaType().id());
+    }
+    while (q.next()) {
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.append(q.value(c));
+        m_rows.append(std::move(row));
+    }
+    if (q.lastError().isValid())
+        throw DatabaseError(errorText(q.lastError()));
+    q.finish();
+    m_active = true;
+    m_row = 0;
+}
+
+int SqlQuery::execSql()
+{
+    QSqlQuery q = execute();
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+void SqlQuery::close()
+{
+    m_active = false;
+    m_row = 0;
+    m_fieldNames.clear();
+    m_fieldTypes.clear();
+    m_rows.clear();
+}
+
+int SqlQuery::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fieldNames.size(); ++i) {
+        if (m_fieldNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+SqlField SqlQuery::field(int index) const
+{
+    const QVariant value = eof() ? QVariant() : m_rows.at(m_row).at(index);
+    return SqlField(m_fieldNames.at(index), m_fieldTypes.at(index), value);
+}
+
+SqlField SqlQuery::fieldByName(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw DatabaseError(QStringLiteral("结果中没有字段：%1").arg(name));
+    return field(index);
+}
+
+} // namespace Vel

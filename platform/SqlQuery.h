@@ -1,0 +1,89 @@
+#pragma once
+
+#include "PlatformExport.h"
+#include "SqlField.h"
+#include "SqlParam.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace Vel {
+
+class SqlConnection;
+
+// A statement with named parameters on a connection (the stand-in for an ADO
+// query). Parameter names (":name") match without regard to case; a name
+// used twice is one parameter. open() reads the whole result, so no cursor
+// stays active on the connection while the rows are walked.
+class VELMORA_PLATFORM_EXPORT SqlQuery : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SqlQuery(SqlConnection *connection, QObject *parent = nullptr);
+    ~SqlQuery() override;
+
+    SqlConnection *connection() const { return m_connection; }
+    void setConnection(SqlConnection *connection);
+
+    // Replaces the statement; parameters are parsed anew and start as NULL
+    // with an unknown type.
+    void setSql(const QString &sql);
+    QString sql() const { return m_sql; }
+
+    int paramCount() const { return int(m_params.size()); }
+    SqlParam &param(int index);
+    const SqlParam &param(int index) const;
+    // Throws DatabaseError when the statement has no such parameter.
+    SqlParam &paramByName(const QString &name);
+    SqlParam *findParam(const QString &name);
+    QList<SqlParam> params() const { return m_params; }
+
+    // Runs a statement that returns rows and reads them; throws DatabaseError.
+    void open();
+    // Runs any other statement; returns the number of rows it touched.
+    int execSql();
+    void close();
+
+    bool isActive() const { return m_active; }
+    bool eof() const { return !m_active || m_row >= m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    void first() { m_row = 0; }
+    void next() { ++m_row; }
+    int recordCount() const { return int(m_rows.size()); }
+    int currentRow() const { return int(m_row); }
+
+    int fieldCount() const { return int(m_fieldNames.size()); }
+    QString fieldName(int index) const { return m_fieldNames.at(index); }
+    QStringList fieldNames() const { return m_fieldNames; }
+    FieldType fieldType(int index) const { return m_fieldTypes.at(index); }
+    int fieldIndex(const QString &name) const;
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    // The field of the current row; with no current row the value is NULL.
+    SqlField field(int index) const;
+    // Throws DatabaseError when the result has no such field.
+    SqlField fieldByName(const QString &name) const;
+    QVariant value(int row, int column) const { return m_rows.at(row).at(column); }
+
+private:
+    void parseParams();
+    QSqlQuery execute();
+    QVariant boundValue(const SqlParam &param) const;
+
+    QPointer<SqlConnection> m_connection;
+    QString m_sql;
+    QString m_preparedSql;
+    QList<SqlParam> m_params;
+    QList<int> m_occurrences; // parameter index of each placeholder, in order
+
+    bool m_active = false;
+    qsizetype m_row = 0;
+    QStringList m_fieldNames;
+    QList<FieldType> m_fieldTypes;
+    QList<QList<QVariant>> m_rows;
+};
+
+} // namespace Vel
