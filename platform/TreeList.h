@@ -36,7 +36,7 @@ public:
 
     // Columns.
     QStringList columnSpecs() const;
-    void setColumnSpecs(const QStringList &specs); // replaces every column
+    void setColumnSpecs(const QStringList &specs); // replaces every column, empties the rows
     TreeListColumn *addColumn(const QString &name, const QString &caption = {},
                               TreeListColumn::Kind kind = TreeListColumn::Kind::Text);
     int columnCount() const;
