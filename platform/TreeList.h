@@ -1,0 +1,112 @@
+#pragma once
+
+#include "PlatformExport.h"
+#include "TreeListColumn.h"
+
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+
+class QMenu;
+
+namespace Vel {
+
+class TreeListModel;
+
+// The tree-list grid of the record forms, used as a flat list: rows (nodes)
+// of text cells under named columns, in-place editing, button, check and
+// pick-list columns, header sort, row commands and a pop-up menu.
+//
+// Columns come from code (addColumn) or from Qt Designer through the string
+// list property columnSpecs, one entry per column:
+//     "name|caption|flags"
+// flags (blank separated, any order, all optional):
+//     button check pick listonly hidden readonly width=NN items=A;B;C
+// e.g. "mx_wlid|货号|button width=90", "ct_ismain|主联系人|check hidden".
+class VELMORA_PLATFORM_EXPORT TreeList : public QTableView
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList columnSpecs READ columnSpecs WRITE setColumnSpecs)
+
+public:
+    explicit TreeList(QWidget *parent = nullptr);
+    ~TreeList() override;
+
+    // Columns.
+    QStringList columnSpecs() const;
+    void setColumnSpecs(const QStringList &specs); // replaces every column, empties the rows
+    TreeListColumn *addColumn(const QString &name, const QString &caption = {},
+                              TreeListColumn::Kind kind = TreeListColumn::Kind::Text);
+    int columnCount() const;
+    TreeListColumn *column(int index) const;
+    QList<TreeListColumn *> columns() const;
+    TreeListColumn *columnByName(const QString &name) const; // case-blind, null if none
+    // Columns in display order; with visibleOnly, hidden ones left out.
+    QList<TreeListColumn *> columnsInDisplayOrder(bool visibleOnly = false) const;
+
+    // Rows.
+    int rowCount() const;
+    int appendRow(const QStringList &cells = {}); // returns the new row
+    void insertRow(int before, const QStringList &cells = {});
+    void removeRow(int row);
+    void moveRow(int from, int to); // to is the row's index afterwards
+    void clear();                   // every row, columns stay
+
+    // Cells; an unknown row or column reads empty and ignores writes.
+    QString cell(int row, int column) const;
+    QString cell(int row, const QString &columnName) const;
+    void setCell(int row, int column, const QString &text);
+    void setCell(int row, const QString &columnName, const QString &text);
+
+    // Focus: -1 / null when there is none.
+    int focusedRow() const;
+    void setFocusedRow(int row);
+    TreeListColumn *focusedColumn() const;
+    void setFocusedColumn(TreeListColumn *column);
+
+    // Commits the cell being edited, if any, and closes its editor.
+    void closeEditor();
+    bool isEditing() const;
+
+    // Fires the focused button column's editButtonClicked; false when the
+    // focused cell is not in a button column (or nothing is focused).
+    bool clickEditButton();
+
+    // Sorts the rows themselves by a column's texts (numbers as numbers).
+    void sortRows(TreeListColumn *column, Qt::SortOrder order);
+
+    // The pop-up menu shown on a right click; null removes it. Not owned.
+    void setPopupMenu(QMenu *menu);
+    QMenu *popupMenu() const;
+
+    // The grid that w is, or whose in-place editor w is; null otherwise.
+    static TreeList *owningGrid(QWidget *w);
+
+signals:
+    // A user changed a cell (editor committed or check toggled).
+    void edited(int row, Vel::TreeListColumn *column);
+    void focusedRowChanged(int row);
+    // Rows were added, removed, moved or sorted: the place to renumber.
+    void rowsChanged();
+
+protected:
+    using QTableView::closeEditor;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    friend class TreeListColumn;
+    void onHeaderClicked(int section);
+    void onSectionResized(int section, int oldSize, int newSize);
+
+    TreeListModel *m_model;
+    QPointer<TreeListColumn> m_sortColumn;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QPersistentModelIndex m_editIndex;
+    QPointer<QMenu> m_popupMenu;
+};
+
+} // namespace Vel

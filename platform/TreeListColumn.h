@@ -1,0 +1,91 @@
+#pragma once
+
+#include "PlatformExport.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace Vel {
+
+class TreeList;
+
+// One column of a TreeList. Its objectName is its field name: forms, the
+// record object and the formula engine find a column by that name, without
+// regard to letter case (TreeList::columnByName).
+//
+// Width, visibility and display position live in the grid's header; the
+// column reads and writes them there, so a user's drag or resize is seen at
+// once by the layout routines.
+class VELMORA_PLATFORM_EXPORT TreeListColumn : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(Kind kind READ kind WRITE setKind)
+    Q_PROPERTY(int width READ width WRITE setWidth)
+    Q_PROPERTY(bool visible READ isVisible WRITE setVisible)
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(QStringList pickItems READ pickItems WRITE setPickItems)
+    Q_PROPERTY(bool pickListOnly READ isPickListOnly WRITE setPickListOnly)
+
+public:
+    enum class Kind {
+        Text,     // plain in-place line edit
+        Button,   // line edit with an ellipsis button (editButtonClicked, also F7)
+        Check,    // check box; cells "1"/"0", "-1" reads as checked
+        PickList, // drop-down of pickItems; free text unless pickListOnly
+    };
+    Q_ENUM(Kind)
+
+    QString name() const { return objectName(); }
+    TreeList *treeList() const { return m_grid; }
+
+    // Position among the grid's columns (creation order; the model's column).
+    int index() const;
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+
+    Kind kind() const { return m_kind; }
+    void setKind(Kind kind);
+
+    int width() const;
+    void setWidth(int width);
+
+    bool isVisible() const;
+    void setVisible(bool visible);
+
+    // Place in the display order, counting hidden columns too. Values past
+    // the last place put the column last.
+    int displayPosition() const;
+    void setDisplayPosition(int position);
+
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+
+    QStringList pickItems() const { return m_pickItems; }
+    void setPickItems(const QStringList &items);
+    bool isPickListOnly() const { return m_pickListOnly; }
+    void setPickListOnly(bool listOnly);
+
+    // Whether a cell text counts as checked in a check column.
+    static bool isCheckedText(const QString &text);
+
+signals:
+    // The ellipsis of a button column was clicked, or F7 pressed on it.
+    void editButtonClicked();
+
+private:
+    friend class TreeList;
+    TreeListColumn(const QString &name, TreeList *grid);
+    void changed();
+
+    TreeList *m_grid;
+    QString m_caption;
+    int m_width = 80; // kept while hidden, when the header reports 0
+    Kind m_kind = Kind::Text;
+    bool m_readOnly = false;
+    QStringList m_pickItems;
+    bool m_pickListOnly = false;
+};
+
+} // namespace Vel
