@@ -100,9 +100,10 @@ protected:
 private:
     friend class TreeListColumn;
     void onHeaderClicked(int section);
+    void onSectionResized(int section, int oldSize, int newSize);
 
     TreeListModel *m_model;
-    QList<TreeListColumn *> m_columns;
+    QPointer<TreeListColumn> m_sortColumn;
     QPersistentModelIndex m_editIndex;
     QPointer<QMenu> m_popupMenu;
 };

@@ -81,6 +81,7 @@ private:
 
     TreeList *m_grid;
     QString m_caption;
+    int m_width = 80; // kept while hidden, when the header reports 0
     Kind m_kind = Kind::Text;
     bool m_readOnly = false;
     QStringList m_pickItems;

@@ -1,0 +1,212 @@
+#include "TreeListModel.h"
+
+#include "TreeListColumn.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <numeric>
+
+namespace Vel {
+
+TreeListModel::TreeListModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+int TreeListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TreeListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+bool TreeListModel::isCheckColumn(int column) const
+{
+    const TreeListColumn *c = m_columns.value(column);
+    return c && c->kind() == TreeListColumn::Kind::Check;
+}
+
+QVariant TreeListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const QString text = cell(index.row(), index.column());
+    if (isCheckColumn(index.column())) {
+        if (role == Qt::CheckStateRole)
+            return TreeListColumn::isCheckedText(text) ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::EditRole)
+            return text;
+        return {};
+    }
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return text;
+    return {};
+}
+
+bool TreeListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    QString text;
+    if (role == Qt::CheckStateRole)
+        text = value.value<Qt::CheckState>() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
+    else if (role == Qt::EditRole)
+        text = value.toString();
+    else
+        return false;
+    if (text == cell(index.row(), index.column()))
+        return true;
+    setCell(index.row(), index.column(), text);
+    emit cellEdited(index.row(), index.column());
+    return true;
+}
+
+Qt::ItemFlags TreeListModel::flags(const QModelIndex &index) const
+{
+    const TreeListColumn *c = m_columns.value(index.column());
+    if (!index.isValid() || !c)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!c->isReadOnly())
+        f |= c->kind() == TreeListColumn::Kind::Check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant TreeListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant() : QAbstractTableModel::headerData(section, orientation, role);
+    const TreeListColumn *c = m_columns.value(section);
+    if (!c)
+        return {};
+    if (role == Qt::DisplayRole)
+        return c->caption();
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+void TreeListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    QCollator collator;
+    collator.setNumericMode(true);
+    auto less = [&](const QString &a, const QString &b) {
+        bool okA = false, okB = false;
+        const double x = a.toDouble(&okA), y = b.toDouble(&okB);
+        if (okA && okB)
+            return x < y;
+        return collator.compare(a, b) < 0;
+    };
+    QList<int> ranking(m_rows.size());
+    std::iota(ranking.begin(), ranking.end(), 0);
+    std::stable_sort(ranking.begin(), ranking.end(), [&](int r, int s) {
+        const QString a = cell(r, column), b = cell(s, column);
+        return order == Qt::AscendingOrder ? less(a, b) : less(b, a);
+    });
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<int> newRowOf(m_rows.size());
+    QList<QStringList> sorted;
+    sorted.reserve(m_rows.size());
+    for (int i = 0; i < ranking.size(); ++i) {
+        newRowOf[ranking[i]] = i;
+        sorted.append(m_rows.at(ranking[i]));
+    }
+    m_rows = std::move(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &i : before)
+        after.append(this->index(newRowOf.at(i.row()), i.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TreeListModel::addColumn(TreeListColumn *column)
+{
+    const int at = int(m_columns.size());
+    beginInsertColumns({}, at, at);
+    m_columns.append(column);
+    endInsertColumns();
+}
+
+void TreeListModel::setColumns(const QList<TreeListColumn *> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_rows.clear();
+    endResetModel();
+}
+
+void TreeListModel::columnChanged(int index)
+{
+    emit headerDataChanged(Qt::Horizontal, index, index);
+    if (!m_rows.isEmpty())
+        emit dataChanged(this->index(0, index), this->index(int(m_rows.size()) - 1, index));
+}
+
+QString TreeListModel::cell(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    return m_rows.at(row).value(column);
+}
+
+void TreeListModel::setCell(int row, int column, const QString &text)
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return;
+    QStringList &cells = m_rows[row];
+    if (cells.value(column) == text)
+        return;
+    while (cells.size() <= column)
+        cells.append(QString());
+    cells[column] = text;
+    const QModelIndex i = index(row, column);
+    emit dataChanged(i, i);
+}
+
+void TreeListModel::insertRowAt(int before, const QStringList &cells)
+{
+    before = std::clamp(before, 0, int(m_rows.size()));
+    beginInsertRows({}, before, before);
+    m_rows.insert(before, cells.mid(0, m_columns.size()));
+    endInsertRows();
+}
+
+void TreeListModel::removeRowAt(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+}
+
+void TreeListModel::moveRowTo(int from, int to)
+{
+    const int count = int(m_rows.size());
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+    // Qt names the destination as the row the moved one ends up before.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    m_rows.move(from, to);
+    endMoveRows();
+}
+
+void TreeListModel::clearRows()
+{
+    if (m_rows.isEmpty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+} // namespace Vel
