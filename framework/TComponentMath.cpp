@@ -143,7 +143,7 @@ QHash<QString, QObject *> TComponentMath::formComponents() const
 
 // Controls become their values as numbers; grid columns stay names, to be
 // read per row. A name right after "_" belongs to a longer name and stays.
-QString TComponentMath::substituteControls(Run &run, const QString &expression)
+QString TComponentMath::substituteControls(const Run &run, const QString &expression)
 {
     QString out;
     qsizetype pos = 0;

@@ -78,7 +78,7 @@ private:
     bool ensureConnected();
 
     QHash<QString, QObject *> formComponents() const;
-    QString substituteControls(Run &run, const QString &expression);
+    QString substituteControls(const Run &run, const QString &expression);
     QString substituteColumnTotals(const QString &expression);
     QString substituteRow(const QString &expression, int row, QString *raw) const;
     double ColumnTotal(const QString &column) const;
