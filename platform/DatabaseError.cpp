@@ -1,7 +1,20 @@
 #include "DatabaseError.h"
 
+#include <QSqlError>
+
 namespace Vel {
 
+DatabaseError::DatabaseError(const QSqlError &error)
+    : VelmoraError(textOf(error))
+{
+}
+
 DatabaseError::~DatabaseError() = default;
+
+QString DatabaseError::textOf(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
 
 } // namespace Vel

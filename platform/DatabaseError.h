@@ -2,6 +2,8 @@
 
 #include "VelmoraError.h"
 
+class QSqlError;
+
 namespace Vel {
 
 // A statement, connection or conversion failure, carrying the database's own
@@ -10,6 +12,9 @@ class VELMORA_PLATFORM_EXPORT DatabaseError : public VelmoraError
 {
 public:
     using VelmoraError::VelmoraError;
+    // The driver's own message of a failed statement or connection.
+    explicit DatabaseError(const QSqlError &error);
+    static QString textOf(const QSqlError &error);
     ~DatabaseError() override;
 };
 

@@ -18,13 +18,6 @@ QString nextConnectionName()
     return QStringLiteral("velmora-%1").arg(++counter);
 }
 
-QString errorText(const QSqlError &error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    return text;
-}
 
 } // namespace
 
@@ -81,7 +74,7 @@ void SqlConnection::open(OpenMode mode)
     }
 
     if (!db.open()) {
-        const QString reason = errorText(db.lastError());
+        const QString reason = DatabaseError::textOf(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
         throw DatabaseError(QStringLiteral("无法连接数据库（%1）：%2").arg(settings.describe(), reason));
@@ -128,7 +121,7 @@ void SqlConnection::beginTransaction()
     ensureOpen();
     QSqlDatabase db = database();
     if (!db.transaction())
-        throw DatabaseError(errorText(db.lastError()));
+        throw DatabaseError(db.lastError());
     m_inTransaction = true;
 }
 
@@ -137,7 +130,7 @@ void SqlConnection::commit()
     QSqlDatabase db = database();
     m_inTransaction = false;
     if (!db.commit()) {
-        const QString reason = errorText(db.lastError());
+        const QString reason = DatabaseError::textOf(db.lastError());
         db.rollback();
         throw DatabaseError(reason);
     }
@@ -169,7 +162,7 @@ QList<ColumnInfo> SqlConnection::tableColumns(const QString &table)
     }
     q.addBindValue(key);
     if (!q.exec())
-        throw DatabaseError(errorText(q.lastError()));
+        throw DatabaseError(q.lastError());
 
     QList<ColumnInfo> columns;
     while (q.next())
@@ -196,7 +189,7 @@ QStringList SqlConnection::tableNames()
                               "where table_schema = current_schema() order by 1"));
     }
     if (q.lastError().isValid())
-        throw DatabaseError(errorText(q.lastError()));
+        throw DatabaseError(q.lastError());
     QStringList names;
     while (q.next())
         names << q.value(0).toString();

@@ -47,13 +47,6 @@ FieldType typeOfMeta(int metaType)
     }
 }
 
-QString errorText(const QSqlError &error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    return text;
-}
 
 } // namespace
 
@@ -254,15 +247,15 @@ QSqlQuery SqlQuery::execute()
     // DML, and DDL must run too.
     if (m_occurrences.isEmpty()) {
         if (!q.exec(m_preparedSql))
-            throw DatabaseError(errorText(q.lastError()));
+            throw DatabaseError(q.lastError());
         return q;
     }
     if (!q.prepare(m_preparedSql))
-        throw DatabaseError(errorText(q.lastError()));
+        throw DatabaseError(q.lastError());
     for (int index : std::as_const(m_occurrences))
         q.addBindValue(boundValue(m_params.at(index)));
     if (!q.exec())
-        throw DatabaseError(errorText(q.lastError()));
+        throw DatabaseError(q.lastError());
     return q;
 }
 
@@ -283,7 +276,7 @@ void SqlQuery::open()
         m_rows.append(std::move(row));
     }
     if (q.lastError().isValid())
-        throw DatabaseError(errorText(q.lastError()));
+        throw DatabaseError(q.lastError());
     q.finish();
     m_active = true;
     m_row = 0;
