@@ -302,6 +302,7 @@ void TreeList::sortRows(TreeListColumn *column, Qt::SortOrder order)
     closeEditor();
     m_model->sort(column->index(), order);
     m_sortColumn = column;
+    m_sortOrder = order;
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(column->index(), order);
 }
@@ -309,7 +310,8 @@ void TreeList::sortRows(TreeListColumn *column, Qt::SortOrder order)
 void TreeList::onHeaderClicked(int section)
 {
     TreeListColumn *c = column(section);
-    const bool again = c == m_sortColumn && horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder;
+    // The header flips its own indicator before this; the grid keeps the truth.
+    const bool again = c == m_sortColumn && m_sortOrder == Qt::AscendingOrder;
     sortRows(c, again ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 

@@ -104,6 +104,7 @@ private:
 
     TreeListModel *m_model;
     QPointer<TreeListColumn> m_sortColumn;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QPersistentModelIndex m_editIndex;
     QPointer<QMenu> m_popupMenu;
 };

@@ -1,0 +1,404 @@
+#include "ui_treelistform.h"
+
+#include <tests/support/TestIsolation.h>
+
+#include <platform/TreeList.h>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+using Vel::TreeList;
+using Vel::TreeListColumn;
+using Kind = Vel::TreeListColumn::Kind;
+
+// A grid built from a Designer form, shown and focused, with three rows.
+class GridFixture
+{
+public:
+    GridFixture()
+    {
+        ui.setupUi(&form);
+        grid = ui.dxTreeList1;
+        grid->appendRow({QStringLiteral("1"), QStringLiteral("A-1"), QStringLiteral("1"), QStringLiteral("And")});
+        grid->appendRow({QStringLiteral("2"), QStringLiteral("B-2"), QStringLiteral("-1"), QStringLiteral("or")});
+        grid->appendRow({QStringLiteral("3"), QStringLiteral("C-3"), QStringLiteral("0"), QString()});
+        form.resize(600, 300);
+        form.show();
+        form.activateWindow();
+        active = QTest::qWaitForWindowActive(&form);
+        grid->setFocus();
+    }
+
+    QWidget *editor() const { return grid->indexWidget(grid->currentIndex()); }
+
+    // Focuses a cell and opens its editor as F2 does.
+    void startEditing(int row, const QString &column)
+    {
+        grid->setFocusedRow(row);
+        grid->setFocusedColumn(grid->columnByName(column));
+        QTest::keyClick(grid, Qt::Key_F2);
+    }
+
+    QWidget form;
+    Ui::TreeListForm ui;
+    TreeList *grid = nullptr;
+    bool active = false;
+};
+
+class tst_TreeList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void columnsFromDesigner();
+    void columnLookupIsCaseBlind();
+    void cellsOutsideTheGridReadEmpty();
+    void editorCommitsOnDemand();
+    void programWritesAreNotEdits();
+    void checkColumn_data();
+    void checkColumn();
+    void readOnlyColumnsDoNotEdit();
+    void pickListColumn();
+    void buttonColumn();
+    void ellipsisButtonFiresTheColumn();
+    void headerClickSorts();
+    void rowCommands();
+    void focusSignals();
+    void hiddenColumnKeepsItsWidth();
+    void displayPositionIsClamped();
+    void popupMenu();
+    void editorBelongsToItsGrid();
+
+private:
+    std::unique_ptr<TestIsolation> m_isolation;
+};
+
+void tst_TreeList::initTestCase()
+{
+    m_isolation = std::make_unique<TestIsolation>();
+}
+
+void tst_TreeList::columnsFromDesigner()
+{
+    GridFixture f;
+    QCOMPARE(f.grid->columnCount(), 5);
+    const TreeListColumn *serial = f.grid->column(0);
+    QCOMPARE(serial->name(), QStringLiteral("serial_number"));
+    QCOMPARE(serial->caption(), QStringLiteral("项号"));
+    QCOMPARE(serial->width(), 40);
+    QVERIFY(serial->isReadOnly());
+    QCOMPARE(f.grid->column(1)->kind(), Kind::Button);
+    QCOMPARE(f.grid->column(2)->kind(), Kind::Check);
+    const TreeListColumn *logic = f.grid->column(3);
+    QCOMPARE(logic->kind(), Kind::PickList);
+    QVERIFY(logic->isPickListOnly());
+    QCOMPARE(logic->pickItems(), QStringList({QStringLiteral("And"), QStringLiteral("or")}));
+    QVERIFY(!f.grid->column(4)->isVisible());
+    QCOMPARE(f.grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("货号"));
+
+    // The property reads back what it was given.
+    TreeList copy;
+    copy.setColumnSpecs(f.grid->columnSpecs());
+    QCOMPARE(copy.columnSpecs(), f.grid->columnSpecs());
+}
+
+void tst_TreeList::columnLookupIsCaseBlind()
+{
+    GridFixture f;
+    QCOMPARE(f.grid->columnByName(QStringLiteral("MX_WLID")), f.grid->column(1));
+    QCOMPARE(f.grid->columnByName(QStringLiteral("father")), f.grid->column(4));
+    QCOMPARE(f.grid->columnByName(QStringLiteral("nothing")), nullptr);
+    QCOMPARE(f.grid->cell(1, QStringLiteral("Mx_WlId")), QStringLiteral("B-2"));
+    f.grid->setCell(2, QStringLiteral("FATHER"), QStringLiteral("K1"));
+    QCOMPARE(f.grid->cell(2, 4), QStringLiteral("K1"));
+}
+
+void tst_TreeList::cellsOutsideTheGridReadEmpty()
+{
+    GridFixture f;
+    QCOMPARE(f.grid->cell(-1, 0), QString());
+    QCOMPARE(f.grid->cell(3, 0), QString());
+    QCOMPARE(f.grid->cell(0, 9), QString());
+    QCOMPARE(f.grid->cell(0, QStringLiteral("nothing")), QString());
+    f.grid->setCell(7, 0, QStringLiteral("x"));
+    f.grid->setCell(0, QStringLiteral("nothing"), QStringLiteral("x"));
+    QCOMPARE(f.grid->rowCount(), 3);
+    // A row appended without cells has empty cells.
+    const int row = f.grid->appendRow();
+    QCOMPARE(f.grid->cell(row, 3), QString());
+}
+
+void tst_TreeList::editorCommitsOnDemand()
+{
+    GridFixture f;
+    QSignalSpy edited(f.grid, &TreeList::edited);
+    QVERIFY(f.active);
+    f.grid->column(4)->setVisible(true);
+    f.startEditing(1, QStringLiteral("Father"));
+    QVERIFY(f.grid->isEditing());
+    auto *editor = qobject_cast<QLineEdit *>(f.editor());
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("K-9"));
+    QCOMPARE(f.grid->cell(1, 4), QString()); // nothing written while typing
+
+    f.grid->closeEditor();
+    QVERIFY(!f.grid->isEditing());
+    QCOMPARE(f.grid->cell(1, 4), QStringLiteral("K-9"));
+    QCOMPARE(edited.size(), 1);
+    QCOMPARE(edited.at(0).at(0).toInt(), 1);
+    QCOMPARE(edited.at(0).at(1).value<TreeListColumn *>(), f.grid->column(4));
+
+    // Closing with no editor open, or committing the same text, is no edit.
+    f.grid->closeEditor();
+    f.startEditing(1, QStringLiteral("Father"));
+    f.grid->closeEditor();
+    QCOMPARE(edited.size(), 1);
+}
+
+void tst_TreeList::programWritesAreNotEdits()
+{
+    GridFixture f;
+    QSignalSpy edited(f.grid, &TreeList::edited);
+    QSignalSpy changed(f.grid->model(), &QAbstractItemModel::dataChanged);
+    f.grid->setCell(0, 1, QStringLiteral("Z"));
+    f.grid->setCell(0, 1, QStringLiteral("Z"));
+    QCOMPARE(edited.size(), 0);
+    QCOMPARE(changed.size(), 1);
+}
+
+void tst_TreeList::checkColumn_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QString>("afterToggle");
+    QTest::newRow("1") << "1" << true << "0";
+    QTest::newRow("-1") << "-1" << true << "0";
+    QTest::newRow("0") << "0" << false << "1";
+    QTest::newRow("empty") << "" << false << "1";
+}
+
+void tst_TreeList::checkColumn()
+{
+    QFETCH(QString, cell);
+    QFETCH(bool, checked);
+    QFETCH(QString, afterToggle);
+    GridFixture f;
+    QSignalSpy edited(f.grid, &TreeList::edited);
+    f.grid->setCell(0, 2, cell);
+    const QModelIndex index = f.grid->model()->index(0, 2);
+    QCOMPARE(index.data(Qt::CheckStateRole).value<Qt::CheckState>(), checked ? Qt::Checked : Qt::Unchecked);
+    QVERIFY(index.data(Qt::DisplayRole).isNull()); // the box, not the text
+
+    f.grid->setFocusedRow(0);
+    f.grid->setFocusedColumn(f.grid->column(2));
+    QTest::keyClick(f.grid, Qt::Key_Space);
+    QCOMPARE(f.grid->cell(0, 2), afterToggle);
+    QCOMPARE(edited.size(), 1);
+    QVERIFY(!f.grid->isEditing());
+}
+
+void tst_TreeList::readOnlyColumnsDoNotEdit()
+{
+    GridFixture f;
+    f.startEditing(0, QStringLiteral("serial_number"));
+    QVERIFY(!f.grid->isEditing());
+    QTest::keyClicks(f.grid, QStringLiteral("9"));
+    QCOMPARE(f.grid->cell(0, 0), QStringLiteral("1"));
+
+    f.grid->column(2)->setReadOnly(true);
+    f.grid->setFocusedColumn(f.grid->column(2));
+    QTest::keyClick(f.grid, Qt::Key_Space);
+    QCOMPARE(f.grid->cell(0, 2), QStringLiteral("1"));
+}
+
+void tst_TreeList::pickListColumn()
+{
+    GridFixture f;
+    f.startEditing(2, QStringLiteral("logic"));
+    auto *combo = qobject_cast<QComboBox *>(f.editor());
+    QVERIFY(combo);
+    QVERIFY(!combo->isEditable());
+    QCOMPARE(combo->count(), 2);
+    combo->setCurrentIndex(1);
+    f.grid->closeEditor();
+    QCOMPARE(f.grid->cell(2, 3), QStringLiteral("or"));
+
+    // Free text where the list is not exclusive.
+    f.grid->column(3)->setPickListOnly(false);
+    f.startEditing(2, QStringLiteral("logic"));
+    combo = qobject_cast<QComboBox *>(f.grid->indexWidget(f.grid->currentIndex()));
+    QVERIFY(combo && combo->isEditable());
+    QCOMPARE(combo->currentText(), QStringLiteral("or"));
+    combo->setCurrentText(QStringLiteral("xor"));
+    f.grid->closeEditor();
+    QCOMPARE(f.grid->cell(2, 3), QStringLiteral("xor"));
+}
+
+void tst_TreeList::buttonColumn()
+{
+    GridFixture f;
+    TreeListColumn *wlid = f.grid->columnByName(QStringLiteral("mx_wlid"));
+    QString seen;
+    connect(wlid, &TreeListColumn::editButtonClicked, f.grid, [&] {
+        seen = f.grid->cell(f.grid->focusedRow(), 1);
+        f.grid->setCell(f.grid->focusedRow(), 1, QStringLiteral("PICKED"));
+    });
+
+    // The typed text is committed first, the handler's write survives.
+    f.startEditing(0, QStringLiteral("mx_wlid"));
+    QVERIFY(f.grid->isEditing());
+    QTest::keyClicks(f.editor()->findChild<QLineEdit *>(), QStringLiteral("typed"));
+    QVERIFY(f.grid->clickEditButton());
+    QCOMPARE(seen, QStringLiteral("typed"));
+    QVERIFY(!f.grid->isEditing());
+    QCOMPARE(f.grid->cell(0, 1), QStringLiteral("PICKED"));
+
+    // Elsewhere it fires nothing.
+    seen.clear();
+    f.grid->setFocusedColumn(f.grid->column(0));
+    QVERIFY(!f.grid->clickEditButton());
+    f.grid->setFocusedRow(-1);
+    QVERIFY(!f.grid->clickEditButton());
+    QVERIFY(seen.isEmpty());
+}
+
+void tst_TreeList::ellipsisButtonFiresTheColumn()
+{
+    GridFixture f;
+    QSignalSpy clicked(f.grid->column(1), &TreeListColumn::editButtonClicked);
+    f.startEditing(1, QStringLiteral("mx_wlid"));
+    QWidget *editor = f.grid->indexWidget(f.grid->currentIndex());
+    QVERIFY(editor);
+    auto *button = editor->findChild<QToolButton *>();
+    QVERIFY(button);
+    button->click();
+    QTRY_COMPARE(clicked.size(), 1);
+}
+
+void tst_TreeList::headerClickSorts()
+{
+    GridFixture f;
+    f.grid->setCell(0, 0, QStringLiteral("10"));
+    f.grid->setCell(1, 0, QStringLiteral("9"));
+    f.grid->setCell(2, 0, QStringLiteral("100"));
+    f.grid->setFocusedRow(1);
+    QSignalSpy rowsChanged(f.grid, &TreeList::rowsChanged);
+    QHeaderView *header = f.grid->horizontalHeader();
+    const QPoint firstHeader(header->sectionViewportPosition(0) + 5, 5);
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, firstHeader);
+    QCOMPARE(f.grid->cell(0, 0) + ',' + f.grid->cell(1, 0) + ',' + f.grid->cell(2, 0), QStringLiteral("9,10,100"));
+    QCOMPARE(f.grid->cell(0, 1), QStringLiteral("B-2")); // whole rows move
+    QCOMPARE(f.grid->focusedRow(), 0);                   // the focus follows its row
+    QCOMPARE(rowsChanged.size(), 1);
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, firstHeader);
+    QCOMPARE(f.grid->cell(0, 0) + ',' + f.grid->cell(1, 0) + ',' + f.grid->cell(2, 0), QStringLiteral("100,10,9"));
+}
+
+void tst_TreeList::rowCommands()
+{
+    GridFixture f;
+    QSignalSpy rowsChanged(f.grid, &TreeList::rowsChanged);
+    f.grid->insertRow(1, {QStringLiteral("x")});
+    QCOMPARE(f.grid->rowCount(), 4);
+    QCOMPARE(f.grid->cell(1, 0), QStringLiteral("x"));
+    f.grid->moveRow(1, 3);
+    QCOMPARE(f.grid->cell(3, 0), QStringLiteral("x"));
+    f.grid->moveRow(3, 0);
+    QCOMPARE(f.grid->cell(0, 0), QStringLiteral("x"));
+    f.grid->moveRow(0, 4); // out of range: nothing
+    f.grid->removeRow(0);
+    f.grid->removeRow(9);
+    QCOMPARE(f.grid->cell(0, 0), QStringLiteral("1"));
+    QCOMPARE(rowsChanged.size(), 4);
+    f.grid->clear();
+    QCOMPARE(f.grid->rowCount(), 0);
+    QCOMPARE(f.grid->columnCount(), 5);
+    QCOMPARE(f.grid->focusedRow(), -1);
+}
+
+void tst_TreeList::focusSignals()
+{
+    GridFixture f;
+    f.grid->setFocusedRow(-1);
+    QSignalSpy rowChanged(f.grid, &TreeList::focusedRowChanged);
+    f.grid->setFocusedRow(0);
+    f.grid->setFocusedColumn(f.grid->column(1));
+    f.grid->setFocusedRow(2);
+    QCOMPARE(f.grid->focusedColumn(), f.grid->column(1)); // the column stays
+    QTest::keyClick(f.grid, Qt::Key_Up);
+    QCOMPARE(f.grid->focusedRow(), 1);
+    QCOMPARE(rowChanged.size(), 3);
+    QCOMPARE(rowChanged.last().at(0).toInt(), 1);
+    f.grid->setFocusedRow(5);
+    QCOMPARE(f.grid->focusedRow(), -1);
+    QCOMPARE(rowChanged.last().at(0).toInt(), -1);
+    QCOMPARE(f.grid->focusedColumn(), nullptr);
+}
+
+void tst_TreeList::hiddenColumnKeepsItsWidth()
+{
+    GridFixture f;
+    TreeListColumn *c = f.grid->column(1);
+    c->setVisible(false);
+    QCOMPARE(c->width(), 90);
+    c->setWidth(120);
+    c->setVisible(true);
+    QCOMPARE(c->width(), 120);
+    QCOMPARE(f.grid->columnWidth(1), 120);
+}
+
+void tst_TreeList::displayPositionIsClamped()
+{
+    GridFixture f;
+    f.grid->column(0)->setDisplayPosition(12);
+    QCOMPARE(f.grid->column(0)->displayPosition(), 4);
+    f.grid->column(3)->setDisplayPosition(0);
+    QList<QString> names;
+    for (const TreeListColumn *c : f.grid->columnsInDisplayOrder(true))
+        names << c->name();
+    QCOMPARE(names, QList<QString>({"Logic", "mx_wlid", "ct_ismain", "serial_number"}));
+    QCOMPARE(f.grid->columnsInDisplayOrder().size(), 5);
+}
+
+void tst_TreeList::popupMenu()
+{
+    GridFixture f;
+    QMenu menu;
+    menu.addAction(QStringLiteral("新增记录"));
+    f.grid->setPopupMenu(&menu);
+    QCOMPARE(f.grid->popupMenu(), &menu);
+    const QRect cell = f.grid->visualRect(f.grid->model()->index(2, 1));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(), f.grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(f.grid->viewport(), &event);
+    QVERIFY(menu.isVisible());
+    QCOMPARE(f.grid->focusedRow(), 2);
+    menu.hide();
+
+    f.grid->setPopupMenu(nullptr);
+    QContextMenuEvent again(QContextMenuEvent::Mouse, cell.center(), f.grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(f.grid->viewport(), &again);
+    QVERIFY(!menu.isVisible());
+}
+
+void tst_TreeList::editorBelongsToItsGrid()
+{
+    GridFixture f;
+    f.startEditing(0, QStringLiteral("mx_wlid"));
+    QCOMPARE(TreeList::owningGrid(f.editor()->findChild<QLineEdit *>()), f.grid);
+    QCOMPARE(TreeList::owningGrid(f.grid), f.grid);
+    QCOMPARE(TreeList::owningGrid(&f.form), nullptr);
+    QCOMPARE(TreeList::owningGrid(nullptr), nullptr);
+}
+
+QTEST_MAIN(tst_TreeList)
+#include "tst_treelist.moc"
