@@ -1,0 +1,368 @@
+#include "TComponentMath.h"
+
+#include "ControlText.h"
+#include "FormulaNumber.h"
+#include "FormulaText.h"
+
+#include <platform/DatabaseError.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+#include <platform/TreeList.h>
+#include <platform/VelmoraError.h>
+
+#include <QWidget>
+
+namespace {
+
+const QString addSum = QStringLiteral("ADDSUM");
+const QString modSum = QStringLiteral("MODSUM");
+const QString preCopy = QStringLiteral("PRECOPY");
+
+double cellNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+// What one formula run knows besides its expression.
+struct TComponentMath::Run
+{
+    QString mode;
+    QString target;
+    QHash<QString, QObject *> components;
+};
+
+TComponentMath::TComponentMath(QWidget *form)
+    : QObject(form)
+    , m_form(form)
+{
+}
+
+TComponentMath::~TComponentMath() = default;
+
+void TComponentMath::SetADOConnection(Vel::SqlConnection *connection)
+{
+    m_connection = connection;
+    if (m_query)
+        m_query->setConnection(connection);
+}
+
+void TComponentMath::RunExpressionGroup(const QString &GroupID)
+{
+    for (const QString &expression : LoadExpressionGroup(GroupID)) {
+        Text = expression;
+        RunExpression();
+    }
+}
+
+bool TComponentMath::ensureConnected()
+{
+    if (!m_connection) {
+        if (!OnNotConnectADOConnectionError)
+            throw Vel::VelmoraError(QStringLiteral("ADOConnection未连接"));
+        OnNotConnectADOConnectionError();
+        return false;
+    }
+    if (!m_connection->isOpen() && AutoOpenConnection) {
+        try {
+            m_connection->open();
+        } catch (const Vel::DatabaseError &) {
+            // Reported below as a connection that is not open.
+        }
+    }
+    if (!m_connection->isOpen()) {
+        if (!OnNotOpenConnectError)
+            throw Vel::VelmoraError(QStringLiteral("ADOConnection未打开"));
+        OnNotOpenConnectError();
+        return false;
+    }
+    return true;
+}
+
+QStringList TComponentMath::LoadExpressionGroup(const QString &GroupID)
+{
+    if (!ensureConnected())
+        return {};
+    if (!m_query) {
+        m_query = new Vel::SqlQuery(m_connection, this);
+        m_query->setSql(QStringLiteral(
+            "select Expression from s_Expression where GroupID = :GroupID order by EOrder"));
+    }
+
+    QStringList expressions;
+    try {
+        m_query->paramByName(QStringLiteral("GroupID")).setString(GroupID);
+        m_query->open();
+        for (m_query->first(); !m_query->eof(); m_query->next())
+            expressions << m_query->field(0).asString();
+        m_query->close();
+    } catch (const Vel::DatabaseError &) {
+        m_query->close();
+        if (!ONGetBatchExpresstionsError)
+            throw Vel::VelmoraError(QStringLiteral("获取批量表达式出错"));
+        ONGetBatchExpresstionsError(GroupID);
+        return {};
+    }
+    return expressions;
+}
+
+void TComponentMath::RunExpression()
+{
+    const FormulaText formula = FormulaText::parse(Text);
+
+    Run run{formula.mode, formula.target, formComponents()};
+    if (!run.mode.isEmpty() && OnGetObjActive)
+        OnGetObjActive(run.mode);
+    if (OnGetObj)
+        OnGetObj(run.target);
+
+    QString expression = substituteControls(run, formula.expression);
+    expression = substituteColumnTotals(expression);
+
+    if (dxTreeList && dxTreeList->columnByName(run.target))
+        EvaluateOnGrid(run, expression);
+    else
+        evaluateOnForm(run, expression);
+}
+
+// Every named object of the form by its upper-cased name; the first of a
+// name wins.
+QHash<QString, QObject *> TComponentMath::formComponents() const
+{
+    QHash<QString, QObject *> components;
+    for (QObject *child : m_form->findChildren<QObject *>()) {
+        const QString name = child->objectName().toUpper();
+        if (!name.isEmpty() && !components.contains(name))
+            components.insert(name, child);
+    }
+    return components;
+}
+
+// Controls become their values as numbers; grid columns stay names, to be
+// read per row. A name right after "_" belongs to a longer name and stays.
+QString TComponentMath::substituteControls(const Run &run, const QString &expression)
+{
+    QString out;
+    qsizetype pos = 0;
+    while (pos < expression.size()) {
+        const QStringView span = FormulaText::nameRunAt(expression, pos);
+        QString name = span.toString();
+        if (!name.isEmpty() && OnFindComponent)
+            OnFindComponent(name);
+        const bool isColumn = dxTreeList && !name.isEmpty() && dxTreeList->columnByName(name);
+        QObject *component = name.isEmpty() ? nullptr : run.components.value(name.toUpper());
+        if (!isColumn && !component) {
+            out += expression.at(pos);
+            ++pos;
+            continue;
+        }
+        pos += span.size();
+        if (out.endsWith(u'_') || isColumn) {
+            out += name;
+            continue;
+        }
+        std::optional<QString> value = ControlText::read(component);
+        if (!value) {
+            unknownComponent(component);
+            continue;
+        }
+        if (OnGetComponentValue)
+            OnGetComponentValue(component, *value);
+        out += FormulaNumber::operand(*value);
+    }
+    return out;
+}
+
+QString TComponentMath::substituteColumnTotals(const QString &expression)
+{
+    static const QString ctol = QStringLiteral("CTOL");
+    QString out;
+    qsizetype pos = 0;
+    while (pos < expression.size()) {
+        const FormulaText::Call call = FormulaText::callAt(expression, pos, ctol);
+        if (call.length == 0) {
+            out += expression.at(pos);
+            ++pos;
+            continue;
+        }
+        const double total = ColumnTotal(call.name);
+        if (OnColTotal)
+            OnColTotal(call.name, total);
+        out += FormulaNumber::operand(total);
+        pos += call.length;
+    }
+    return out;
+}
+
+// One row's formula: grid columns become the row's cells as numbers; raw
+// collects the cells' texts as they stand.
+QString TComponentMath::substituteRow(const QString &expression, int row, QString *raw) const
+{
+    static const QString cmix = QStringLiteral("CMIX");
+    QString out;
+    qsizetype pos = 0;
+    while (pos < expression.size()) {
+        const FormulaText::Call call = FormulaText::callAt(expression, pos, cmix);
+        if (call.length > 0) {
+            out += FormulaNumber::operand(MixedProduct(call.name, row));
+            pos += call.length;
+            continue;
+        }
+        const QStringView name = FormulaText::nameRunAt(expression, pos);
+        if (name.isEmpty() || !dxTreeList->columnByName(name.toString())) {
+            out += expression.at(pos);
+            ++pos;
+            continue;
+        }
+        pos += name.size();
+        if (out.endsWith(u'_')) {
+            out += name;
+            continue;
+        }
+        const QString cell = dxTreeList->cell(row, name.toString());
+        *raw += cell;
+        out += FormulaNumber::operand(cell);
+    }
+    return out;
+}
+
+double TComponentMath::ColumnTotal(const QString &column) const
+{
+    if (!dxTreeList || !dxTreeList->columnByName(column))
+        return 0;
+    double total = 0;
+    for (int row = 0; row < dxTreeList->rowCount(); ++row)
+        total += cellNumber(dxTreeList->cell(row, column));
+    return total;
+}
+
+// A cell written as "a*b*c" gives the product of its three factors.
+double TComponentMath::MixedProduct(const QString &column, int row) const
+{
+    const QStringList factors = dxTreeList->cell(row, column).split(u'*');
+    if (factors.size() != 3)
+        return 0;
+    double product = 1;
+    for (const QString &factor : factors) {
+        bool ok = false;
+        product *= factor.trimmed().toDouble(&ok);
+        if (!ok)
+            return 0;
+    }
+    return product;
+}
+
+void TComponentMath::evaluateOnForm(const Run &run, const QString &expression)
+{
+    const std::optional<double> value = m_parser.evaluate(expression);
+    if (!value)
+        return;
+    QObject *target = run.components.value(run.target);
+    if (!target)
+        return; // neither a column nor a control: the value is dropped
+    QString text = FormulaNumber::forMode(run.mode, *value);
+    if (OnSetComponentValue)
+        OnSetComponentValue(target, text);
+    if (!ControlText::write(target, text))
+        unknownComponent(target);
+}
+
+QList<int> TComponentMath::rowsToRun(const QString &mode) const
+{
+    const int rows = dxTreeList->rowCount();
+    const int focused = dxTreeList->focusedRow();
+    QList<int> range;
+    const auto add = [&](int first, int last) {
+        for (int row = std::max(first, 0); row <= std::min(last, rows - 1); ++row)
+            range << row;
+    };
+    if (!FocusedRowOnly || mode == addSum || mode == modSum)
+        add(0, rows - 1);
+    else if (focused < 0)
+        add(0, 0);
+    else if (mode == preCopy)
+        add(focused - 1, focused);
+    else
+        add(focused, focused);
+    return range;
+}
+
+// The row that holds "ADDSUM"'s total: the one this engine appended, or a
+// last row marked with TotalName; with append, a new one when there is none.
+int TComponentMath::totalRow(bool append)
+{
+    QAbstractItemModel *model = dxTreeList->model();
+    for (const QPersistentModelIndex &index : std::as_const(m_totalRows)) {
+        if (index.isValid() && index.model() == model)
+            return index.row();
+    }
+    const int last = dxTreeList->rowCount() - 1;
+    const bool marked = AutoFillTotalName && !TotalName.isEmpty() && last >= 0
+                        && dxTreeList->cell(last, TotalColIndex) == TotalName;
+    if (marked)
+        return last;
+    if (!append)
+        return -1;
+
+    const int row = dxTreeList->appendRow();
+    if (AutoFillTotalName && !TotalName.isEmpty() && TotalColIndex >= 0
+        && TotalColIndex < dxTreeList->columnCount())
+        dxTreeList->setCell(row, TotalColIndex, TotalName);
+    m_totalRows.removeIf([](const QPersistentModelIndex &index) { return !index.isValid(); });
+    m_totalRows << QPersistentModelIndex(model->index(row, 0));
+    return row;
+}
+
+void TComponentMath::EvaluateOnGrid(const Run &run, const QString &expression)
+{
+    Vel::TreeList *grid = dxTreeList;
+    const bool sums = run.mode == addSum || run.mode == modSum;
+    QList<int> rows = rowsToRun(run.mode);
+    if (run.mode == addSum) {
+        const int total = totalRow(false);
+        rows.removeAll(total);
+    } else if (run.mode == modSum && !rows.isEmpty()) {
+        rows.removeLast(); // the last row is the total row
+    }
+
+    double sum = 0;
+    QString previousRaw;
+    for (int i = 0; i < rows.size(); ++i) {
+        const int row = rows.at(i);
+        QString raw;
+        std::optional<double> value = m_parser.evaluate(substituteRow(expression, row, &raw));
+        if (value) {
+            if (sums) {
+                if (OnColSum)
+                    OnColSum(run.target, sum, *value, row);
+                sum += *value;
+            } else if (run.mode == preCopy) {
+                if (i > 0)
+                    grid->setCell(row, run.target, previousRaw);
+            } else {
+                grid->setCell(row, run.target, FormulaNumber::forMode(run.mode, *value));
+            }
+        }
+        previousRaw = raw;
+    }
+
+    if (sums) {
+        const int row = run.mode == addSum ? totalRow(true) : grid->rowCount() - 1;
+        grid->setCell(row, run.target, FormulaNumber::general(sum));
+    }
+}
+
+void TComponentMath::unknownComponent(QObject *component)
+{
+    if (!OnUnKnownComponentError)
+        throw Vel::VelmoraError(QStringLiteral("无法识别的控件类型:")
+                                + QString::fromLatin1(component->metaObject()->className()));
+    OnUnKnownComponentError(component);
+}
+
+// Kept out of the framework's shared moc object, so that a deliverable pulls
+// the engine (and the grid it needs) only when it uses it.
+#include "moc_TComponentMath.cpp"
