@@ -21,16 +21,24 @@ void ImageBox::setPicture(const QImage &picture)
         return;
     }
     m_picture = picture;
-    if (size().isEmpty() && m_shownSize.isValid())
+    if (m_shrunk) {
+        m_shrunk = false;
+        setMaximumSize(m_shownMaximum);
         resize(m_shownSize);
+    }
     update();
 }
 
 void ImageBox::clear()
 {
     m_picture = QImage();
-    if (!size().isEmpty())
+    if (!m_shrunk) {
+        m_shrunk = true;
         m_shownSize = size();
+        m_shownMaximum = maximumSize();
+    }
+    // The maximum keeps a layout from growing the box again.
+    setMaximumSize(0, 0);
     resize(0, 0);
     update();
 }

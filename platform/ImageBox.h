@@ -8,8 +8,8 @@
 
 namespace Vel {
 
-// A picture field of a record form. An empty box shrinks to 0 x 0; the
-// next picture brings back the size it had before.
+// A picture field of a record form. Clearing it shrinks the box to 0 x 0,
+// in a layout too; the next picture brings back the size it had before.
 class VELMORA_PLATFORM_EXPORT ImageBox : public QWidget
 {
     Q_OBJECT
@@ -33,7 +33,9 @@ protected:
 
 private:
     QImage m_picture;
+    bool m_shrunk = false;
     QSize m_shownSize;
+    QSize m_shownMaximum;
 };
 
 } // namespace Vel

@@ -5,6 +5,7 @@
 #include <platform/VelmoraError.h>
 
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class tst_Widgets : public QObject
@@ -14,6 +15,7 @@ class tst_Widgets : public QObject
 private slots:
     void clickEditButtonSignals();
     void imageBoxShrinksWhenEmpty();
+    void imageBoxStaysShrunkInALayout();
     void imageBoxRefusesBytesThatAreNoPicture();
     void colourComboKeepsAnyValue_data();
     void colourComboKeepsAnyValue();
@@ -56,6 +58,27 @@ void tst_Widgets::imageBoxShrinksWhenEmpty()
     QCOMPARE(copy.picture().size(), QSize(10, 20));
     box.setPicture(copy.picture());
     QCOMPARE(box.size(), QSize(120, 90));
+}
+
+void tst_Widgets::imageBoxStaysShrunkInALayout()
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *box = new Vel::ImageBox;
+    layout->addWidget(box);
+    form.resize(300, 200);
+    form.show();
+    QVERIFY(!box->size().isEmpty());
+
+    box->clear();
+    layout->activate();
+    QCOMPARE(box->size(), QSize(0, 0));
+
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    box->setPicture(picture);
+    layout->activate();
+    QVERIFY(!box->size().isEmpty());
 }
 
 void tst_Widgets::imageBoxRefusesBytesThatAreNoPicture()
