@@ -130,6 +130,7 @@ private slots:
     void keyIsReadOnlyAfterLoading();
     void loadRecordAsksOnlyForGridsWithAView();
     void deleteDocumentAnnouncesTheRecord();
+    void boundFormStillTakesKeys();
     void closingTheFormReleasesItsFocusMover();
     void bindingAnotherFormReleasesTheFirst();
     void withoutTableTheStatementIsRefused();
@@ -374,6 +375,16 @@ void tst_RecordObject::deleteDocumentAnnouncesTheRecord()
     m_record->DeleteDocument(QStringLiteral("D1"));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("D1"));
+}
+
+void tst_RecordObject::boundFormStillTakesKeys()
+{
+    m_form->show();
+    auto *name = static_cast<QLineEdit *>(control(QStringLiteral("b_name")));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("ab"));
+    QTest::keyClick(name, Qt::Key_F7);
+    QCOMPARE(name->text(), QStringLiteral("ab"));
 }
 
 void tst_RecordObject::closingTheFormReleasesItsFocusMover()
