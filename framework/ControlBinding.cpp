@@ -1,0 +1,173 @@
+#include "ControlBinding.h"
+
+#include "KV_FunLib.h"
+
+#include <platform/ColorCombo.h>
+#include <platform/DateText.h>
+#include <platform/ImageBox.h>
+#include <platform/SqlField.h>
+#include <platform/SqlParam.h>
+#include <platform/VelmoraError.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+enum class ControlKind { None, Edit, Check, Combo, Memo, Rich, DatePicker, Colour, Image };
+
+// The first class of the list that the control is or descends from.
+ControlKind kindOf(const QWidget *control)
+{
+    if (qobject_cast<const QLineEdit *>(control))
+        return ControlKind::Edit;
+    if (qobject_cast<const QCheckBox *>(control))
+        return ControlKind::Check;
+    if (qobject_cast<const QComboBox *>(control))
+        return ControlKind::Combo;
+    if (qobject_cast<const QPlainTextEdit *>(control))
+        return ControlKind::Memo;
+    if (qobject_cast<const QTextEdit *>(control))
+        return ControlKind::Rich;
+    if (qobject_cast<const QDateTimeEdit *>(control))
+        return ControlKind::DatePicker;
+    if (qobject_cast<const Vel::ColorCombo *>(control))
+        return ControlKind::Colour;
+    if (qobject_cast<const Vel::ImageBox *>(control))
+        return ControlKind::Image;
+    return ControlKind::None;
+}
+
+// The stored value is matched after trimming, so the list is trimmed too.
+void loadCombo(QComboBox *combo, const QString &value)
+{
+    for (int i = 0; i < combo->count(); ++i)
+        combo->setItemText(i, combo->itemText(i).trimmed());
+    const QString text = value.trimmed();
+    combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
+    if (combo->isEditable())
+        combo->setEditText(text);
+}
+
+void loadRichText(QTextEdit *edit, const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    if (Qt::mightBeRichText(text))
+        edit->setHtml(text);
+    else
+        edit->setPlainText(text);
+}
+
+void loadDate(QDateTimeEdit *picker, const Vel::SqlField &field)
+{
+    if (field.isNull())
+        return; // a picker cannot be empty; it keeps its date
+    const QDate date = field.asDate();
+    if (!date.isValid())
+        throw Vel::VelmoraError(QStringLiteral("“%1”不是有效的日期（%2）").arg(field.asString(), field.name()));
+    picker->setDate(date);
+}
+
+void loadImage(Vel::ImageBox *image, const Vel::SqlField &field)
+{
+    const QByteArray bytes = field.asBytes();
+    if (bytes.isEmpty())
+        image->clear();
+    else
+        image->setPictureData(bytes);
+}
+
+void saveText(const QString &text, Vel::SqlParam &param)
+{
+    if (Vel::isNumeric(param.dataType()))
+        param.setFloat(KV_FunLib::StrToFloatLoose(text));
+    else
+        param.setString(text);
+}
+
+void saveImage(const Vel::ImageBox *image, Vel::SqlParam &param)
+{
+    if (image->hasPicture()) {
+        param.setBlob(image->pictureData());
+    } else {
+        param.setDataType(Vel::FieldType::Blob);
+        param.clear();
+    }
+}
+
+} // namespace
+
+bool ControlBinding::isBound(const QWidget *control)
+{
+    return kindOf(control) != ControlKind::None;
+}
+
+bool ControlBinding::load(QWidget *control, const Vel::SqlField &field)
+{
+    switch (kindOf(control)) {
+    case ControlKind::Edit:
+        static_cast<QLineEdit *>(control)->setText(field.asString());
+        return true;
+    case ControlKind::Check:
+        static_cast<QCheckBox *>(control)->setChecked(field.asBool());
+        return true;
+    case ControlKind::Combo:
+        loadCombo(static_cast<QComboBox *>(control), field.asString());
+        return true;
+    case ControlKind::Memo:
+        static_cast<QPlainTextEdit *>(control)->setPlainText(field.asString());
+        return true;
+    case ControlKind::Rich:
+        loadRichText(static_cast<QTextEdit *>(control), field.asBytes());
+        return true;
+    case ControlKind::DatePicker:
+        loadDate(static_cast<QDateTimeEdit *>(control), field);
+        return true;
+    case ControlKind::Colour:
+        static_cast<Vel::ColorCombo *>(control)->setColorValue(int(field.asInteger()));
+        return true;
+    case ControlKind::Image:
+        loadImage(static_cast<Vel::ImageBox *>(control), field);
+        return true;
+    case ControlKind::None:
+        break;
+    }
+    return false;
+}
+
+bool ControlBinding::save(const QWidget *control, Vel::SqlParam &param)
+{
+    switch (kindOf(control)) {
+    case ControlKind::Edit:
+        saveText(static_cast<const QLineEdit *>(control)->text(), param);
+        return true;
+    case ControlKind::Check:
+        param.setInteger(static_cast<const QCheckBox *>(control)->isChecked() ? -1 : 0);
+        return true;
+    case ControlKind::Combo:
+        param.setString(static_cast<const QComboBox *>(control)->currentText());
+        return true;
+    case ControlKind::Memo:
+        param.setString(static_cast<const QPlainTextEdit *>(control)->toPlainText());
+        return true;
+    case ControlKind::Rich:
+        param.setBlob(static_cast<const QTextEdit *>(control)->toHtml().toUtf8());
+        return true;
+    case ControlKind::DatePicker:
+        param.setString(Vel::DateText::format(static_cast<const QDateTimeEdit *>(control)->date()));
+        return true;
+    case ControlKind::Colour:
+        param.setInteger(static_cast<const Vel::ColorCombo *>(control)->colorValue());
+        return true;
+    case ControlKind::Image:
+        saveImage(static_cast<const Vel::ImageBox *>(control), param);
+        return true;
+    case ControlKind::None:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class QWidget;
+
+// The controls of a form by name, without regard to letter case, its
+// descendants included (forms built from .ui files nest their controls in
+// group boxes and tab pages). Where two controls share a name, the first in
+// the form's child order wins.
+class FormControls
+{
+public:
+    explicit FormControls(const QWidget *form);
+
+    // Null when the form has no control of that name.
+    QWidget *find(const QString &name) const;
+
+private:
+    QHash<QString, QWidget *> m_byName;
+};

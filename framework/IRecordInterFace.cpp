@@ -1,0 +1,3 @@
+#include "IRecordInterFace.h"
+
+IRecordInterFace::~IRecordInterFace() = default;

@@ -1,0 +1,98 @@
+#include "KV_FunLib.h"
+
+#include "TDMObj.h"
+
+#include <platform/DatabaseError.h>
+#include <platform/Session.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace KV_FunLib {
+
+namespace {
+
+Vel::SqlQuery &currentQuery()
+{
+    if (!DMObj)
+        throw Vel::DatabaseError(QStringLiteral("数据模块未创建，无法访问数据库"));
+    return *DMObj->q_tmp;
+}
+
+// The first column of the first row as text, or empty text without a row.
+QString firstValue(Vel::SqlQuery &query, const QString &field)
+{
+    query.open();
+    return query.eof() ? QString() : query.fieldByName(field).asString();
+}
+
+QMdiArea *mainMdiArea()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *main = qobject_cast<QMainWindow *>(window)) {
+            if (auto *area = qobject_cast<QMdiArea *>(main->centralWidget()))
+                return area;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+double StrToFloatLoose(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'-' || c == u'.' || (c >= u'0' && c <= u'9'))
+            kept += c;
+    }
+    if (kept.isEmpty())
+        return 0;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(kept, &ok);
+    if (!ok)
+        throw Vel::DatabaseError(QStringLiteral("“%1”不是有效的数值").arg(text));
+    return value;
+}
+
+QString GetUserRight(const QString &, const QString &moduleId)
+{
+    Vel::SqlQuery &q = currentQuery();
+    q.setSql(QStringLiteral("select * from b_user_qx where userid=:userid and moduleid=:moduleid"));
+    q.paramByName(QStringLiteral("userid")).setString(GetCurrentUserID());
+    q.paramByName(QStringLiteral("moduleid")).setString(moduleId);
+    return firstValue(q, QStringLiteral("qx_level"));
+}
+
+QString GetCurrentUserID()
+{
+    const QString user = Vel::Session::instance().userId();
+    return user.isEmpty() ? QStringLiteral("defalt") : user;
+}
+
+QString GetModuleID(const QString &mainTableName)
+{
+    Vel::SqlQuery &q = currentQuery();
+    q.setSql(QStringLiteral("select b_id from s_Module where b_MainTableName=:b_MainTableName"));
+    q.paramByName(QStringLiteral("b_MainTableName")).setString(mainTableName);
+    return firstValue(q, QStringLiteral("b_id"));
+}
+
+void FitActiveMDIChild()
+{
+    QMdiArea *area = mainMdiArea();
+    QMdiSubWindow *child = area ? area->currentSubWindow() : nullptr;
+    if (!child)
+        return;
+    const QSize client = area->viewport()->size();
+    child->setGeometry(0, 0, client.width() - 5, client.height() - 5);
+}
+
+} // namespace KV_FunLib

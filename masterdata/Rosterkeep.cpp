@@ -1,0 +1,25 @@
+#include "Rosterkeep.h"
+
+#include <framework/TAdapter.h>
+
+namespace {
+
+// The master-data kinds, in the order they are matched.
+constexpr TAdapter::Kind kinds[] = {
+    {"B_CUSTOMER", nullptr},
+    {"B_SUPPLY", nullptr},
+    {"B_MATERIEL", nullptr},
+    {"B_OTHER", nullptr},
+    {"B_ADDRESSLIST", nullptr},
+    {"B_OTHERCOMPANY", nullptr},
+    {"B_SETCOMPANY", nullptr},
+    {"B_EMPLOYEE", nullptr},
+    {"B_USER", nullptr},
+};
+
+} // namespace
+
+IRecordInterFace *CreateObj(QApplication *, QScreen *)
+{
+    return TAdapter::create(kinds);
+}

@@ -1,0 +1,222 @@
+#include "TestRecord.h"
+
+#include <tests/support/TestDatabase.h>
+#include <tests/support/TestIsolation.h>
+
+#include <framework/KV_FunLib.h>
+#include <framework/TAdapter.h>
+#include <framework/TDMObj.h>
+
+#include <platform/AbstractOperationError.h>
+#include <platform/DatabaseError.h>
+#include <platform/DialogService.h>
+#include <platform/LibraryLoader.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+
+constexpr TAdapter::Kind testKinds[] = {
+    {"T_RECORD", &TAdapter::make<TestRecord>},
+    {"T_LATER", nullptr},
+};
+
+using CreateExport = IRecordInterFace *(*)(QApplication *, QScreen *);
+
+// A new factory from a plug-in's create export.
+std::unique_ptr<IRecordInterFace> pluginFactory(const QString &library, const char *entry)
+{
+    Vel::LibraryLoader loader(library);
+    loader.keepLoaded();
+    const auto create = loader.entry<CreateExport>(entry);
+    if (!create)
+        throw Vel::VelmoraError(library + QStringLiteral(": ") + loader.errorString());
+    return std::unique_ptr<IRecordInterFace>(create(qApp, nullptr));
+}
+
+} // namespace
+
+class tst_Adapter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void matchesTableNamesInAnyCase_data();
+    void matchesTableNamesInAnyCase();
+    void everyCreateMakesANewDataModule();
+    void factoryLeavesRecordOperationsAbstract_data();
+    void factoryLeavesRecordOperationsAbstract();
+    void factoryNamesItself();
+    void pluginKinds_data();
+    void pluginKinds();
+    void pluginExportsGiveDistinctFactories();
+    void openMasterRecordWithoutKindDoesNothing();
+
+private:
+    std::unique_ptr<TestIsolation> m_isolation;
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void tst_Adapter::initTestCase()
+{
+    m_isolation = std::make_unique<TestIsolation>();
+    VELMORA_TEST_DATABASE(m_db);
+}
+
+void tst_Adapter::init()
+{
+    m_db->makeCurrent();
+    Vel::DialogService::reset();
+}
+
+void tst_Adapter::matchesTableNamesInAnyCase_data()
+{
+    QTest::addColumn<QString>("tableName");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("lower") << "t_record" << true;
+    QTest::newRow("mixed") << "T_Record" << true;
+    QTest::newRow("upper") << "T_RECORD" << true;
+    QTest::newRow("longer name") << "T_RECORDSUB" << false;
+    QTest::newRow("kind not built yet") << "t_later" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_Adapter::matchesTableNamesInAnyCase()
+{
+    QFETCH(QString, tableName);
+    QFETCH(bool, made);
+    const std::unique_ptr<TAdapter> factory(TAdapter::create(testKinds));
+    IRecordInterFace *record = factory->CreateRecordObject(tableName);
+    QCOMPARE(record != nullptr, made);
+    if (made)
+        QVERIFY(dynamic_cast<TestRecord *>(record));
+}
+
+void tst_Adapter::everyCreateMakesANewDataModule()
+{
+    const std::unique_ptr<TAdapter> first(TAdapter::create(testKinds));
+    TDMObj *firstModule = DMObj;
+    auto *early = static_cast<TestRecord *>(first->CreateRecordObject(QStringLiteral("t_record")));
+    QCOMPARE(early->DataModule.data(), firstModule);
+
+    std::unique_ptr<TAdapter> second(TAdapter::create(testKinds));
+    QVERIFY(second != first);
+    QVERIFY(DMObj != firstModule);
+    QCOMPARE(early->DataModule.data(), firstModule);
+    QCOMPARE(early->dataModule()->q_tmp->connection(), firstModule->ADOConnection);
+
+    // An object made now takes the module's current data module.
+    auto *late = static_cast<TestRecord *>(first->CreateRecordObject(QStringLiteral("t_record")));
+    QCOMPARE(late->DataModule.data(), DMObj.data());
+
+    // The data module goes with its factory; its objects then refuse to work.
+    second.reset();
+    QVERIFY(DMObj.isNull());
+    QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, late->dataModule());
+    QCOMPARE(early->dataModule(), firstModule);
+}
+
+void tst_Adapter::factoryLeavesRecordOperationsAbstract_data()
+{
+    QTest::addColumn<QString>("operation");
+    for (const char *name : {"NewRecord", "LoadRecord", "SaveNewRecord", "UpdateRecord", "NewDocument",
+                             "EditDocument", "DeleteDocument"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void tst_Adapter::factoryLeavesRecordOperationsAbstract()
+{
+    QFETCH(QString, operation);
+    const std::unique_ptr<IRecordInterFace> factory(TAdapter::create(testKinds));
+    const QString id = QStringLiteral("R1");
+    const QHash<QString, std::function<void()>> calls{
+        {QStringLiteral("NewRecord"), [&] { factory->NewRecord(id, id); }},
+        {QStringLiteral("LoadRecord"), [&] { factory->LoadRecord(id); }},
+        {QStringLiteral("SaveNewRecord"), [&] { factory->SaveNewRecord(); }},
+        {QStringLiteral("UpdateRecord"), [&] { factory->UpdateRecord(id); }},
+        {QStringLiteral("NewDocument"), [&] { factory->NewDocument(id, id); }},
+        {QStringLiteral("EditDocument"), [&] { factory->EditDocument(id); }},
+        {QStringLiteral("DeleteDocument"), [&] { factory->DeleteDocument(id); }},
+    };
+    try {
+        calls.value(operation)();
+        QFAIL("no abstract-operation error");
+    } catch (const Vel::AbstractOperationError &e) {
+        QCOMPARE(e.operation(), operation);
+        QVERIFY(e.message().contains(operation));
+    }
+}
+
+void tst_Adapter::factoryNamesItself()
+{
+    const std::unique_ptr<IRecordInterFace> factory(TAdapter::create(testKinds));
+    factory->ShowIdentity();
+    const auto shown = Vel::DialogService::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("in Tinterfaceobj"));
+}
+
+// Which kinds each plug-in answers today; a row turns true when its kind lands.
+void tst_Adapter::pluginKinds_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("tableName");
+    QTest::addColumn<bool>("present");
+
+    const auto row = [](const char *library, const char *entry, const char *table, bool present) {
+        QTest::addRow("%s %s", library, table) << QString::fromLatin1(library) << QByteArray(entry)
+                                               << QString::fromLatin1(table) << present;
+    };
+    row("Quotaline", "CreateWXObj", "wx_quote", false);
+    row("Quotaline", "CreateWXObj", "Wx_SalesConfirm", false);
+    row("Quotaline", "CreateWXObj", "v_wx_samplemain", false);
+    row("Quotaline", "CreateWXObj", "WX_QUOTESUB", false);
+    row("Shipscribe", "CreateDocobj", "doc_document", false);
+    row("Buyledger", "CreateCGObj", "cg_stock", false);
+    row("Rosterkeep", "CreateObj", "b_customer", false);
+    row("Rosterkeep", "CreateObj", "b_supply", false);
+    row("Rosterkeep", "CreateObj", "b_materiel", false);
+    row("Rosterkeep", "CreateObj", "b_other", false);
+    row("Rosterkeep", "CreateObj", "b_addresslist", false);
+    row("Rosterkeep", "CreateObj", "b_othercompany", false);
+    row("Rosterkeep", "CreateObj", "b_setcompany", false);
+    row("Rosterkeep", "CreateObj", "b_employee", false);
+    row("Rosterkeep", "CreateObj", "b_user", false);
+    row("Rosterkeep", "CreateObj", "wx_quote", false);
+}
+
+void tst_Adapter::pluginKinds()
+{
+    QFETCH(QString, library);
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, tableName);
+    QFETCH(bool, present);
+    const auto factory = pluginFactory(library, entry.constData());
+    QCOMPARE(factory->CreateRecordObject(tableName) != nullptr, present);
+}
+
+void tst_Adapter::pluginExportsGiveDistinctFactories()
+{
+    const auto first = pluginFactory(QStringLiteral("Quotaline"), "CreateWXObj");
+    const auto second = pluginFactory(QStringLiteral("Quotaline"), "CreateWXObj");
+    QVERIFY(first && second && first != second);
+    // The exception type is shared across libraries, so a caller can catch it.
+    QVERIFY_THROWS_EXCEPTION(Vel::AbstractOperationError, second->NewDocument(QString(), QStringLiteral("1")));
+}
+
+void tst_Adapter::openMasterRecordWithoutKindDoesNothing()
+{
+    KV_FunLib::OpenMasterRecord(QStringLiteral("b_customer"), QStringLiteral("C001"));
+    KV_FunLib::OpenMasterRecord(QStringLiteral("no_such_table"), QStringLiteral("C001"));
+    QVERIFY(Vel::DialogService::shown().isEmpty());
+}
+
+QTEST_MAIN(tst_Adapter)
+#include "tst_adapter.moc"

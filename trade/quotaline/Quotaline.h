@@ -1,0 +1,13 @@
+#pragma once
+
+#include <framework/IRecordInterFace.h>
+
+#include <QtCore/qglobal.h>
+
+class QApplication;
+class QScreen;
+
+// A new factory of the quotation, sales-contract and sample record kinds, on a new data module that
+// becomes Quotaline's current one and goes with the factory. The screen is not
+// used. Throws Vel::DatabaseError when the database cannot be reached.
+extern "C" Q_DECL_EXPORT IRecordInterFace *CreateWXObj(QApplication *app, QScreen *screen);
