@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QMenuBar;
 class TMainFrm;
 
