@@ -116,7 +116,8 @@ TSetFieldsFrm::TSetFieldsFrm(QWidget *parent)
         captions << QString::fromUtf8(c.caption);
     m_ui.fields->setHorizontalHeaderLabels(captions);
 
-    connect(m_ui.fields, &QTableWidget::itemChanged, this, [this] { m_modified = true; });
+    connect(m_ui.fields, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem *item) { m_changedRows.insert(item->row()); });
     connect(m_ui.saveButton, &QPushButton::clicked, this, &TSetFieldsFrm::saveClicked);
     loadTables();
     connect(m_ui.tableName, &QComboBox::currentIndexChanged, this, &TSetFieldsFrm::showTable);
@@ -162,7 +163,7 @@ void TSetFieldsFrm::loadRows()
             m_ui.fields->setItem(q.currentRow(), c, itemFor(columns[c], q.field(c)));
     }
     m_ui.fields->resizeColumnsToContents();
-    m_modified = false;
+    m_changedRows.clear();
 }
 
 bool TSetFieldsFrm::save()
@@ -173,7 +174,7 @@ bool TSetFieldsFrm::save()
     q.paramByName(QStringLiteral("col_TableName")).setString(m_table);
     try {
         connection->beginTransaction();
-        for (int row = 0; row < m_ui.fields->rowCount(); ++row) {
+        for (const int row : std::as_const(m_changedRows)) {
             for (int c = 0; c < int(std::size(columns)); ++c)
                 bind(q.paramByName(QString::fromLatin1(columns[c].field)), columns[c], m_ui.fields->item(row, c));
             q.execSql();
@@ -185,7 +186,7 @@ bool TSetFieldsFrm::save()
         Vel::DialogService::error(e.message(), this);
         return false;
     }
-    m_modified = false;
+    m_changedRows.clear();
     return true;
 }
 
@@ -197,13 +198,13 @@ void TSetFieldsFrm::saveClicked()
 
 bool TSetFieldsFrm::settle()
 {
-    if (!m_modified)
+    if (!isModified())
         return true;
     if (Vel::DialogService::message(Vel::DialogService::Kind::Confirmation, QStringLiteral("数据已改变，是否保存!"),
                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
         == QMessageBox::Yes)
         return save();
-    m_modified = false;
+    m_changedRows.clear();
     return true;
 }
 

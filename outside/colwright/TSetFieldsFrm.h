@@ -2,6 +2,7 @@
 
 #include "ui_TSetFieldsFrm.h"
 
+#include <QSet>
 #include <QWidget>
 
 class TDMObj;
@@ -15,9 +16,9 @@ class TSetFieldsFrm : public QWidget
 public:
     explicit TSetFieldsFrm(QWidget *parent = nullptr);
 
-    bool isModified() const { return m_modified; }
-    // Writes every row of the shown table in one transaction; false (after
-    // telling the user) when the database refused.
+    bool isModified() const { return !m_changedRows.isEmpty(); }
+    // Writes the changed rows of the shown table in one transaction; false
+    // (after telling the user) when the database refused.
     bool save();
 
 protected:
@@ -35,5 +36,7 @@ private:
     Ui::TSetFieldsFrm m_ui;
     TDMObj *m_dataModule;
     QString m_table;
-    bool m_modified = false;
+    // Rows the user touched; the others are never written, so values this
+    // form shows only approximately (a missing flag) stay as they are.
+    QSet<int> m_changedRows;
 };

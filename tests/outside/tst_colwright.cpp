@@ -119,6 +119,9 @@ void tst_Colwright::opensAsChildWindowListingTheTables()
 
 void tst_Colwright::savesEditedSettings()
 {
+    // A flag the form can only show as checked or not stays unknown unless edited.
+    m_sql->exec(QStringLiteral("update s_columnlib set col_AllowNull=null where col_TableName='b_user'"
+                               " and col_FieldName='b_memo'"));
     QVERIFY(open());
     const int row = rowOf(QStringLiteral("b_name"));
     grid()->item(row, Caption)->setText(QStringLiteral("用户'名\"; drop table b_user; --"));
@@ -144,6 +147,7 @@ void tst_Colwright::savesEditedSettings()
     // Other rows keep what they had.
     QCOMPARE(stored(QStringLiteral("col_Caption"), QStringLiteral("b_memo")).toString(), QStringLiteral("备注"));
     QVERIFY(stored(QStringLiteral("col_DefaultValue"), QStringLiteral("b_memo")).isNull());
+    QVERIFY(stored(QStringLiteral("col_AllowNull"), QStringLiteral("b_memo")).isNull());
 }
 
 void tst_Colwright::unsavedChangesAreAskedFor_data()
