@@ -43,6 +43,7 @@ private slots:
     void menuCommands();
     void closeAsks_data();
     void closeAsks();
+    void arrangeCommandsFollowTheirCaptions();
     void minimiseCommands();
     void windowMenuListsChildren();
     void showReadsWebSettingAndGreets();
@@ -315,6 +316,22 @@ void tst_MainFrm::closeAsks()
         QCOMPARE(frame->mdiArea()->subWindowList(), QList<QMdiSubWindow *>{child});
         QCOMPARE(child->geometry(), before);
     }
+}
+
+void tst_MainFrm::arrangeCommandsFollowTheirCaptions()
+{
+    const auto frame = loggedIn();
+    frame->resize(800, 600);
+    frame->show();
+    QMdiSubWindow *first = addChild(*frame, QStringLiteral("one"));
+    QMdiSubWindow *second = addChild(*frame, QStringLiteral("two"));
+
+    trigger(*frame, "Tile1"); // "层叠": overlapping, each a step further in
+    QVERIFY(first->geometry().intersects(second->geometry()));
+    QVERIFY(first->pos() != second->pos());
+
+    trigger(*frame, "Cascade1"); // "平铺": side by side
+    QVERIFY(!first->geometry().intersects(second->geometry()));
 }
 
 void tst_MainFrm::minimiseCommands()
