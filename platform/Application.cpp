@@ -3,6 +3,10 @@
 #include "DialogService.h"
 #include "VelmoraError.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 namespace Vel {
 
 Application::Application(int &argc, char **argv)
@@ -10,6 +14,13 @@ Application::Application(int &argc, char **argv)
 {
     setOrganizationName(QStringLiteral("Velmora"));
     setApplicationName(QStringLiteral("Velmora"));
+
+    // The system speaks Chinese whatever the desktop's language, so Qt's own
+    // texts (standard buttons, edit menus) do too.
+    auto *qtTexts = new QTranslator(this);
+    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -1,3 +1,8 @@
+#include "StartupReport.h"
+#include "TMainFrm.h"
+
+#include <outside/linkstarter/Linkstarter.h>
+
 #include <framework/SystemTables.h>
 #include <framework/TDMObj.h>
 
@@ -6,24 +11,27 @@
 #include <platform/SqlConnection.h>
 #include <platform/VelmoraError.h>
 
-#include <QMainWindow>
-#include <QMdiArea>
+#include <memory>
 
 int main(int argc, char **argv)
 {
     Vel::Application app(argc, argv);
+    ToAutoConnect();
 
+    std::unique_ptr<TMainFrm> mainFrm;
     try {
         CreateDataModule(&app);
         SystemTables::require(*DMObj->ADOConnection);
+        mainFrm = std::make_unique<TMainFrm>();
     } catch (const Vel::VelmoraError &e) {
         Vel::DialogService::error(e.message());
         return 1;
     }
+    // Nobody logged in: end before the window can serve a command.
+    if (mainFrm->loginUserId().isEmpty())
+        return 0;
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("W/7  -Velmora 外贸版"));
-    window.setCentralWidget(new QMdiArea(&window));
-    window.showMaximized();
+    mainFrm->showMaximized();
+    StartupReport::scheduleIfRequested(mainFrm.get());
     return app.exec();
 }

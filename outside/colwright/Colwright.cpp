@@ -1,0 +1,10 @@
+#include "Colwright.h"
+
+#include "TSetFieldsFrm.h"
+
+#include <platform/MdiWorkspace.h>
+
+void ShowSetFieldsForm(QApplication *, QScreen *)
+{
+    Vel::MdiWorkspace::addWindow(new TSetFieldsFrm);
+}

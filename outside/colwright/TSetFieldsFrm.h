@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui_TSetFieldsFrm.h"
+
+#include <QSet>
+#include <QWidget>
+
+class TDMObj;
+
+// Edits the column dictionary of one table: captions, widths, visibility,
+// order, required and unique rules, defaults and quick-search settings.
+class TSetFieldsFrm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TSetFieldsFrm(QWidget *parent = nullptr);
+
+    bool isModified() const { return !m_changedRows.isEmpty(); }
+    // Writes the changed rows of the shown table in one transaction; false
+    // (after telling the user) when the database refused.
+    bool save();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void loadTables();
+    void showTable(int index);
+    void loadRows();
+    void saveClicked();
+    // Saves or drops pending changes as the user answers; false when they
+    // could not be saved.
+    bool settle();
+
+    Ui::TSetFieldsFrm m_ui;
+    TDMObj *m_dataModule;
+    QString m_table;
+    // Rows the user touched; the others are never written, so values this
+    // form shows only approximately (a missing flag) stay as they are.
+    QSet<int> m_changedRows;
+};

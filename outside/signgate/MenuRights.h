@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QMenuBar;
+
+namespace Vel {
+class SqlConnection;
+}
+
+// Applies a user's rights to the main menu: the commands of every module
+// whose right is "禁用" are disabled. "只读" is left to the modules.
+class MenuRights
+{
+public:
+    explicit MenuRights(Vel::SqlConnection *connection) : m_connection(connection) {}
+
+    void apply(QMenuBar *menu, const QString &userId);
+
+private:
+    // Lower-case module ids and list tables of the user's disabled modules.
+    QStringList disabledModules(const QString &userId);
+
+    Vel::SqlConnection *m_connection;
+};

@@ -1,0 +1,44 @@
+#include "Signgate.h"
+
+#include "AccountStore.h"
+#include "LoginDialog.h"
+#include "MenuRights.h"
+#include "PasswordDialog.h"
+
+#include <framework/TDMObj.h>
+
+#include <platform/DialogService.h>
+#include <platform/Session.h>
+
+#include <QString>
+
+QString do_login()
+{
+    // Whatever happens below, a failed login leaves nobody logged in.
+    Vel::Session::instance().clear();
+    TDMObj dataModule(nullptr);
+    AccountStore store(dataModule.ADOConnection);
+    LoginDialog dialog(store);
+    if (Vel::DialogService::exec(&dialog) != QDialog::Accepted)
+        return {};
+    Vel::Session::instance().setUserId(dialog.userId());
+    return dialog.userId();
+}
+
+void do_setmainmenu(QMenuBar *menu, const QString &userId)
+{
+    TDMObj dataModule(nullptr);
+    MenuRights(dataModule.ADOConnection).apply(menu, userId);
+}
+
+void do_modpass(const QString &userId)
+{
+    TDMObj dataModule(nullptr);
+    AccountStore store(dataModule.ADOConnection);
+    const std::optional<AccountStore::Account> account = store.find(userId);
+    if (!account)
+        return;
+    PasswordDialog dialog(PasswordDialog::Mode::Change, store, account->id);
+    if (Vel::DialogService::exec(&dialog) == QDialog::Accepted)
+        Vel::DialogService::information(QStringLiteral("口令修改成功!"));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Signatures of the entries that the program resolves by name in the
+// libraries of its directory. A library that provides one of them declares
+// it with exactly this type (a static_assert on decltype keeps both sides in
+// step). The application and screen arguments are kept for the contract;
+// there is one application object per process.
+
+class QApplication;
+class QObject;
+class QScreen;
+class QString;
+
+namespace Vel::Entries {
+
+// Listvane ShowViewFrm (application, table, category table, caption) and
+// Docketpane ShowBillView (application, table, second name, caption).
+using ShowList = void (*)(QApplication *, const QString &, const QString &, const QString &);
+// Tallyhouse ShowtjForm (application, caption, source table or view, screen).
+using ShowtjForm = void (*)(QApplication *, const QString &, const QString &, QScreen *);
+// Rosterkeep ModCompanyINFo (application, screen): the dialog's result.
+using ModCompanyINFo = int (*)(QApplication *, QScreen *);
+// Pricetrail PriceSearch (application, product id, customer id, module name).
+using PriceSearch = void (*)(QApplication *, const QString &, const QString &, const QString &);
+// Numwright SetAutoID and Printhall ManageReport.
+using NoArguments = void (*)();
+// Creditpane ShowAbout (owner, caption, description, user name, company,
+// version, rights date).
+using ShowAbout = void (*)(QObject *, const QString &, const QString &, const QString &,
+                           const QString &, const QString &, const QString &);
+
+} // namespace Vel::Entries

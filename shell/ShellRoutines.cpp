@@ -1,0 +1,52 @@
+#include "ShellRoutines.h"
+
+#include <framework/TDMObj.h>
+
+#include <platform/MdiWorkspace.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+QString lookupUser(const QString &column, const QString &userId)
+{
+    Vel::SqlConnection *connection = DMObj->ADOConnection;
+    if (!connection->isOpen())
+        connection->open();
+    Vel::SqlQuery q(connection);
+    q.setSql(QStringLiteral("Select %1 from b_user where b_id=:b_id").arg(column));
+    q.paramByName(QStringLiteral("b_id")).setString(userId);
+    q.open();
+    return q.eof() ? QString() : q.fieldByName(column).asString();
+}
+
+} // namespace
+
+bool ShowFormIfOpen(const QString &caption)
+{
+    QMdiArea *area = Vel::MdiWorkspace::area();
+    if (!area)
+        return false;
+    const QList<QMdiSubWindow *> children = area->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *child : children) {
+        if (child->windowTitle() == caption) {
+            area->setActiveSubWindow(child);
+            child->raise();
+            return true;
+        }
+    }
+    return false;
+}
+
+QString LookupUserName(const QString &userId)
+{
+    return lookupUser(QStringLiteral("b_name"), userId);
+}
+
+QString LookupUserCompany(const QString &userId)
+{
+    return lookupUser(QStringLiteral("b_company"), userId);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ModuleCommands.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QMdiArea;
+
+namespace Ui {
+class TMainFrm;
+}
+
+// The program's main window: an MDI frame whose menu is the way into every
+// function. Creating it runs the login.
+class TMainFrm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TMainFrm(QWidget *parent = nullptr);
+    ~TMainFrm() override;
+
+    // Empty when the login failed; the window must then not be used.
+    QString loginUserId() const { return LoginUserID; }
+    QMdiArea *mdiArea() const;
+
+    void FitActiveChild();
+    void SaveUserID(const QString &userId);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void webClick();
+    void minimizeAllChildren();
+    void listChildWindows();
+
+    std::unique_ptr<Ui::TMainFrm> m_ui;
+    ModuleCommands m_commands;
+    QString LoginUserID;
+    QList<QAction *> m_childWindowActions;
+};

@@ -1,0 +1,188 @@
+#include <tests/support/SqlFixture.h>
+#include <tests/support/TestDatabase.h>
+#include <tests/support/TestIsolation.h>
+
+#include <outside/colwright/Colwright.h>
+
+#include <platform/DialogService.h>
+#include <platform/MdiWorkspace.h>
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using Vel::DialogService;
+
+class tst_Colwright : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void opensAsChildWindowListingTheTables();
+    void savesEditedSettings();
+    void unsavedChangesAreAskedFor_data();
+    void unsavedChangesAreAskedFor();
+
+private:
+    QWidget *open();
+    bool closeForm() { return qobject_cast<QMdiSubWindow *>(m_form->parentWidget())->close(); }
+    QTableWidget *grid() const { return m_form->findChild<QTableWidget *>(QStringLiteral("fields")); }
+    int rowOf(const QString &field) const;
+    QVariant stored(const QString &column, const QString &field);
+
+    std::unique_ptr<TestIsolation> m_isolation;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<SqlFixture> m_sql;
+    std::unique_ptr<QMdiArea> m_area;
+    QPointer<QWidget> m_form;
+};
+
+enum Column { FieldName, Caption, Width, Visible, Position, Required, Unique, Default, Search, SearchOrder };
+
+void tst_Colwright::initTestCase()
+{
+    m_isolation = std::make_unique<TestIsolation>();
+    VELMORA_TEST_DATABASE(m_db);
+    m_sql = std::make_unique<SqlFixture>(*m_db);
+    m_sql->exec(QStringLiteral("insert into s_columnlib (col_TableName, col_FieldName, col_Caption, col_position)"
+                               " values ('a_first', 'f1', '字段一', 10)"));
+}
+
+void tst_Colwright::init()
+{
+    m_db->makeCurrent();
+    DialogService::reset();
+    m_area = std::make_unique<QMdiArea>();
+    Vel::MdiWorkspace::setArea(m_area.get());
+}
+
+void tst_Colwright::cleanup()
+{
+    m_area.reset();
+}
+
+QWidget *tst_Colwright::open()
+{
+    const int before = m_area->subWindowList().size();
+    ShowSetFieldsForm(qApp, nullptr);
+    const auto children = m_area->subWindowList(QMdiArea::CreationOrder);
+    if (children.size() != before + 1)
+        return nullptr;
+    m_form = children.last()->widget();
+    auto *table = m_form->findChild<QComboBox *>(QStringLiteral("tableName"));
+    table->setCurrentText(QStringLiteral("b_user"));
+    return m_form;
+}
+
+int tst_Colwright::rowOf(const QString &field) const
+{
+    for (int row = 0; row < grid()->rowCount(); ++row) {
+        if (grid()->item(row, FieldName)->text() == field)
+            return row;
+    }
+    return -1;
+}
+
+QVariant tst_Colwright::stored(const QString &column, const QString &field)
+{
+    return m_sql->value(QStringLiteral("select %1 from s_columnlib where col_TableName='b_user'"
+                                       " and col_FieldName=:f").arg(column),
+                        {field});
+}
+
+void tst_Colwright::opensAsChildWindowListingTheTables()
+{
+    QVERIFY(open());
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("字段设定"));
+    auto *table = m_form->findChild<QComboBox *>(QStringLiteral("tableName"));
+    QCOMPARE(table->count(), 2);
+    QCOMPARE(table->itemText(0), QStringLiteral("a_first"));
+
+    // The rows in display order, flags as the forms read them.
+    QCOMPARE(grid()->rowCount(), 6);
+    QCOMPARE(grid()->item(0, FieldName)->text(), QStringLiteral("b_id"));
+    QCOMPARE(grid()->item(0, Caption)->text(), QStringLiteral("帐号"));
+    QCOMPARE(grid()->item(0, Required)->checkState(), Qt::Checked);
+    QCOMPARE(grid()->item(0, Unique)->checkState(), Qt::Checked);
+    QCOMPARE(grid()->item(0, Search)->checkState(), Qt::Checked);
+    QCOMPARE(grid()->item(2, FieldName)->text(), QStringLiteral("b_password"));
+    QCOMPARE(grid()->item(2, Visible)->checkState(), Qt::Unchecked);
+    QCOMPARE(grid()->item(2, Required)->checkState(), Qt::Unchecked);
+    QVERIFY(!(grid()->item(0, FieldName)->flags() & Qt::ItemIsEditable));
+}
+
+void tst_Colwright::savesEditedSettings()
+{
+    // A flag the form can only show as checked or not stays unknown unless edited.
+    m_sql->exec(QStringLiteral("update s_columnlib set col_AllowNull=null where col_TableName='b_user'"
+                               " and col_FieldName='b_memo'"));
+    QVERIFY(open());
+    const int row = rowOf(QStringLiteral("b_name"));
+    grid()->item(row, Caption)->setText(QStringLiteral("用户'名\"; drop table b_user; --"));
+    grid()->item(row, Width)->setData(Qt::EditRole, 140);
+    grid()->item(row, Visible)->setCheckState(Qt::Unchecked);
+    grid()->item(row, Position)->setData(Qt::EditRole, 3);
+    grid()->item(row, Required)->setCheckState(Qt::Checked);
+    grid()->item(row, Default)->setText(QStringLiteral("NOW"));
+    grid()->item(row, SearchOrder)->setData(Qt::EditRole, 7);
+    m_form->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+
+    QCOMPARE(DialogService::takeShown().first().text, QStringLiteral("保存成功!"));
+    const QString field = QStringLiteral("b_name");
+    QCOMPARE(stored(QStringLiteral("col_Caption"), field).toString(), QStringLiteral("用户'名\"; drop table b_user; --"));
+    QCOMPARE(stored(QStringLiteral("col_width"), field).toInt(), 140);
+    QCOMPARE(stored(QStringLiteral("col_visible"), field).toInt(), 0);
+    QCOMPARE(stored(QStringLiteral("col_position"), field).toInt(), 3);
+    QCOMPARE(stored(QStringLiteral("col_AllowNull"), field).toInt(), 0);
+    QCOMPARE(stored(QStringLiteral("col_AllowRepeat"), field).toInt(), -1);
+    QCOMPARE(stored(QStringLiteral("col_DefaultValue"), field).toString(), QStringLiteral("NOW"));
+    QCOMPARE(stored(QStringLiteral("col_cansearch"), field).toInt(), -1);
+    QCOMPARE(stored(QStringLiteral("col_searchOrder"), field).toInt(), 7);
+    // Other rows keep what they had.
+    QCOMPARE(stored(QStringLiteral("col_Caption"), QStringLiteral("b_memo")).toString(), QStringLiteral("备注"));
+    QVERIFY(stored(QStringLiteral("col_DefaultValue"), QStringLiteral("b_memo")).isNull());
+    QVERIFY(stored(QStringLiteral("col_AllowNull"), QStringLiteral("b_memo")).isNull());
+}
+
+void tst_Colwright::unsavedChangesAreAskedFor_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("yes saves") << int(QMessageBox::Yes) << "备注yes";
+    QTest::newRow("no drops") << int(QMessageBox::No) << "备注";
+}
+
+void tst_Colwright::unsavedChangesAreAskedFor()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, expected);
+    m_sql->exec(QStringLiteral("update s_columnlib set col_Caption='备注' where col_TableName='b_user'"
+                               " and col_FieldName='b_memo'"));
+    QVERIFY(open());
+    grid()->item(rowOf(QStringLiteral("b_memo")), Caption)->setText(QStringLiteral("备注yes"));
+
+    // Switching the table asks first.
+    DialogService::queueButton(QMessageBox::StandardButton(answer));
+    m_form->findChild<QComboBox *>(QStringLiteral("tableName"))->setCurrentText(QStringLiteral("a_first"));
+    QCOMPARE(DialogService::takeShown().first().text, QStringLiteral("数据已改变，是否保存!"));
+    QCOMPARE(stored(QStringLiteral("col_Caption"), QStringLiteral("b_memo")).toString(), expected);
+    QCOMPARE(grid()->item(0, FieldName)->text(), QStringLiteral("f1"));
+
+    // So does closing; an untouched form closes without a question.
+    grid()->item(0, Caption)->setText(QStringLiteral("改"));
+    DialogService::queueButton(QMessageBox::No);
+    QVERIFY(closeForm());
+    QCOMPARE(DialogService::takeShown().size(), 1);
+    QVERIFY(open());
+    QVERIFY(closeForm());
+    QVERIFY(DialogService::takeShown().isEmpty());
+}
+
+QTEST_MAIN(tst_Colwright)
+#include "tst_colwright.moc"

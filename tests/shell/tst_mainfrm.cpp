@@ -1,0 +1,424 @@
+#include <tests/support/LoginScript.h>
+#include <tests/support/SqlFixture.h>
+#include <tests/support/TestDatabase.h>
+#include <tests/support/TestIsolation.h>
+
+#include <ShellRoutines.h>
+#include <TMainFrm.h>
+
+#include <outside/signgate/Signgate.h>
+
+#include <framework/TDMObj.h>
+
+#include <platform/AppPaths.h>
+#include <platform/DialogService.h>
+#include <platform/IniFile.h>
+#include <platform/Session.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QtTest>
+
+using Vel::DialogService;
+
+class tst_MainFrm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void menuHoldsEveryCommand();
+    void globalIniFollowsSuccessfulLogins();
+    void failedLoginLeavesNoSession();
+    void rightsDisableMenuCommands();
+    void showFormIfOpen_data();
+    void showFormIfOpen();
+    void listCommandBringsOpenWindowToFront();
+    void menuCommands_data();
+    void menuCommands();
+    void closeAsks_data();
+    void closeAsks();
+    void arrangeCommandsFollowTheirCaptions();
+    void minimiseCommands();
+    void windowMenuListsChildren();
+    void showReadsWebSettingAndGreets();
+    void webCommandTogglesSetting();
+    void lookups_data();
+    void lookups();
+
+private:
+    std::unique_ptr<TMainFrm> loggedIn(const QString &user = QStringLiteral("admin"));
+    QMdiSubWindow *addChild(TMainFrm &frame, const QString &caption);
+    QString globalUserId() const;
+    QString webShow() const;
+    void trigger(TMainFrm &frame, const char *item);
+
+    std::unique_ptr<TestIsolation> m_isolation;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<SqlFixture> m_sql;
+    QObject m_dataModuleOwner;
+};
+
+void tst_MainFrm::initTestCase()
+{
+    m_isolation = std::make_unique<TestIsolation>();
+    VELMORA_TEST_DATABASE(m_db);
+    m_sql = std::make_unique<SqlFixture>(*m_db);
+    m_db->makeCurrent();
+    CreateDataModule(&m_dataModuleOwner);
+    m_sql->exec(QStringLiteral("insert into b_user (b_id, b_name) values ('clerk', '职员')"));
+    m_sql->exec(QStringLiteral("update b_user set b_company=:c where b_id='admin'"), {QStringLiteral("维尔摩拉贸易")});
+    for (const QString user : {QStringLiteral("admin"), QStringLiteral("clerk")}) {
+        LoginScript::firstLogin(user, QStringLiteral("pw"));
+        QCOMPARE(do_login(), user);
+    }
+}
+
+void tst_MainFrm::init()
+{
+    DialogService::reset();
+    QFile::remove(Vel::AppPaths::programFile(QStringLiteral("global.ini")));
+    QFile::remove(Vel::AppPaths::configFile(QStringLiteral("Web.ini")));
+}
+
+void tst_MainFrm::cleanup()
+{
+    Vel::Session::instance().clear();
+}
+
+std::unique_ptr<TMainFrm> tst_MainFrm::loggedIn(const QString &user)
+{
+    LoginScript::login(user, QStringLiteral("pw"));
+    auto frame = std::make_unique<TMainFrm>();
+    DialogService::takeShown();
+    return frame;
+}
+
+QMdiSubWindow *tst_MainFrm::addChild(TMainFrm &frame, const QString &caption)
+{
+    auto *widget = new QWidget;
+    widget->setWindowTitle(caption);
+    QMdiSubWindow *child = frame.mdiArea()->addSubWindow(widget);
+    child->resize(200, 100);
+    child->show();
+    return child;
+}
+
+QString tst_MainFrm::globalUserId() const
+{
+    const QString file = Vel::AppPaths::programFile(QStringLiteral("global.ini"));
+    return QFile::exists(file) ? Vel::IniFile(file).readString(QStringLiteral("global"), QStringLiteral("UserID"))
+                               : QStringLiteral("<no file>");
+}
+
+QString tst_MainFrm::webShow() const
+{
+    return Vel::IniFile(Vel::AppPaths::configFile(QStringLiteral("Web.ini")))
+        .readString(QStringLiteral("Setup"), QStringLiteral("Show"), QStringLiteral("<none>"));
+}
+
+void tst_MainFrm::trigger(TMainFrm &frame, const char *item)
+{
+    QAction *action = frame.findChild<QAction *>(QLatin1String(item));
+    QVERIFY2(action, item);
+    action->trigger();
+}
+
+void tst_MainFrm::menuHoldsEveryCommand()
+{
+    const auto frame = loggedIn();
+    QVERIFY(frame->windowTitle().startsWith(u"W/7  -"));
+    QCOMPARE(frame->menuBar()->objectName(), QStringLiteral("MainMenu1"));
+
+    QStringList layout;
+    const QList<QAction *> menus = frame->menuBar()->actions();
+    for (const QAction *top : menus) {
+        QStringList items;
+        const QList<QAction *> subItems = top->menu()->actions();
+        for (const QAction *item : subItems)
+            items << (item->isSeparator() ? QStringLiteral("-") : item->objectName() + u' ' + item->text());
+        layout << top->menu()->objectName() + u' ' + top->text() + u':' + items.join(u',');
+    }
+    const QStringList expected{
+        "N1 基础数据:b_customer 客户资料,-,b_supply 供应商资料,-,b_materiel 产品资料,-,b_other 其他数据,-,"
+        "b_othercompany 其它公司,-,b_addresslist 企业通讯录,-,b_setcompany 公司设定,-",
+        "N45 外销管理:WX_Quote 报价管理,-,WX_SalesConfirm 外销合同,-",
+        "N46 采购管理:CG_Stock 采购合同,-",
+        "N48 单证管理:Doc_document 制单中心,-",
+        "N13 统计查询:PriceSearch 历史价格查询,-,wxState 外销合同统计,N12 采购合同统计,N15 出运统计,-,"
+        "N19 外销商品统计,N20 采购商品统计,N23 出运商品统计",
+        "N14 系统管理:N32 修改口令,b_user 权限设置,-,Nsjzd 数据字典,N2 单据编码规则,N34 公式自定义,-,"
+        "Nreportcenter 报表设定中心,-,web 显示主页",
+        "window1 显示窗口:Tile1 层叠,Cascade1 平铺,N28 最小化,Arrangeicons1 全部最小化",
+        "N16 帮助:N24 系统帮助,N25 关于",
+    };
+    QCOMPARE(layout, expected);
+}
+
+void tst_MainFrm::globalIniFollowsSuccessfulLogins()
+{
+    loggedIn(QStringLiteral("admin"));
+    QCOMPARE(globalUserId(), QStringLiteral("admin"));
+    const auto second = loggedIn(QStringLiteral("clerk"));
+    QCOMPARE(second->loginUserId(), QStringLiteral("clerk"));
+    QCOMPARE(globalUserId(), QStringLiteral("clerk"));
+
+    // A failed login leaves the previous id in the file.
+    LoginScript::cancel();
+    QVERIFY(TMainFrm().loginUserId().isEmpty());
+    QCOMPARE(globalUserId(), QStringLiteral("clerk"));
+}
+
+void tst_MainFrm::failedLoginLeavesNoSession()
+{
+    // Three wrong passwords: no file, no user, no rights applied.
+    for (int i = 0; i < 3; ++i)
+        LoginScript::login(QStringLiteral("admin"), QStringLiteral("wrong"));
+    TMainFrm frame;
+    QVERIFY(frame.loginUserId().isEmpty());
+    QVERIFY(!Vel::Session::instance().isLoggedIn());
+    QCOMPARE(globalUserId(), QStringLiteral("<no file>"));
+}
+
+void tst_MainFrm::rightsDisableMenuCommands()
+{
+    m_sql->exec(QStringLiteral("insert into b_user_qx (Father, userid, moduleid, qx_level)"
+                               " values ('clerk', 'clerk', 'b_user', :level)"),
+                {QStringLiteral("禁用")});
+    const auto clerk = loggedIn(QStringLiteral("clerk"));
+    QVERIFY(!clerk->findChild<QAction *>(QStringLiteral("b_user"))->isEnabled());
+    QVERIFY(clerk->findChild<QAction *>(QStringLiteral("b_customer"))->isEnabled());
+    const auto admin = loggedIn(QStringLiteral("admin"));
+    QVERIFY(admin->findChild<QAction *>(QStringLiteral("b_user"))->isEnabled());
+    m_sql->exec(QStringLiteral("delete from b_user_qx where userid='clerk'"));
+}
+
+void tst_MainFrm::showFormIfOpen_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("expected"); // index of the child brought forward, -1 for none
+    QTest::newRow("exact caption, first of two") << "客户资料一览表" << 0;
+    QTest::newRow("other window") << "Other List" << 2;
+    QTest::newRow("letter case") << "other list" << -1;
+    QTest::newRow("trailing blank") << "客户资料一览表 " << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void tst_MainFrm::showFormIfOpen()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, expected);
+    const auto frame = loggedIn();
+    const QList<QMdiSubWindow *> children{addChild(*frame, QStringLiteral("客户资料一览表")),
+                                          addChild(*frame, QStringLiteral("客户资料一览表")),
+                                          addChild(*frame, QStringLiteral("Other List")),
+                                          addChild(*frame, QStringLiteral("last"))};
+    frame->mdiArea()->setActiveSubWindow(children.last());
+
+    QCOMPARE(ShowFormIfOpen(caption), expected >= 0);
+    QCOMPARE(frame->mdiArea()->currentSubWindow(), children.at(expected >= 0 ? expected : 3));
+}
+
+void tst_MainFrm::listCommandBringsOpenWindowToFront()
+{
+    const auto frame = loggedIn();
+    frame->resize(800, 600);
+    QMdiSubWindow *list = addChild(*frame, QStringLiteral("客户资料一览表"));
+    QMdiSubWindow *other = addChild(*frame, QStringLiteral("供应商资料一览表 "));
+    frame->mdiArea()->setActiveSubWindow(other);
+
+    trigger(*frame, "b_customer");
+    QCOMPARE(frame->mdiArea()->currentSubWindow(), list);
+    const QSize client = frame->mdiArea()->viewport()->size();
+    QCOMPARE(list->geometry(), QRect(0, 0, client.width() - 5, client.height() - 5));
+
+    // A caption that differs is not found, and no library opens a second one.
+    trigger(*frame, "b_supply");
+    QCOMPARE(frame->mdiArea()->currentSubWindow(), list);
+    QCOMPARE(frame->mdiArea()->subWindowList().size(), 2);
+}
+
+void tst_MainFrm::menuCommands_data()
+{
+    // What each command opens with the libraries of this build; commands
+    // whose library is not in the program's directory do nothing.
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window"); // child window caption, or empty
+    QTest::addColumn<QString>("dialog"); // dialog class shown, or empty
+    const char *nothing[] = {"b_customer", "b_supply", "b_materiel", "b_other", "b_othercompany",
+                             "b_addresslist", "b_setcompany", "WX_Quote", "WX_SalesConfirm", "CG_Stock",
+                             "Doc_document", "PriceSearch", "wxState", "N12", "N15", "N19", "N20", "N23",
+                             "b_user", "N2", "N34", "Nreportcenter", "Tile1", "Cascade1", "N24", "N25"};
+    for (const char *item : nothing)
+        QTest::newRow(item) << item << "" << "";
+    QTest::newRow("Nsjzd") << "Nsjzd" << "字段设定" << "";
+    QTest::newRow("N32") << "N32" << "" << "PasswordDialog";
+}
+
+void tst_MainFrm::menuCommands()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    QFETCH(QString, dialog);
+    for (const char *library : {"Listvane", "Docketpane", "Rosterkeep", "Pricetrail", "Tallyhouse",
+                                "Numwright", "Printhall", "Creditpane"}) {
+        if (QFile::exists(Vel::AppPaths::programPath(QString::fromLatin1(library) + QStringLiteral(".so"))))
+            QSKIP("a target library is present; its own tests cover its command");
+    }
+    const auto frame = loggedIn();
+    frame->resize(800, 600);
+    trigger(*frame, item.toLatin1().constData());
+
+    QStringList windows;
+    const QList<QMdiSubWindow *> children = frame->mdiArea()->subWindowList();
+    for (const QMdiSubWindow *child : children)
+        windows << child->windowTitle();
+    QCOMPARE(windows, window.isEmpty() ? QStringList() : QStringList{window});
+    if (!window.isEmpty()) {
+        const QSize client = frame->mdiArea()->viewport()->size();
+        QCOMPARE(children.first()->geometry(), QRect(0, 0, client.width() - 5, client.height() - 5));
+    }
+
+    QStringList dialogs;
+    const auto shown = DialogService::takeShown();
+    for (const DialogService::Shown &s : shown)
+        dialogs << s.text;
+    QCOMPARE(dialogs, dialog.isEmpty() ? QStringList() : QStringList{dialog});
+}
+
+void tst_MainFrm::closeAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << int(QMessageBox::Yes);
+    QTest::newRow("no") << int(QMessageBox::No);
+}
+
+void tst_MainFrm::closeAsks()
+{
+    QFETCH(int, answer);
+    const auto frame = loggedIn();
+    frame->show();
+    QMdiSubWindow *child = addChild(*frame, QStringLiteral("open list"));
+    const QRect before = child->geometry();
+
+    DialogService::queueButton(QMessageBox::StandardButton(answer));
+    QCOMPARE(frame->close(), answer == QMessageBox::Yes);
+    const auto shown = DialogService::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("您真的要退出系统吗?"));
+    QCOMPARE(frame->isVisible(), answer != QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) {
+        QCOMPARE(frame->mdiArea()->subWindowList(), QList<QMdiSubWindow *>{child});
+        QCOMPARE(child->geometry(), before);
+    }
+}
+
+void tst_MainFrm::arrangeCommandsFollowTheirCaptions()
+{
+    const auto frame = loggedIn();
+    frame->resize(800, 600);
+    frame->show();
+    QMdiSubWindow *first = addChild(*frame, QStringLiteral("one"));
+    QMdiSubWindow *second = addChild(*frame, QStringLiteral("two"));
+
+    trigger(*frame, "Tile1"); // "层叠": overlapping, each a step further in
+    QVERIFY(first->geometry().intersects(second->geometry()));
+    QVERIFY(first->pos() != second->pos());
+
+    trigger(*frame, "Cascade1"); // "平铺": side by side
+    QVERIFY(!first->geometry().intersects(second->geometry()));
+}
+
+void tst_MainFrm::minimiseCommands()
+{
+    const auto frame = loggedIn();
+    frame->show();
+    QMdiSubWindow *first = addChild(*frame, QStringLiteral("one"));
+    QMdiSubWindow *second = addChild(*frame, QStringLiteral("two"));
+
+    // "最小化" minimises the main window and leaves its children alone.
+    trigger(*frame, "N28");
+    QVERIFY(frame->isMinimized());
+    QVERIFY(!first->isMinimized());
+    QVERIFY(!second->isMinimized());
+
+    frame->showNormal();
+    trigger(*frame, "Arrangeicons1");
+    QVERIFY(first->isMinimized());
+    QVERIFY(second->isMinimized());
+    QVERIFY(!frame->isMinimized());
+}
+
+void tst_MainFrm::windowMenuListsChildren()
+{
+    const auto frame = loggedIn();
+    QMenu *windowMenu = frame->findChild<QMenu *>(QStringLiteral("window1"));
+    addChild(*frame, QStringLiteral("one"));
+    QMdiSubWindow *second = addChild(*frame, QStringLiteral("two"));
+    frame->mdiArea()->setActiveSubWindow(second);
+
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        emit windowMenu->aboutToShow();
+        QStringList listed;
+        const QList<QAction *> actions = windowMenu->actions();
+        for (const QAction *action : actions)
+            listed << (action->isSeparator() ? QStringLiteral("-") : action->text() + (action->isChecked() ? QStringLiteral("*") : QString()));
+        QCOMPARE(listed, (QStringList{"层叠", "平铺", "最小化", "全部最小化", "-", "one", "two*"}));
+    }
+    windowMenu->actions().at(5)->trigger();
+    QCOMPARE(frame->mdiArea()->currentSubWindow()->windowTitle(), QStringLiteral("one"));
+}
+
+void tst_MainFrm::showReadsWebSettingAndGreets()
+{
+    const auto frame = loggedIn();
+    frame->show();
+    QVERIFY(frame->findChild<QAction *>(QStringLiteral("web"))->isChecked()); // default "y"
+    QCOMPARE(frame->statusBar()->currentMessage(), QStringLiteral("  欢迎使用W7系统！"));
+
+    Vel::IniFile settings(Vel::AppPaths::configFile(QStringLiteral("Web.ini")));
+    settings.writeString(QStringLiteral("Setup"), QStringLiteral("Show"), QStringLiteral("n"));
+    settings.flush();
+    const auto second = loggedIn();
+    second->show();
+    QVERIFY(!second->findChild<QAction *>(QStringLiteral("web"))->isChecked());
+}
+
+void tst_MainFrm::webCommandTogglesSetting()
+{
+    const auto frame = loggedIn();
+    frame->show();
+    trigger(*frame, "web");
+    QCOMPARE(webShow(), QStringLiteral("n"));
+    trigger(*frame, "web");
+    QCOMPARE(webShow(), QStringLiteral("y"));
+    QVERIFY(frame->findChild<QAction *>(QStringLiteral("web"))->isChecked());
+}
+
+void tst_MainFrm::lookups_data()
+{
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("company");
+    QTest::newRow("with company") << "admin" << "系统管理员" << "维尔摩拉贸易";
+    QTest::newRow("other case") << "Admin" << "系统管理员" << "维尔摩拉贸易";
+    QTest::newRow("no company") << "clerk" << "职员" << "";
+    QTest::newRow("no row") << "ghost" << "" << "";
+}
+
+void tst_MainFrm::lookups()
+{
+    QFETCH(QString, userId);
+    QFETCH(QString, name);
+    QFETCH(QString, company);
+    QCOMPARE(LookupUserName(userId), name);
+    QCOMPARE(LookupUserCompany(userId), company);
+}
+
+QTEST_MAIN(tst_MainFrm)
+#include "tst_mainfrm.moc"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+class TestDatabase;
+
+namespace Vel {
+class SqlConnection;
+}
+
+// A connection of the test's own to a test database, for arranging rows
+// and reading back what the code under test wrote. Parameters are bound in
+// the order their names first appear.
+class SqlFixture
+{
+public:
+    explicit SqlFixture(const TestDatabase &database);
+    ~SqlFixture();
+
+    void exec(const QString &sql, const QVariantList &params = {});
+    // The first column of the first row; a null QVariant when there is none.
+    QVariant value(const QString &sql, const QVariantList &params = {});
+
+private:
+    std::unique_ptr<Vel::SqlConnection> m_connection;
+};
