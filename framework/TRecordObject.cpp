@@ -4,6 +4,7 @@
 #include "FormControls.h"
 #include "TDMObj.h"
 #include "TFormHook.h"
+#include "TMoveCursor.h"
 
 #include <platform/AbstractOperationError.h>
 #include <platform/DatabaseError.h>
@@ -105,6 +106,10 @@ void TRecordObject::AttachForm(QWidget *form)
     m_hook = new TFormHook(
         form, [this](QKeyEvent *event) { return DoFormShortCut(event); },
         [this](QCloseEvent *event) { DoFormClose(event); });
+    auto *mover = new TMoveCursor(form);
+    mover->setForm(form);
+    mover->Active = true;
+    CursorMover = mover;
 }
 
 bool TRecordObject::DoFormShortCut(QKeyEvent *)

@@ -2,6 +2,7 @@
 
 #include "ui_TMainFrm.h"
 
+#include <masterdata/Rosterkeep.h>
 #include <outside/greeterpane/Greeterpane.h>
 #include <outside/signgate/Signgate.h>
 
@@ -10,6 +11,7 @@
 #include <platform/IniFile.h>
 #include <platform/MdiWorkspace.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
@@ -59,7 +61,7 @@ void TMainFrm::FormCreate()
         return;
     do_setmainmenu(m_ui->MainMenu1, LoginUserID);
     SaveUserID(LoginUserID);
-    // Rosterkeep's record factory (CreateObj) is created here.
+    Adapter.reset(CreateObj(qApp, screen()));
 }
 
 void TMainFrm::showEvent(QShowEvent *event)

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class IRecordInterFace;
 class QMdiArea;
 
 namespace Ui {
@@ -42,6 +43,7 @@ private:
 
     std::unique_ptr<Ui::TMainFrm> m_ui;
     ModuleCommands m_commands;
+    std::unique_ptr<IRecordInterFace> Adapter; // Rosterkeep's record factory
     QString LoginUserID;
     QList<QAction *> m_childWindowActions;
 };
