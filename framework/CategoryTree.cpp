@@ -79,11 +79,22 @@ void CategoryTree::addRows(QTreeWidgetItem *parent, const QString &sql, const QV
         q.paramByName(it.key()).setValue(it.value());
     q.open();
     for (q.first(); !q.eof(); q.next())
-        addCategory(parent, q.fieldByName(QStringLiteral("b_id")).asString(),
-                    q.fieldByName(QStringLiteral("mc_b")).asString());
+        appendNode(parent, q.fieldByName(QStringLiteral("b_id")).asString(),
+                   q.fieldByName(QStringLiteral("mc_b")).asString());
 }
 
 QTreeWidgetItem *CategoryTree::addCategory(QTreeWidgetItem *parent, const QString &id, const QString &name)
+{
+    // The stored children first, or a later read would add this one twice.
+    LoadChildCategories(parent);
+    QTreeWidgetItem *node = appendNode(parent, id, name);
+    parent->setData(0, LoadedRole, true);
+    parent->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    parent->setExpanded(true);
+    return node;
+}
+
+QTreeWidgetItem *CategoryTree::appendNode(QTreeWidgetItem *parent, const QString &id, const QString &name)
 {
     auto *node = new QTreeWidgetItem(parent, {name});
     node->setData(0, IdRole, id);
@@ -124,6 +135,11 @@ QString CategoryTree::CategoryPath(const QTreeWidgetItem *node, int level, PathK
 QString CategoryTree::selectedCategoryId() const
 {
     return categoryId(currentItem());
+}
+
+void CategoryTree::reselect()
+{
+    onCurrentChanged(currentItem());
 }
 
 void CategoryTree::onCurrentChanged(QTreeWidgetItem *node)

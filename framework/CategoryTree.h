@@ -30,6 +30,7 @@ public:
     void LoadCategoryTree();
     // Reads the children of a node once; a node that had none is read again.
     void LoadChildCategories(QTreeWidgetItem *node);
+    // A new category under parent, after the stored ones.
     QTreeWidgetItem *addCategory(QTreeWidgetItem *parent, const QString &id, const QString &name);
 
     QTreeWidgetItem *root() const { return topLevelItem(0); }
@@ -42,6 +43,8 @@ public:
 
     // The id of the current node; empty for the root or no node.
     QString selectedCategoryId() const;
+    // Handles the current node again as if it had just been chosen.
+    void reselect();
 
 signals:
     // The current node changed; its children are loaded by then.
@@ -49,6 +52,7 @@ signals:
 
 private:
     void onCurrentChanged(QTreeWidgetItem *node);
+    QTreeWidgetItem *appendNode(QTreeWidgetItem *parent, const QString &id, const QString &name);
     void addRows(QTreeWidgetItem *parent, const QString &sql, const QVariantMap &params);
 
     Vel::SqlConnection *m_connection = nullptr;
