@@ -144,6 +144,11 @@ void tst_GetAutoID::numbers_data()
                                            << "S042号";
     QTest::newRow("empty picture") << Rule{"X", "", "", "", "", ""} << QStringList{"X7"} << "X8";
     QTest::newRow("digits in the tail") << Rule{"A", "", "", "00", "9", ""} << QStringList{"A079"} << "A089";
+    QTest::newRow("larger number below other text") << Rule{"A", "", "", "0", "", ""} << QStringList{"A9X", "A10"}
+                                                    << "A11";
+    QTest::newRow("largest number in a longer key") << Rule{"A", "", "", "0", "", ""} << QStringList{"A10", "A12复制"}
+                                                    << "A13";
+    QTest::newRow("leading zeros") << Rule{"A", "", "", "0", "", ""} << QStringList{"A0009", "A12", "A011"} << "A13";
     QTest::newRow("overlong run skipped") << Rule{"A", "", "", "00", "", ""}
                                           << QStringList{"A5", "A1234567890123456789"} << "A06";
 }
