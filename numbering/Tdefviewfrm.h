@@ -13,7 +13,9 @@ class Tdefviewfrm;
 
 // The numbering-rule editor: every row of s_AutoID in a grid. A row's edits
 // are written when the user leaves the row, on "保存" and on "确认"; "取消",
-// "退出" and closing drop the unwritten edits of the current row.
+// "退出" and closing drop the unwritten edits of the current row. "保存" takes
+// the focus when clicked, so that an open cell editor hands its text over
+// first.
 class Tdefviewfrm : public QDialog
 {
     Q_OBJECT

@@ -27,6 +27,7 @@ private slots:
     void buttonsWriteOrDrop_data();
     void buttonsWriteOrDrop();
     void leavingARowWritesIt();
+    void refusedWriteKeepsTheDialogOpen();
     void emptyRuleTable();
 
 private:
@@ -179,6 +180,26 @@ void tst_RuleEditor::leavingARowWritesIt()
         press(dialog, "Button1");
     });
     QCOMPARE(stored(QStringLiteral("WX_Quote"), QStringLiteral("used")).toInt(), -1);
+}
+
+void tst_RuleEditor::refusedWriteKeepsTheDialogOpen()
+{
+    bool stillOpen = false;
+    QString pending;
+    const int answer = runEditor([&](QDialog *dialog) {
+        edit(dialog, QStringLiteral("WX_Quote"), AutoIdRuleModel::ModuleName, QStringLiteral("报价单"));
+        DMObj->ADOConnection->close();
+        press(dialog, "Button1");
+        stillOpen = dialog->isVisible();
+        pending = cell(dialog, QStringLiteral("WX_Quote"), AutoIdRuleModel::ModuleName).data().toString();
+    });
+    QVERIFY(stillOpen);
+    QCOMPARE(pending, QStringLiteral("报价单"));
+    QCOMPARE(answer, int(QDialog::Rejected));
+    const auto shown = DialogService::takeShown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.first().kind, DialogService::Kind::Error);
+    QCOMPARE(stored(QStringLiteral("WX_Quote"), QStringLiteral("ModuleName")).toString(), QStringLiteral("外销报价"));
 }
 
 void tst_RuleEditor::emptyRuleTable()
