@@ -11,6 +11,7 @@
 #include <platform/RecordBroadcaster.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
+#include <platform/TreeList.h>
 
 #include <QLineEdit>
 
@@ -146,6 +147,44 @@ bool TRecordObject::LoadDetail2(const QString &)
 bool TRecordObject::LoadDetail3(const QString &)
 {
     return true;
+}
+
+bool TRecordObject::InsertDetail1(const QString &)
+{
+    return true;
+}
+
+bool TRecordObject::InsertDetail2(const QString &)
+{
+    return true;
+}
+
+bool TRecordObject::InsertDetail3(const QString &)
+{
+    return true;
+}
+
+bool TRecordObject::DeleteDetail1(const QString &)
+{
+    return true;
+}
+
+bool TRecordObject::DeleteDetail2(const QString &)
+{
+    return true;
+}
+
+bool TRecordObject::DeleteDetail3(const QString &)
+{
+    return true;
+}
+
+void TRecordObject::NodeToControls(QWidget *, Vel::TreeList *)
+{
+}
+
+void TRecordObject::ControlsToNode(QWidget *, Vel::TreeList *)
+{
 }
 
 TDMObj *TRecordObject::dataModule() const

@@ -14,6 +14,7 @@ class TFormHook;
 
 namespace Vel {
 class SqlQuery;
+class TreeList;
 }
 
 // The record object behind every record form: it moves one record between
@@ -63,6 +64,12 @@ public:
     // Gives every parameter that names a column of the table that column's type.
     void SetParamTypes(const QString &tableName, Vel::SqlQuery &query);
 
+    // The focused row of grid to and from the same-named controls of form
+    // (a line-detail dialog). Check cells read "0" as unchecked, anything
+    // else as checked, and are written "-1"/"0".
+    static void NodeToControls(QWidget *form, Vel::TreeList *grid);
+    static void ControlsToNode(QWidget *form, Vel::TreeList *grid);
+
     // Throws Vel::DatabaseError when the data module has gone.
     TDMObj *dataModule() const;
 
@@ -73,11 +80,22 @@ public:
     QString Detail3Table, Detail3View;
     QString Mode;       // "new" or "NEW" while creating, "mod" for a stored record
 
+    // The detail grids; not owned. Rows are linked by Father to the master key.
+    QPointer<Vel::TreeList> DetailList1;
+    QPointer<Vel::TreeList> DetailList2;
+    QPointer<Vel::TreeList> DetailList3;
+
 protected:
     virtual bool InitNewRecord();
     virtual bool LoadDetail1(const QString &father);
     virtual bool LoadDetail2(const QString &father);
     virtual bool LoadDetail3(const QString &father);
+    virtual bool InsertDetail1(const QString &father);
+    virtual bool InsertDetail2(const QString &father);
+    virtual bool InsertDetail3(const QString &father);
+    virtual bool DeleteDetail1(const QString &father);
+    virtual bool DeleteDetail2(const QString &father);
+    virtual bool DeleteDetail3(const QString &father);
 
     // Key handling of the bound form; true when the key was used up.
     bool DoFormShortCut(QKeyEvent *event);
