@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DetailBlobs.h"
 #include "IRecordInterFace.h"
 
 #include <QPointer>
@@ -72,9 +73,11 @@ public:
     // Gives every parameter that names a column of the table that column's type.
     void SetParamTypes(const QString &tableName, Vel::SqlQuery &query);
 
-    // The focused row of grid to and from the same-named controls of form
-    // (a line-detail dialog). Check cells read "0" as unchecked, anything
-    // else as checked, and are written "-1"/"0".
+    // The focused row of grid to and from the same-named edits, memos, date
+    // pickers and check boxes of form (a line-detail dialog). Check cells
+    // read "0" as unchecked, anything else as checked, and are written
+    // "-1"/"0". Throw Vel::VelmoraError when no row is focused or such a
+    // control has no column.
     static void NodeToControls(QWidget *form, Vel::TreeList *grid);
     static void ControlsToNode(QWidget *form, Vel::TreeList *grid);
 
@@ -118,6 +121,9 @@ protected:
     // :b_id; it runs read-only and refuses the delete by returning a row.
     // Any other rule refuses the delete with a message.
     virtual bool CheckDeleteRule(const QString &tableName, const QString &id);
+    // The first grid: DetailList1, loaded from Detail1View, saved into
+    // Detail1Table. The base versions for the second and third grids do
+    // nothing; kinds that have them override with the building blocks below.
     virtual bool LoadDetail1(const QString &father);
     virtual bool LoadDetail2(const QString &father);
     virtual bool LoadDetail3(const QString &father);
@@ -127,6 +133,15 @@ protected:
     virtual bool DeleteDetail1(const QString &father);
     virtual bool DeleteDetail2(const QString &father);
     virtual bool DeleteDetail3(const QString &father);
+
+    // Appends the rows of father from view, in serial_number order, to grid.
+    // Throws when a grid column is no field of the view.
+    bool loadDetailGrid(Vel::TreeList *grid, const QString &view, const QString &father);
+    // One insert into table per row of grid, with Father set to father.
+    // Throws when a column of the table other than Father or a blob has no
+    // grid column, or a cell does not fit its column.
+    bool insertDetailGrid(Vel::TreeList *grid, const QString &table, const QString &father);
+    bool deleteDetailRows(const QString &table, const QString &father);
 
     // Key handling of the bound form; true when the key was used up.
     bool DoFormShortCut(QKeyEvent *event);
@@ -158,5 +173,9 @@ private:
     // and is thrown on.
     void writeInTransaction(const std::function<void()> &write);
 
+    void fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *grid, int row,
+                          const DetailBlobs::Bytes &blobs);
+
     QPointer<TFormHook> m_hook;
+    DetailBlobs m_detailBlobs;
 };
