@@ -1,6 +1,7 @@
 #include "TRecordObject.h"
 
 #include "ControlBinding.h"
+#include "ControlText.h"
 #include "FormControls.h"
 #include "KV_FunLib.h"
 #include "TDMObj.h"
@@ -8,13 +9,19 @@
 #include "TMoveCursor.h"
 
 #include <platform/AbstractOperationError.h>
+#include <platform/ClickEdit.h>
 #include <platform/DatabaseError.h>
+#include <platform/DateText.h>
+#include <platform/DialogService.h>
+#include <platform/EditDateTimePicker.h>
+#include <platform/ImageBox.h>
+#include <platform/LibraryLoader.h>
+#include <platform/ModuleEntries.h>
+#include <platform/ProgramStarter.h>
 #include <platform/RecordBroadcaster.h>
 #include <platform/SqlConnection.h>
-#include <platform/ClickEdit.h>
-#include <platform/DateText.h>
-#include <platform/ProgramStarter.h>
 #include <platform/SqlQuery.h>
+#include <platform/StoredSelect.h>
 #include <platform/TreeList.h>
 #include <platform/VelmoraError.h>
 
@@ -42,6 +49,35 @@ void lockKey(QLineEdit *key)
     QPalette palette = key->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     key->setPalette(palette);
+}
+
+void applyDefault(QWidget *control, const QString &value)
+{
+    if (value.toUpper() == u"NOW") {
+        if (auto *dateEdit = qobject_cast<Vel::EditDateTimePicker *>(control))
+            dateEdit->setText(Vel::DateText::format(QDate::currentDate()));
+        else if (auto *picker = qobject_cast<QDateTimeEdit *>(control))
+            picker->setDate(QDate::currentDate());
+    } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
+        check->setChecked(value == u"1");
+    } else if (auto *image = qobject_cast<Vel::ImageBox *>(control)) {
+        image->clear();
+    } else {
+        ControlText::write(control, value);
+    }
+}
+
+// A detail grid that reports failure ends the write like an error would.
+void require(bool done, const char *operation)
+{
+    if (!done)
+        throw Vel::DatabaseError(QStringLiteral("明细表格未能写入（%1）").arg(QLatin1String(operation)));
+}
+
+// A delete rule takes the record's key and nothing else.
+bool takesOnlyTheKey(const Vel::SqlQuery &query)
+{
+    return query.paramCount() == 1 && query.param(0).name().compare(u"b_id", Qt::CaseInsensitive) == 0;
 }
 
 Vel::TreeList *detailGrid(Vel::TreeList *grid)
@@ -156,12 +192,133 @@ bool TRecordObject::LoadRecord(const QString &id)
 
 bool TRecordObject::SaveNewRecord()
 {
-    throw Vel::AbstractOperationError(QStringLiteral("SaveNewRecord"));
+    // The date field's own message comes first, as if the focus had left it.
+    const bool datesPassed = ComponentsCheckPassed();
+    if (!ValidateRecord() || !datesPassed)
+        return false;
+    try {
+        writeInTransaction([this] {
+            const QString key = InsertMaster();
+            insertDetails(key);
+            WriteLog(key);
+        });
+    } catch (const Vel::VelmoraError &) {
+        Vel::DialogService::confirm(QStringLiteral("保存失败！..........请检查编号或网络"), BoundForm);
+        return false;
+    }
+    Vel::DialogService::confirm(QStringLiteral("保存成功!"), BoundForm);
+    BroadcastChanged();
+    return true;
 }
 
-bool TRecordObject::UpdateRecord(const QString &)
+bool TRecordObject::UpdateRecord(const QString &id)
 {
-    throw Vel::AbstractOperationError(QStringLiteral("UpdateRecord"));
+    if (!ComponentsCheckPassed())
+        return false;
+    try {
+        writeInTransaction([&] {
+            deleteDetails(id);
+            if (!UpdateMaster(id))
+                throw Vel::DatabaseError(QStringLiteral("没有编号为 %1 的记录，可能已被删除").arg(id));
+            insertDetails(id);
+            WriteLog(id);
+        });
+    } catch (const Vel::VelmoraError &) {
+        Vel::DialogService::confirm(QStringLiteral("更新失败请检查编号或网络!"), BoundForm);
+        throw;
+    }
+    Vel::DialogService::confirm(QStringLiteral("更新成功!"), BoundForm);
+    BroadcastChanged();
+    return true;
+}
+
+void TRecordObject::writeInTransaction(const std::function<void()> &write)
+{
+    TDMObj *dm = dataModule();
+    Vel::SqlConnection *connection = dm->ADOConnection;
+    try {
+        if (!connection->isOpen())
+            connection->open();
+        connection->beginTransaction();
+        write();
+        for (Vel::SqlQuery *query : {dm->q_view, dm->q_update, dm->q_tmp})
+            query->close();
+        connection->commit();
+    } catch (...) {
+        connection->rollback();
+        throw;
+    }
+}
+
+void TRecordObject::insertDetails(const QString &father)
+{
+    require(Detail1Table.isEmpty() || InsertDetail1(father), "InsertDetail1");
+    require(Detail2Table.isEmpty() || InsertDetail2(father), "InsertDetail2");
+    require(Detail3Table.isEmpty() || InsertDetail3(father), "InsertDetail3");
+}
+
+void TRecordObject::deleteDetails(const QString &father)
+{
+    require(Detail1Table.isEmpty() || DeleteDetail1(father), "DeleteDetail1");
+    require(Detail2Table.isEmpty() || DeleteDetail2(father), "DeleteDetail2");
+    require(Detail3Table.isEmpty() || DeleteDetail3(father), "DeleteDetail3");
+}
+
+void TRecordObject::WriteLog(const QString &recordId)
+{
+    Vel::SqlQuery &q = *dataModule()->q_tmp;
+    q.setSql(QStringLiteral("insert into s_Log (OpDate,UserID,ModuleID,OpType,OpTable,RecordID,OpContent) "
+                            "values (:OpDate,:UserID,:ModuleID,:OpType,:OpTable,:RecordID,:OpContent)"));
+    SetParamTypes(QStringLiteral("s_Log"), q);
+    q.paramByName(QStringLiteral("OpDate")).setDateTime(QDateTime::currentDateTime());
+    q.paramByName(QStringLiteral("UserID")).setString(KV_FunLib::GetCurrentUserID());
+    q.paramByName(QStringLiteral("ModuleID")).setString(QString());
+    q.paramByName(QStringLiteral("OpType")).setString(Mode);
+    q.paramByName(QStringLiteral("OpTable")).setString(MainTable);
+    q.paramByName(QStringLiteral("RecordID")).setString(recordId);
+    q.paramByName(QStringLiteral("OpContent")).setString(QString());
+    q.execSql();
+}
+
+bool TRecordObject::ComponentsCheckPassed()
+{
+    return Vel::EditDateTimePicker::checkFocusedIn(BoundForm);
+}
+
+bool TRecordObject::CheckDeleteRule(const QString &tableName, const QString &id)
+{
+    TDMObj *dm = dataModule();
+    Vel::SqlQuery &registry = *dm->q_tmp;
+    registry.setSql(QStringLiteral(
+        "select judgecondition,message from s_module where b_MainSaveTableName=:b_MainSaveTableName"));
+    registry.paramByName(QStringLiteral("b_MainSaveTableName")).setString(tableName);
+    registry.open();
+    const QString rule = registry.fieldByName(QStringLiteral("judgecondition")).asString();
+    if (rule.trimmed().isEmpty())
+        return true;
+    const QString message = registry.fieldByName(QStringLiteral("message")).asString();
+
+    Vel::SqlQuery &condition = *dm->q_view;
+    condition.setSql(rule);
+    if (!Vel::StoredSelect::isSingleSelect(rule) || !takesOnlyTheKey(condition)) {
+        Vel::DialogService::information(
+            QStringLiteral("表 %1 的删除规则不是只带参数 :b_id 的单条 SELECT 查询，不能删除。请管理员检查模块设置。")
+                .arg(tableName),
+            BoundForm);
+        return false;
+    }
+    condition.paramByName(QStringLiteral("b_id")).setString(id);
+    try {
+        Vel::StoredSelect::open(condition);
+    } catch (const Vel::DatabaseError &e) {
+        Vel::DialogService::error(QStringLiteral("表 %1 的删除规则无法执行，不能删除：%2").arg(tableName, e.message()),
+                                  BoundForm);
+        return false;
+    }
+    if (condition.isEmpty())
+        return true;
+    Vel::DialogService::information(message, BoundForm);
+    return false;
 }
 
 IRecordInterFace *TRecordObject::CreateRecordObject(const QString &)
@@ -228,7 +385,79 @@ void TRecordObject::BroadcastChanged()
 
 bool TRecordObject::InitNewRecord()
 {
+    ApplyDefaults(MainView);
+    const QString id = FetchAutoID(MainTable);
+    if (QLineEdit *key = keyEdit(FormControls(BoundForm)))
+        key->setText(id);
     return true;
+}
+
+bool TRecordObject::ValidateRecord()
+{
+    return ValidateFields();
+}
+
+void TRecordObject::ApplyDefaults(const QString &tableName)
+{
+    Vel::SqlQuery &q = *dataModule()->q_tmp;
+    q.setSql(QStringLiteral("select col_DefaultValue,col_FieldName,col_NeedReserve  from s_columnlib "
+                            "where col_TableName=:col_TableName"));
+    q.paramByName(QStringLiteral("col_TableName")).setString(tableName);
+    q.open();
+    const FormControls controls(BoundForm);
+    for (q.first(); !q.eof(); q.next()) {
+        if (q.fieldByName(QStringLiteral("col_NeedReserve")).asBool())
+            continue;
+        if (QWidget *control = controls.find(q.fieldByName(QStringLiteral("col_FieldName")).asString()))
+            applyDefault(control, q.fieldByName(QStringLiteral("col_DefaultValue")).asString());
+    }
+}
+
+QString TRecordObject::FetchAutoID(const QString &tableName)
+{
+    Vel::LibraryLoader numbering(QStringLiteral("Numwright"));
+    const auto getAutoID = numbering.entry<Vel::Entries::GetAutoID>("GetAutoID");
+    return getAutoID ? getAutoID(tableName) : QString();
+}
+
+bool TRecordObject::ValidateFields()
+{
+    Vel::SqlQuery &q = *dataModule()->q_tmp;
+    q.setSql(QStringLiteral("select col_AllowNull,col_FieldName,col_Caption,col_AllowRepeat from s_columnlib "
+                            "where col_TableName=:col_TableName"));
+    q.paramByName(QStringLiteral("col_TableName")).setString(MainView);
+    q.open();
+    const FormControls controls(BoundForm);
+    for (q.first(); !q.eof(); q.next()) {
+        const QString field = q.fieldByName(QStringLiteral("col_FieldName")).asString();
+        const std::optional<QString> text = ControlText::read(controls.find(field));
+        if (!text)
+            continue;
+        const QString caption = q.fieldByName(QStringLiteral("col_Caption")).asString();
+        if (!q.fieldByName(QStringLiteral("col_AllowNull")).asBool() && text->trimmed().isEmpty()) {
+            Vel::DialogService::information(caption + QStringLiteral("不能为空请检查！"), BoundForm);
+            return false;
+        }
+        if (!q.fieldByName(QStringLiteral("col_AllowRepeat")).asBool() && ValueExists(field, *text)) {
+            Vel::DialogService::information(caption + QStringLiteral("重复了！请检查！"), BoundForm);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TRecordObject::ValueExists(const QString &field, const QString &value)
+{
+    TDMObj *dm = dataModule();
+    Vel::SqlConnection &connection = *dm->ADOConnection;
+    // The names come from the dictionary: checked against the catalogue
+    // before they become part of the statement.
+    Vel::SqlQuery &q = *dm->q_update;
+    q.setSql(QStringLiteral("select 1 from %1 where %2=:value")
+                 .arg(connection.checkedTable(MainTable), connection.checkedColumn(MainTable, field)));
+    q.paramByName(QStringLiteral("value")).setString(value);
+    q.open();
+    return !q.isEmpty();
 }
 
 bool TRecordObject::LoadDetail1(const QString &father)
@@ -366,8 +595,7 @@ bool TRecordObject::UpdateMaster(const QString &id)
     SetParamTypes(MainTable, q);
     fillParams(q);
     q.paramByName(QStringLiteral("ID")).setString(id);
-    q.execSql();
-    return true;
+    return q.execSql() > 0;
 }
 
 void TRecordObject::NodeToControls(QWidget *form, Vel::TreeList *grid)

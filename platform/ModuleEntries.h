@@ -24,6 +24,9 @@ using ModCompanyINFo = int (*)(QApplication *, QScreen *);
 using PriceSearch = void (*)(QApplication *, const QString &, const QString &, const QString &);
 // Numwright SetAutoID and Printhall ManageReport.
 using NoArguments = void (*)();
+// Numwright GetAutoID (table): the next document number, empty when the
+// table is not numbered. The framework loads Numwright for each call.
+using GetAutoID = QString (*)(const QString &);
 // Creditpane ShowAbout (owner, caption, description, user name, company,
 // version, rights date).
 using ShowAbout = void (*)(QObject *, const QString &, const QString &, const QString &,
