@@ -615,12 +615,13 @@ void TRecordObject::ControlsToNode(QWidget *form, Vel::TreeList *grid)
         grid->setCell(row, column, controlToCell(control));
 }
 
-bool TRecordObject::loadDetailGrid(Vel::TreeList *grid, const QString &view, const QString &father)
+bool TRecordObject::loadDetailGrid(Vel::TreeList *grid, const QString &view, const QString &father,
+                                   const DetailLink &link)
 {
     detailGrid(grid);
     Vel::SqlQuery &q = *dataModule()->q_tmp;
-    q.setSql(QStringLiteral("select * from %1 where Father=:Father order by serial_number").arg(view));
-    q.paramByName(QStringLiteral("Father")).setString(father);
+    q.setSql(QStringLiteral("select * from %1 where %2=:%2 order by %3").arg(view, link.father, link.order));
+    q.paramByName(link.father).setString(father);
     q.open();
 
     QList<int> fieldOfColumn;
@@ -652,7 +653,8 @@ bool TRecordObject::loadDetailGrid(Vel::TreeList *grid, const QString &view, con
     return true;
 }
 
-bool TRecordObject::insertDetailGrid(Vel::TreeList *grid, const QString &table, const QString &father)
+bool TRecordObject::insertDetailGrid(Vel::TreeList *grid, const QString &table, const QString &father,
+                                     const DetailLink &link)
 {
     detailGrid(grid);
     Vel::SqlQuery &q = *dataModule()->q_tmp;
@@ -664,19 +666,19 @@ bool TRecordObject::insertDetailGrid(Vel::TreeList *grid, const QString &table, 
 
     const QHash<int, DetailBlobs::Bytes> blobs = m_detailBlobs.rowsOf(grid);
     for (int row = 0; row < grid->rowCount(); ++row) {
-        fillDetailParams(q, grid, row, blobs.value(row));
-        q.paramByName(QStringLiteral("Father")).setString(father);
+        fillDetailParams(q, grid, row, blobs.value(row), link.father);
+        q.paramByName(link.father).setString(father);
         q.execSql();
     }
     return true;
 }
 
 void TRecordObject::fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *grid, int row,
-                                     const DetailBlobs::Bytes &blobs)
+                                     const DetailBlobs::Bytes &blobs, const QString &linkColumn)
 {
     for (int i = 0; i < query.paramCount(); ++i) {
         Vel::SqlParam &param = query.param(i);
-        if (param.name().compare(u"Father", Qt::CaseInsensitive) == 0)
+        if (param.name().compare(linkColumn, Qt::CaseInsensitive) == 0)
             continue;
         if (param.dataType() == Vel::FieldType::Blob) {
             // The grid shows no bytes; the row keeps those it was loaded with.
@@ -708,11 +710,11 @@ void TRecordObject::fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *
     }
 }
 
-bool TRecordObject::deleteDetailRows(const QString &table, const QString &father)
+bool TRecordObject::deleteDetailRows(const QString &table, const QString &father, const DetailLink &link)
 {
     Vel::SqlQuery &q = *dataModule()->q_tmp;
-    q.setSql(QStringLiteral("delete from %1 where Father=:Father").arg(table));
-    q.paramByName(QStringLiteral("Father")).setString(father);
+    q.setSql(QStringLiteral("delete from %1 where %2=:%2").arg(table, link.father));
+    q.paramByName(link.father).setString(father);
     q.execSql();
     return true;
 }

@@ -6,12 +6,12 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 
 class QCloseEvent;
 class QKeyEvent;
-class QWidget;
 class TDMObj;
 class TFormHook;
 
@@ -19,6 +19,14 @@ namespace Vel {
 class SqlQuery;
 class TreeList;
 }
+
+// How a detail table's rows hang on their master: most by Father in
+// serial_number order, bank accounts by father_bank in number_bank order.
+struct DetailLink
+{
+    QString father = QStringLiteral("Father");
+    QString order = QStringLiteral("serial_number");
+};
 
 // The record object behind every record form: it moves one record between
 // the database and the form by matching each column to the control of the
@@ -134,14 +142,14 @@ protected:
     virtual bool DeleteDetail2(const QString &father);
     virtual bool DeleteDetail3(const QString &father);
 
-    // Appends the rows of father from view, in serial_number order, to grid.
+    // Appends the rows of father from view, in link order, to grid.
     // Throws when a grid column is no field of the view.
-    bool loadDetailGrid(Vel::TreeList *grid, const QString &view, const QString &father);
-    // One insert into table per row of grid, with Father set to father.
-    // Throws when a column of the table other than Father or a blob has no
-    // grid column, or a cell does not fit its column.
-    bool insertDetailGrid(Vel::TreeList *grid, const QString &table, const QString &father);
-    bool deleteDetailRows(const QString &table, const QString &father);
+    bool loadDetailGrid(Vel::TreeList *grid, const QString &view, const QString &father, const DetailLink &link = {});
+    // One insert into table per row of grid, with the link column set to
+    // father. Throws when a column of the table other than the link or a
+    // blob has no grid column, or a cell does not fit its column.
+    bool insertDetailGrid(Vel::TreeList *grid, const QString &table, const QString &father, const DetailLink &link = {});
+    bool deleteDetailRows(const QString &table, const QString &father, const DetailLink &link = {});
 
     // Key handling of the bound form; true when the key was used up.
     bool DoFormShortCut(QKeyEvent *event);
@@ -174,7 +182,7 @@ private:
     void writeInTransaction(const std::function<void()> &write);
 
     void fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *grid, int row,
-                          const DetailBlobs::Bytes &blobs);
+                          const DetailBlobs::Bytes &blobs, const QString &linkColumn);
 
     QPointer<TFormHook> m_hook;
     DetailBlobs m_detailBlobs;
