@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// One grid column as the column dictionary describes it.
+struct GridColumn
+{
+    enum Sort { Unsorted = 0, Descending = 1, Ascending = 2 };
+
+    QString fieldName;
+    QString caption;
+    int width = 80;
+    int sorted = Unsorted;
+    bool visible = true;
+};

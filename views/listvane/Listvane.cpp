@@ -1,0 +1,24 @@
+#include "Listvane.h"
+
+#include "TKVView.h"
+
+#include <platform/Application.h>
+#include <platform/MdiWorkspace.h>
+#include <platform/ModuleEntries.h>
+
+#include <QMdiSubWindow>
+
+#include <type_traits>
+
+static_assert(std::is_same_v<decltype(&ShowViewFrm), Vel::Entries::ShowList>);
+
+void ShowViewFrm(QApplication *, const QString &TableName, const QString &CategoryTable, const QString &Caption)
+{
+    try {
+        auto *view = new TKVView(TableName, CategoryTable, Caption);
+        if (QMdiSubWindow *child = Vel::MdiWorkspace::addWindow(view))
+            child->resize(view->size());
+    } catch (const std::exception &e) {
+        Vel::Application::showException(e);
+    }
+}

@@ -1,0 +1,296 @@
+#include "TKVView.h"
+
+#include "CategoryCommands.h"
+#include "GridLayout.h"
+#include "ListGridModel.h"
+#include "ui_TKVView.h"
+
+#include <framework/KV_FunLib.h>
+#include <framework/TDMObj.h>
+#include <framework/TextMatch.h>
+#include <masterdata/Rosterkeep.h>
+#include <outside/siftgate/Siftgate.h>
+
+#include <platform/Application.h>
+#include <platform/DatabaseError.h>
+#include <platform/DialogService.h>
+#include <platform/RecordBroadcaster.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QUuid>
+
+using Vel::DialogService;
+
+namespace {
+
+const QString idField = QStringLiteral("B_ID");
+const QString flatCategories = QStringLiteral("B_OTHER_BMFL");
+
+} // namespace
+
+TKVView::TKVView(const QString &tableName, const QString &categoryTable, const QString &caption, QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TKVView>())
+    , TableName(tableName)
+    , CategoryTable(categoryTable)
+    , m_dragToken(QUuid::createUuid().toByteArray(QUuid::WithoutBraces))
+{
+    ui->setupUi(this);
+    setWindowTitle(caption);
+    m_dataModule = CreateDataModule(this);
+    ListQuery = new Vel::SqlQuery(m_dataModule->ADOConnection, this);
+    m_model = new ListGridModel(ListQuery, m_dragToken, this);
+    ui->vgrid->setModel(m_model);
+    ui->vgrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ui->vgrid->setSortingEnabled(true);
+    ui->vgrid->horizontalHeader()->setSectionsMovable(true);
+    ui->vgrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui->TreeView1->setDragToken(m_dragToken);
+    Adapter.reset(CreateObj(qApp, nullptr));
+
+    ui->vgrid->addActions({ui->MPopNewRecord, ui->MPopModRecord, ui->MPopDelRecord, ui->N4});
+    ui->TreeView1->addActions({ui->N1, ui->N2, ui->N3});
+
+    const auto on = [this](auto *sender, auto signal, void (TKVView::*command)()) {
+        connect(sender, signal, this, [this, command] { guarded([this, command] { (this->*command)(); }); });
+    };
+    on(ui->SpeedButton1, &QAbstractButton::clicked, &TKVView::AddRecord);
+    on(ui->MPopNewRecord, &QAction::triggered, &TKVView::AddRecord);
+    on(ui->SpeedButton2, &QAbstractButton::clicked, &TKVView::OpenRecord);
+    on(ui->MPopModRecord, &QAction::triggered, &TKVView::OpenRecord);
+    on(ui->vgrid, &QAbstractItemView::doubleClicked, &TKVView::OpenRecord);
+    on(ui->SpeedButton3, &QAbstractButton::clicked, &TKVView::DeleteRecord);
+    on(ui->MPopDelRecord, &QAction::triggered, &TKVView::DeleteRecord);
+    on(ui->SpeedButton4, &QAbstractButton::clicked, &TKVView::Filter);
+    on(ui->SpeedButton7, &QAbstractButton::clicked, &TKVView::closeWindow);
+    on(ui->N4, &QAction::triggered, &TKVView::SaveGridLayout);
+    connect(ui->Edit1, &QLineEdit::textChanged, this,
+            [this](const QString &text) { guarded([this, text] { QuickSearch(text); }); });
+    connect(ui->TreeView1, &CategoryTree::categoryChanged, this, [this](QTreeWidgetItem *node) {
+        guarded([this, node] { ListCategory(CategoryTree::categoryId(node)); });
+    });
+    connect(ui->TreeView1, &CategoryDropTree::recordDropped, this,
+            [this](QTreeWidgetItem *node, const QString &id) { guarded([=, this] { MoveRecord(node, id); }); });
+    connect(&Vel::RecordBroadcaster::instance(), &Vel::RecordBroadcaster::recordChanged, this,
+            [this](const QString &id) { guarded([this, id] { WMRecordChanged(id); }); });
+
+    guarded([this] { FormShow(); });
+}
+
+TKVView::~TKVView() = default;
+
+void TKVView::guarded(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const std::exception &e) {
+        Vel::Application::showException(e);
+    }
+}
+
+void TKVView::FormShow()
+{
+    Vel::SqlConnection *connection = m_dataModule->ADOConnection;
+    m_table = connection->checkedTable(TableName);
+    ui->TreeView1->setSource(connection, CategoryTable);
+    m_categories = std::make_unique<CategoryCommands>(ui->TreeView1, connection, m_table);
+    const auto category = [this](void (CategoryCommands::*command)()) {
+        return [this, command] { guarded([this, command] { (m_categories.get()->*command)(); }); };
+    };
+    connect(ui->N1, &QAction::triggered, this, category(&CategoryCommands::NewCategory));
+    connect(ui->N2, &QAction::triggered, this, category(&CategoryCommands::EditCategory));
+    connect(ui->N3, &QAction::triggered, this, category(&CategoryCommands::DeleteCategory));
+    // The flat category table cannot be edited here.
+    if (CategoryTable.toUpper() == flatCategories)
+        ui->TreeView1->setContextMenuPolicy(Qt::NoContextMenu);
+    ui->TreeView1->LoadCategoryTree();
+    BuildGridColumns();
+    LoadSearchFields();
+}
+
+void TKVView::BuildGridColumns()
+{
+    m_model->setColumns(GridLayout(m_dataModule->ADOConnection, TableName).load());
+    GridLayout::apply(ui->vgrid, *m_model);
+    const QHeaderView *header = ui->vgrid->horizontalHeader();
+    m_model->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+}
+
+void TKVView::LoadSearchFields()
+{
+    Vel::SqlQuery q(m_dataModule->ADOConnection);
+    q.setSql(QStringLiteral("select col_Caption from s_columnlib where col_TableName=:col_TableName"
+                            " and col_cansearch=:col_cansearch order by col_searchOrder"));
+    q.paramByName(QStringLiteral("col_TableName")).setString(TableName);
+    q.paramByName(QStringLiteral("col_cansearch")).setInteger(-1);
+    q.open();
+    ui->ComboBox1->clear();
+    for (q.first(); !q.eof(); q.next())
+        ui->ComboBox1->addItem(q.fieldByName(QStringLiteral("col_Caption")).asString());
+    ui->ComboBox1->setCurrentIndex(ui->ComboBox1->count() > 0 ? 0 : -1);
+    // Without a search column there is nothing to search in.
+    ui->Edit1->setEnabled(ui->ComboBox1->count() > 0);
+}
+
+QString TKVView::SearchFieldName(const QString &caption)
+{
+    Vel::SqlQuery q(m_dataModule->ADOConnection);
+    q.setSql(QStringLiteral("select col_fieldname from s_columnlib where col_caption=:col_caption"
+                            "  and  col_TableName=:col_TableName"));
+    q.paramByName(QStringLiteral("col_caption")).setString(caption);
+    q.paramByName(QStringLiteral("col_TableName")).setString(TableName);
+    q.open();
+    return q.eof() ? QString() : q.fieldByName(QStringLiteral("col_fieldname")).asString();
+}
+
+void TKVView::QuickSearch(const QString &text)
+{
+    const QString field = SearchFieldName(ui->ComboBox1->currentText());
+    if (field.isEmpty())
+        throw Vel::DatabaseError(QStringLiteral("没有快速搜索项：%1").arg(ui->ComboBox1->currentText()));
+    const QString operand = TextMatch::likeOperand(*m_dataModule->ADOConnection, TableName, field);
+    openList(QStringLiteral("select * from  %1\n  where %2 like :para").arg(m_table, operand),
+             {{QStringLiteral("para"), QString(u'%' + text + u'%')}});
+}
+
+void TKVView::Filter()
+{
+    QVariantMap values;
+    const QString statement = FindData(TableName, &values);
+    if (statement == QLatin1String("No Select"))
+        return;
+    openList(statement, values);
+}
+
+void TKVView::ListCategory(const QString &categoryId)
+{
+    if (CategoryTree::level(ui->TreeView1->currentItem()) == 0)
+        return;
+    m_dataModule->DataModuleCreate();
+    openList(QStringLiteral("select * from %1 where B_cateID=:B_cateID").arg(m_table),
+             {{QStringLiteral("B_cateID"), categoryId}});
+}
+
+void TKVView::openList(const QString &sql, const QVariantMap &params)
+{
+    m_listSql = sql;
+    m_listParams = params;
+    m_model->reload([&] {
+        ListQuery->setSql(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            ListQuery->paramByName(it.key()).setValue(it.value());
+        ListQuery->open();
+    });
+    ShowRecordCount();
+}
+
+void TKVView::ShowRecordCount()
+{
+    ui->recordCount->setText(QStringLiteral("记录数:%1").arg(ListQuery->recordCount()));
+}
+
+bool TKVView::hasRows() const
+{
+    return m_model->rowCount() > 0;
+}
+
+QString TKVView::FocusedRecordID() const
+{
+    const QModelIndex current = ui->vgrid->currentIndex();
+    const bool gridHasId = std::any_of(m_model->columns().cbegin(), m_model->columns().cend(),
+                                       [](const GridColumn &c) { return c.fieldName.compare(idField, Qt::CaseInsensitive) == 0; });
+    if (!current.isValid() || !gridHasId)
+        return {};
+    return m_model->fieldText(current.row(), idField);
+}
+
+QString TKVView::SelectedCategoryID() const
+{
+    return ui->TreeView1->selectedCategoryId();
+}
+
+IRecordInterFace *TKVView::newRecordObject()
+{
+    CurrentRecord = Adapter ? Adapter->CreateRecordObject(TableName) : nullptr;
+    return CurrentRecord;
+}
+
+void TKVView::AddRecord()
+{
+    if (CategoryTree::level(ui->TreeView1->currentItem()) == 0)
+        return;
+    if (IRecordInterFace *record = newRecordObject())
+        record->NewDocument(SelectedCategoryID(), QStringLiteral("22"));
+    KV_FunLib::FitActiveMDIChild();
+}
+
+void TKVView::OpenRecord()
+{
+    const QString id = FocusedRecordID();
+    if (!hasRows() || id.isEmpty())
+        return;
+    if (IRecordInterFace *record = newRecordObject())
+        record->EditDocument(id);
+    KV_FunLib::FitActiveMDIChild();
+}
+
+void TKVView::DeleteRecord()
+{
+    const QString id = FocusedRecordID();
+    if (!hasRows() || id.isEmpty())
+        return;
+    if (DialogService::message(DialogService::Kind::Confirmation, QStringLiteral("您确认要删除该条数据吗?"),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
+        != QMessageBox::Yes)
+        return;
+    if (IRecordInterFace *record = newRecordObject())
+        record->DeleteDocument(id);
+    // Whatever the list showed is read again, so a deleted row leaves it.
+    if (!m_listSql.isEmpty())
+        openList(m_listSql, m_listParams);
+}
+
+void TKVView::SaveGridLayout()
+{
+    GridLayout(m_dataModule->ADOConnection, TableName).save(ui->vgrid, *m_model);
+    DialogService::information(QStringLiteral("设定成功!"), this);
+}
+
+void TKVView::MoveRecord(QTreeWidgetItem *node, const QString &recordId)
+{
+    // The module id names the table a record is saved in.
+    DMObj = m_dataModule;
+    const QString moduleId = KV_FunLib::GetModuleID(TableName);
+    Vel::SqlQuery q(m_dataModule->ADOConnection);
+    q.setSql(QStringLiteral("update  %1  set B_CateID=:B_CateID where B_ID=:B_ID")
+                 .arg(m_dataModule->ADOConnection->checkedTable(moduleId)));
+    q.paramByName(QStringLiteral("B_CateID")).setString(CategoryTree::categoryId(node));
+    q.paramByName(QStringLiteral("B_ID")).setString(recordId);
+    q.execSql();
+    if (ui->TreeView1->currentItem())
+        ui->TreeView1->reselect();
+}
+
+void TKVView::WMRecordChanged(const QString &recordId)
+{
+    if (ui->TreeView1->currentItem())
+        ui->TreeView1->reselect();
+    const int row = m_model->findRow(idField, recordId);
+    if (row >= 0) {
+        const QModelIndex index = m_model->index(row, qMax(0, ui->vgrid->currentIndex().column()));
+        ui->vgrid->setCurrentIndex(index);
+        ui->vgrid->scrollTo(index);
+    }
+}
+
+void TKVView::closeWindow()
+{
+    if (auto *child = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        child->close();
+    else
+        close();
+}
