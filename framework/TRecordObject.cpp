@@ -1,19 +1,37 @@
 #include "TRecordObject.h"
 
 #include "ControlBinding.h"
+#include "ControlText.h"
 #include "FormControls.h"
+#include "KV_FunLib.h"
 #include "TDMObj.h"
 #include "TFormHook.h"
 #include "TMoveCursor.h"
 
 #include <platform/AbstractOperationError.h>
+#include <platform/ClickEdit.h>
 #include <platform/DatabaseError.h>
+#include <platform/DateText.h>
+#include <platform/DialogService.h>
+#include <platform/EditDateTimePicker.h>
+#include <platform/ImageBox.h>
+#include <platform/LibraryLoader.h>
+#include <platform/ModuleEntries.h>
+#include <platform/ProgramStarter.h>
 #include <platform/RecordBroadcaster.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
+#include <platform/StoredSelect.h>
 #include <platform/TreeList.h>
+#include <platform/VelmoraError.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -31,6 +49,115 @@ void lockKey(QLineEdit *key)
     QPalette palette = key->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     key->setPalette(palette);
+}
+
+void applyDefault(QWidget *control, const QString &value)
+{
+    if (value.toUpper() == u"NOW") {
+        if (auto *dateEdit = qobject_cast<Vel::EditDateTimePicker *>(control))
+            dateEdit->setText(Vel::DateText::format(QDate::currentDate()));
+        else if (auto *picker = qobject_cast<QDateTimeEdit *>(control))
+            picker->setDate(QDate::currentDate());
+    } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
+        check->setChecked(value == u"1");
+    } else if (auto *image = qobject_cast<Vel::ImageBox *>(control)) {
+        image->clear();
+    } else {
+        ControlText::write(control, value);
+    }
+}
+
+// A detail grid that reports failure ends the write like an error would.
+void require(bool done, const char *operation)
+{
+    if (!done)
+        throw Vel::DatabaseError(QStringLiteral("明细表格未能写入（%1）").arg(QLatin1String(operation)));
+}
+
+// A delete rule takes the record's key and nothing else.
+bool takesOnlyTheKey(const Vel::SqlQuery &query)
+{
+    return query.paramCount() == 1 && query.param(0).name().compare(u"b_id", Qt::CaseInsensitive) == 0;
+}
+
+Vel::TreeList *detailGrid(Vel::TreeList *grid)
+{
+    if (!grid)
+        throw Vel::VelmoraError(QStringLiteral("记录窗体没有明细表格"));
+    return grid;
+}
+
+// F7 on a pick control or a grid's button column acts as a click on its
+// button. Only the plain edit with button counts: the date edit's button
+// opens its calendar, which F7 leaves alone.
+bool clickFocusedButton()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused)
+        return false;
+    if (focused->metaObject() == &Vel::ClickEdit::staticMetaObject) {
+        QToolButton *button = static_cast<Vel::ClickEdit *>(focused)->button();
+        if (!button->isVisibleTo(focused) || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+    Vel::TreeList *grid = Vel::TreeList::owningGrid(focused);
+    return grid && grid->clickEditButton();
+}
+
+// The controls of a line-detail dialog that a grid row moves into, each
+// with its column's index. Qt's own inner editors (unnamed, or named qt_...)
+// are no controls of the dialog.
+QList<std::pair<QWidget *, int>> nodeControls(const QWidget *form, const Vel::TreeList *grid)
+{
+    if (!form || !grid || grid->focusedRow() < 0)
+        throw Vel::VelmoraError(QStringLiteral("明细表格中没有选中的行"));
+    QList<std::pair<QWidget *, int>> controls;
+    for (QWidget *control : form->findChildren<QWidget *>()) {
+        const QString name = control->objectName();
+        if (name.isEmpty() || name.startsWith(u"qt_"))
+            continue;
+        if (!qobject_cast<QLineEdit *>(control) && !qobject_cast<QPlainTextEdit *>(control)
+            && !qobject_cast<QDateTimeEdit *>(control) && !qobject_cast<QCheckBox *>(control))
+            continue;
+        const Vel::TreeListColumn *column = grid->columnByName(name);
+        if (!column)
+            throw Vel::VelmoraError(QStringLiteral("明细表格中没有与控件 %1 同名的列").arg(name));
+        controls.append({control, column->index()});
+    }
+    return controls;
+}
+
+void cellToControl(const QString &cell, QWidget *control)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        edit->setText(cell);
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) {
+        memo->setPlainText(cell);
+    } else if (auto *picker = qobject_cast<QDateTimeEdit *>(control)) {
+        if (cell.isEmpty())
+            return; // a picker cannot be empty; it keeps its date
+        const QDate date = Vel::DateText::parseDate(cell);
+        if (!date.isValid())
+            throw Vel::VelmoraError(QStringLiteral("“%1”不是有效的日期（%2）").arg(cell, control->objectName()));
+        picker->setDate(date);
+    } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
+        check->setChecked(cell != u"0");
+    }
+}
+
+QString controlToCell(const QWidget *control)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->text();
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(control))
+        return memo->toPlainText();
+    if (auto *picker = qobject_cast<const QDateTimeEdit *>(control))
+        return Vel::DateText::format(picker->date());
+    if (auto *check = qobject_cast<const QCheckBox *>(control))
+        return check->isChecked() ? QStringLiteral("-1") : QStringLiteral("0");
+    return {};
 }
 
 } // namespace
@@ -65,12 +192,133 @@ bool TRecordObject::LoadRecord(const QString &id)
 
 bool TRecordObject::SaveNewRecord()
 {
-    throw Vel::AbstractOperationError(QStringLiteral("SaveNewRecord"));
+    // The date field's own message comes first, as if the focus had left it.
+    const bool datesPassed = ComponentsCheckPassed();
+    if (!ValidateRecord() || !datesPassed)
+        return false;
+    try {
+        writeInTransaction([this] {
+            const QString key = InsertMaster();
+            insertDetails(key);
+            WriteLog(key);
+        });
+    } catch (const Vel::VelmoraError &) {
+        Vel::DialogService::confirm(QStringLiteral("保存失败！..........请检查编号或网络"), BoundForm);
+        return false;
+    }
+    Vel::DialogService::confirm(QStringLiteral("保存成功!"), BoundForm);
+    BroadcastChanged();
+    return true;
 }
 
-bool TRecordObject::UpdateRecord(const QString &)
+bool TRecordObject::UpdateRecord(const QString &id)
 {
-    throw Vel::AbstractOperationError(QStringLiteral("UpdateRecord"));
+    if (!ComponentsCheckPassed())
+        return false;
+    try {
+        writeInTransaction([&] {
+            deleteDetails(id);
+            if (!UpdateMaster(id))
+                throw Vel::DatabaseError(QStringLiteral("没有编号为 %1 的记录，可能已被删除").arg(id));
+            insertDetails(id);
+            WriteLog(id);
+        });
+    } catch (const Vel::VelmoraError &) {
+        Vel::DialogService::confirm(QStringLiteral("更新失败请检查编号或网络!"), BoundForm);
+        throw;
+    }
+    Vel::DialogService::confirm(QStringLiteral("更新成功!"), BoundForm);
+    BroadcastChanged();
+    return true;
+}
+
+void TRecordObject::writeInTransaction(const std::function<void()> &write)
+{
+    TDMObj *dm = dataModule();
+    Vel::SqlConnection *connection = dm->ADOConnection;
+    try {
+        if (!connection->isOpen())
+            connection->open();
+        connection->beginTransaction();
+        write();
+        for (Vel::SqlQuery *query : {dm->q_view, dm->q_update, dm->q_tmp})
+            query->close();
+        connection->commit();
+    } catch (...) {
+        connection->rollback();
+        throw;
+    }
+}
+
+void TRecordObject::insertDetails(const QString &father)
+{
+    require(Detail1Table.isEmpty() || InsertDetail1(father), "InsertDetail1");
+    require(Detail2Table.isEmpty() || InsertDetail2(father), "InsertDetail2");
+    require(Detail3Table.isEmpty() || InsertDetail3(father), "InsertDetail3");
+}
+
+void TRecordObject::deleteDetails(const QString &father)
+{
+    require(Detail1Table.isEmpty() || DeleteDetail1(father), "DeleteDetail1");
+    require(Detail2Table.isEmpty() || DeleteDetail2(father), "DeleteDetail2");
+    require(Detail3Table.isEmpty() || DeleteDetail3(father), "DeleteDetail3");
+}
+
+void TRecordObject::WriteLog(const QString &recordId)
+{
+    Vel::SqlQuery &q = *dataModule()->q_tmp;
+    q.setSql(QStringLiteral("insert into s_Log (OpDate,UserID,ModuleID,OpType,OpTable,RecordID,OpContent) "
+                            "values (:OpDate,:UserID,:ModuleID,:OpType,:OpTable,:RecordID,:OpContent)"));
+    SetParamTypes(QStringLiteral("s_Log"), q);
+    q.paramByName(QStringLiteral("OpDate")).setDateTime(QDateTime::currentDateTime());
+    q.paramByName(QStringLiteral("UserID")).setString(KV_FunLib::GetCurrentUserID());
+    q.paramByName(QStringLiteral("ModuleID")).setString(QString());
+    q.paramByName(QStringLiteral("OpType")).setString(Mode);
+    q.paramByName(QStringLiteral("OpTable")).setString(MainTable);
+    q.paramByName(QStringLiteral("RecordID")).setString(recordId);
+    q.paramByName(QStringLiteral("OpContent")).setString(QString());
+    q.execSql();
+}
+
+bool TRecordObject::ComponentsCheckPassed()
+{
+    return Vel::EditDateTimePicker::checkFocusedIn(BoundForm);
+}
+
+bool TRecordObject::CheckDeleteRule(const QString &tableName, const QString &id)
+{
+    TDMObj *dm = dataModule();
+    Vel::SqlQuery &registry = *dm->q_tmp;
+    registry.setSql(QStringLiteral(
+        "select judgecondition,message from s_module where b_MainSaveTableName=:b_MainSaveTableName"));
+    registry.paramByName(QStringLiteral("b_MainSaveTableName")).setString(tableName);
+    registry.open();
+    const QString rule = registry.fieldByName(QStringLiteral("judgecondition")).asString();
+    if (rule.trimmed().isEmpty())
+        return true;
+    const QString message = registry.fieldByName(QStringLiteral("message")).asString();
+
+    Vel::SqlQuery &condition = *dm->q_view;
+    condition.setSql(rule);
+    if (!Vel::StoredSelect::isSingleSelect(rule) || !takesOnlyTheKey(condition)) {
+        Vel::DialogService::information(
+            QStringLiteral("表 %1 的删除规则不是只带参数 :b_id 的单条 SELECT 查询，不能删除。请管理员检查模块设置。")
+                .arg(tableName),
+            BoundForm);
+        return false;
+    }
+    condition.paramByName(QStringLiteral("b_id")).setString(id);
+    try {
+        Vel::StoredSelect::open(condition);
+    } catch (const Vel::DatabaseError &e) {
+        Vel::DialogService::error(QStringLiteral("表 %1 的删除规则无法执行，不能删除：%2").arg(tableName, e.message()),
+                                  BoundForm);
+        return false;
+    }
+    if (condition.isEmpty())
+        return true;
+    Vel::DialogService::information(message, BoundForm);
+    return false;
 }
 
 IRecordInterFace *TRecordObject::CreateRecordObject(const QString &)
@@ -113,8 +361,14 @@ void TRecordObject::AttachForm(QWidget *form)
     CursorMover = mover;
 }
 
-bool TRecordObject::DoFormShortCut(QKeyEvent *)
+bool TRecordObject::DoFormShortCut(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_F7)
+        return clickFocusedButton();
+    if (event->key() == Qt::Key_G && event->modifiers().testFlag(Qt::ControlModifier)) {
+        Vel::ProgramStarter::startBeside(QStringLiteral("calcsmith")); // a missing editor is no error
+        return true;
+    }
     return false;
 }
 
@@ -131,12 +385,84 @@ void TRecordObject::BroadcastChanged()
 
 bool TRecordObject::InitNewRecord()
 {
+    ApplyDefaults(MainView);
+    const QString id = FetchAutoID(MainTable);
+    if (QLineEdit *key = keyEdit(FormControls(BoundForm)))
+        key->setText(id);
     return true;
 }
 
-bool TRecordObject::LoadDetail1(const QString &)
+bool TRecordObject::ValidateRecord()
 {
+    return ValidateFields();
+}
+
+void TRecordObject::ApplyDefaults(const QString &tableName)
+{
+    Vel::SqlQuery &q = *dataModule()->q_tmp;
+    q.setSql(QStringLiteral("select col_DefaultValue,col_FieldName,col_NeedReserve  from s_columnlib "
+                            "where col_TableName=:col_TableName"));
+    q.paramByName(QStringLiteral("col_TableName")).setString(tableName);
+    q.open();
+    const FormControls controls(BoundForm);
+    for (q.first(); !q.eof(); q.next()) {
+        if (q.fieldByName(QStringLiteral("col_NeedReserve")).asBool())
+            continue;
+        if (QWidget *control = controls.find(q.fieldByName(QStringLiteral("col_FieldName")).asString()))
+            applyDefault(control, q.fieldByName(QStringLiteral("col_DefaultValue")).asString());
+    }
+}
+
+QString TRecordObject::FetchAutoID(const QString &tableName)
+{
+    Vel::LibraryLoader numbering(QStringLiteral("Numwright"));
+    const auto getAutoID = numbering.entry<Vel::Entries::GetAutoID>("GetAutoID");
+    return getAutoID ? getAutoID(tableName) : QString();
+}
+
+bool TRecordObject::ValidateFields()
+{
+    Vel::SqlQuery &q = *dataModule()->q_tmp;
+    q.setSql(QStringLiteral("select col_AllowNull,col_FieldName,col_Caption,col_AllowRepeat from s_columnlib "
+                            "where col_TableName=:col_TableName"));
+    q.paramByName(QStringLiteral("col_TableName")).setString(MainView);
+    q.open();
+    const FormControls controls(BoundForm);
+    for (q.first(); !q.eof(); q.next()) {
+        const QString field = q.fieldByName(QStringLiteral("col_FieldName")).asString();
+        const std::optional<QString> text = ControlText::read(controls.find(field));
+        if (!text)
+            continue;
+        const QString caption = q.fieldByName(QStringLiteral("col_Caption")).asString();
+        if (!q.fieldByName(QStringLiteral("col_AllowNull")).asBool() && text->trimmed().isEmpty()) {
+            Vel::DialogService::information(caption + QStringLiteral("不能为空请检查！"), BoundForm);
+            return false;
+        }
+        if (!q.fieldByName(QStringLiteral("col_AllowRepeat")).asBool() && ValueExists(field, *text)) {
+            Vel::DialogService::information(caption + QStringLiteral("重复了！请检查！"), BoundForm);
+            return false;
+        }
+    }
     return true;
+}
+
+bool TRecordObject::ValueExists(const QString &field, const QString &value)
+{
+    TDMObj *dm = dataModule();
+    Vel::SqlConnection &connection = *dm->ADOConnection;
+    // The names come from the dictionary: checked against the catalogue
+    // before they become part of the statement.
+    Vel::SqlQuery &q = *dm->q_update;
+    q.setSql(QStringLiteral("select 1 from %1 where %2=:value")
+                 .arg(connection.checkedTable(MainTable), connection.checkedColumn(MainTable, field)));
+    q.paramByName(QStringLiteral("value")).setString(value);
+    q.open();
+    return !q.isEmpty();
+}
+
+bool TRecordObject::LoadDetail1(const QString &father)
+{
+    return loadDetailGrid(DetailList1, Detail1View, father);
 }
 
 bool TRecordObject::LoadDetail2(const QString &)
@@ -149,9 +475,9 @@ bool TRecordObject::LoadDetail3(const QString &)
     return true;
 }
 
-bool TRecordObject::InsertDetail1(const QString &)
+bool TRecordObject::InsertDetail1(const QString &father)
 {
-    return true;
+    return insertDetailGrid(DetailList1, Detail1Table, father);
 }
 
 bool TRecordObject::InsertDetail2(const QString &)
@@ -164,9 +490,9 @@ bool TRecordObject::InsertDetail3(const QString &)
     return true;
 }
 
-bool TRecordObject::DeleteDetail1(const QString &)
+bool TRecordObject::DeleteDetail1(const QString &father)
 {
-    return true;
+    return deleteDetailRows(Detail1Table, father);
 }
 
 bool TRecordObject::DeleteDetail2(const QString &)
@@ -177,14 +503,6 @@ bool TRecordObject::DeleteDetail2(const QString &)
 bool TRecordObject::DeleteDetail3(const QString &)
 {
     return true;
-}
-
-void TRecordObject::NodeToControls(QWidget *, Vel::TreeList *)
-{
-}
-
-void TRecordObject::ControlsToNode(QWidget *, Vel::TreeList *)
-{
 }
 
 TDMObj *TRecordObject::dataModule() const
@@ -277,6 +595,126 @@ bool TRecordObject::UpdateMaster(const QString &id)
     SetParamTypes(MainTable, q);
     fillParams(q);
     q.paramByName(QStringLiteral("ID")).setString(id);
+    return q.execSql() > 0;
+}
+
+void TRecordObject::NodeToControls(QWidget *form, Vel::TreeList *grid)
+{
+    const QList<std::pair<QWidget *, int>> controls = nodeControls(form, grid);
+    const int row = grid->focusedRow();
+    for (const auto &[control, column] : controls)
+        cellToControl(grid->cell(row, column), control);
+}
+
+void TRecordObject::ControlsToNode(QWidget *form, Vel::TreeList *grid)
+{
+    const QList<std::pair<QWidget *, int>> controls = nodeControls(form, grid);
+    grid->closeEditor();
+    const int row = grid->focusedRow();
+    for (const auto &[control, column] : controls)
+        grid->setCell(row, column, controlToCell(control));
+}
+
+bool TRecordObject::loadDetailGrid(Vel::TreeList *grid, const QString &view, const QString &father,
+                                   const DetailLink &link)
+{
+    detailGrid(grid);
+    Vel::SqlQuery &q = *dataModule()->q_tmp;
+    q.setSql(QStringLiteral("select * from %1 where %2=:%2 order by %3").arg(view, link.father, link.order));
+    q.paramByName(link.father).setString(father);
+    q.open();
+
+    QList<int> fieldOfColumn;
+    for (const Vel::TreeListColumn *column : grid->columns()) {
+        const int field = q.fieldIndex(column->name());
+        if (field < 0)
+            throw Vel::DatabaseError(QStringLiteral("%1 中没有明细表格的列 %2").arg(view, column->name()));
+        fieldOfColumn << field;
+    }
+    QList<int> blobFields;
+    for (int i = 0; i < q.fieldCount(); ++i) {
+        if (q.fieldType(i) == Vel::FieldType::Blob)
+            blobFields << i;
+    }
+
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList cells;
+        cells.reserve(fieldOfColumn.size());
+        for (int field : std::as_const(fieldOfColumn))
+            cells << q.field(field).asString();
+        const int row = grid->appendRow(cells);
+        DetailBlobs::Bytes blobs;
+        for (int field : std::as_const(blobFields)) {
+            if (!q.field(field).isNull())
+                blobs.insert(q.fieldName(field).toLower(), q.field(field).asBytes());
+        }
+        m_detailBlobs.keep(grid, row, blobs);
+    }
+    return true;
+}
+
+bool TRecordObject::insertDetailGrid(Vel::TreeList *grid, const QString &table, const QString &father,
+                                     const DetailLink &link)
+{
+    detailGrid(grid);
+    Vel::SqlQuery &q = *dataModule()->q_tmp;
+    q.setSql(BuildInsertSQL(table));
+    SetParamTypes(table, q);
+    grid->closeEditor();
+    if (grid->rowCount() == 0)
+        return true;
+
+    const QHash<int, DetailBlobs::Bytes> blobs = m_detailBlobs.rowsOf(grid);
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        fillDetailParams(q, grid, row, blobs.value(row), link.father);
+        q.paramByName(link.father).setString(father);
+        q.execSql();
+    }
+    return true;
+}
+
+void TRecordObject::fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *grid, int row,
+                                     const DetailBlobs::Bytes &blobs, const QString &linkColumn)
+{
+    for (int i = 0; i < query.paramCount(); ++i) {
+        Vel::SqlParam &param = query.param(i);
+        if (param.name().compare(linkColumn, Qt::CaseInsensitive) == 0)
+            continue;
+        if (param.dataType() == Vel::FieldType::Blob) {
+            // The grid shows no bytes; the row keeps those it was loaded with.
+            const auto bytes = blobs.constFind(param.name().toLower());
+            if (bytes == blobs.constEnd())
+                param.clear();
+            else
+                param.setBlob(*bytes);
+            continue;
+        }
+        const Vel::TreeListColumn *column = grid->columnByName(param.name());
+        if (!column)
+            throw Vel::DatabaseError(QStringLiteral("明细表格中没有列 %1").arg(param.name()));
+        const QString cell = grid->cell(row, column->index());
+        switch (param.dataType()) {
+        case Vel::FieldType::Integer:
+        case Vel::FieldType::Float:
+        case Vel::FieldType::BCD:
+            param.setFloat(KV_FunLib::StrToFloatLoose(cell));
+            break;
+        case Vel::FieldType::Date:
+        case Vel::FieldType::DateTime:
+            param.setString(cell.isEmpty() ? Vel::DateText::format(QDate::currentDate()) : cell);
+            break;
+        default:
+            param.setString(cell);
+            break;
+        }
+    }
+}
+
+bool TRecordObject::deleteDetailRows(const QString &table, const QString &father, const DetailLink &link)
+{
+    Vel::SqlQuery &q = *dataModule()->q_tmp;
+    q.setSql(QStringLiteral("delete from %1 where %2=:%2").arg(table, link.father));
+    q.paramByName(link.father).setString(father);
     q.execSql();
     return true;
 }

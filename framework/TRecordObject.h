@@ -1,14 +1,17 @@
 #pragma once
 
+#include "DetailBlobs.h"
 #include "IRecordInterFace.h"
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
+
+#include <functional>
 
 class QCloseEvent;
 class QKeyEvent;
-class QWidget;
 class TDMObj;
 class TFormHook;
 
@@ -16,6 +19,14 @@ namespace Vel {
 class SqlQuery;
 class TreeList;
 }
+
+// How a detail table's rows hang on their master: most by Father in
+// serial_number order, bank accounts by father_bank in number_bank order.
+struct DetailLink
+{
+    QString father = QStringLiteral("Father");
+    QString order = QStringLiteral("serial_number");
+};
 
 // The record object behind every record form: it moves one record between
 // the database and the form by matching each column to the control of the
@@ -34,7 +45,12 @@ public:
     bool NewRecord(const QString &id, const QString &category) override;
     // The master row, then each detail grid that has a view.
     bool LoadRecord(const QString &id) override;
+    // Validates, then writes the master row, the detail rows and a log row in
+    // one transaction; on success every open window hears of the record.
+    // Failures are told to the user and leave nothing written.
     bool SaveNewRecord() override;
+    // Replaces record id (master row and every detail row) in one
+    // transaction. A failed write is told to the user and thrown on.
     bool UpdateRecord(const QString &id) override;
     IRecordInterFace *CreateRecordObject(const QString &tableName) override;
     void ShowIdentity() override;
@@ -53,7 +69,8 @@ public:
     bool LoadMaster(const QString &id);
     // Inserts the controls' record into MainTable; returns its key.
     QString InsertMaster();
-    // Writes the controls' record over the stored record id.
+    // Writes the controls' record over the stored record id; false when no
+    // record has that key.
     bool UpdateMaster(const QString &id);
 
     // "Insert Into T (a,b)  Values (:a,:b) " over every column of the table.
@@ -64,11 +81,28 @@ public:
     // Gives every parameter that names a column of the table that column's type.
     void SetParamTypes(const QString &tableName, Vel::SqlQuery &query);
 
-    // The focused row of grid to and from the same-named controls of form
-    // (a line-detail dialog). Check cells read "0" as unchecked, anything
-    // else as checked, and are written "-1"/"0".
+    // The focused row of grid to and from the same-named edits, memos, date
+    // pickers and check boxes of form (a line-detail dialog). Check cells
+    // read "0" as unchecked, anything else as checked, and are written
+    // "-1"/"0". Throw Vel::VelmoraError when no row is focused or such a
+    // control has no column.
     static void NodeToControls(QWidget *form, Vel::TreeList *grid);
     static void ControlsToNode(QWidget *form, Vel::TreeList *grid);
+
+    // Defaults of the column dictionary into the bound form's controls: "NOW"
+    // (any case) puts today into a date field, "1" checks a check box and any
+    // other default unchecks it, an image is cleared, other controls get the
+    // text. Fields marked col_NeedReserve keep their value.
+    void ApplyDefaults(const QString &tableName);
+    // The next document number from Numwright, loaded for this call only;
+    // empty when the table is not numbered or Numwright cannot be found.
+    QString FetchAutoID(const QString &tableName);
+    // The required and unique rules of the dictionary; the first failing
+    // field is named to the user and the check returns false.
+    bool ValidateFields();
+    // True when MainTable holds a row whose column field equals value as
+    // given, blanks included. field must be a column of MainTable.
+    bool ValueExists(const QString &field, const QString &value);
 
     // Throws Vel::DatabaseError when the data module has gone.
     TDMObj *dataModule() const;
@@ -86,7 +120,18 @@ public:
     QPointer<Vel::TreeList> DetailList3;
 
 protected:
+    // Defaults, then the document number into the key control.
     virtual bool InitNewRecord();
+    // Checked before a new record is inserted; updates are not validated.
+    virtual bool ValidateRecord();
+    // True when the delete rule of the module that saves into tableName lets
+    // record id go. The rule must be one SELECT whose only parameter is
+    // :b_id; it runs read-only and refuses the delete by returning a row.
+    // Any other rule refuses the delete with a message.
+    virtual bool CheckDeleteRule(const QString &tableName, const QString &id);
+    // The first grid: DetailList1, loaded from Detail1View, saved into
+    // Detail1Table. The base versions for the second and third grids do
+    // nothing; kinds that have them override with the building blocks below.
     virtual bool LoadDetail1(const QString &father);
     virtual bool LoadDetail2(const QString &father);
     virtual bool LoadDetail3(const QString &father);
@@ -97,13 +142,28 @@ protected:
     virtual bool DeleteDetail2(const QString &father);
     virtual bool DeleteDetail3(const QString &father);
 
+    // Appends the rows of father from view, in link order, to grid.
+    // Throws when a grid column is no field of the view.
+    bool loadDetailGrid(Vel::TreeList *grid, const QString &view, const QString &father, const DetailLink &link = {});
+    // One insert into table per row of grid, with the link column set to
+    // father. Throws when a column of the table other than the link or a
+    // blob has no grid column, or a cell does not fit its column.
+    bool insertDetailGrid(Vel::TreeList *grid, const QString &table, const QString &father, const DetailLink &link = {});
+    bool deleteDetailRows(const QString &table, const QString &father, const DetailLink &link = {});
+
     // Key handling of the bound form; true when the key was used up.
     bool DoFormShortCut(QKeyEvent *event);
     // The bound form is closing: its focus mover goes.
     void DoFormClose(QCloseEvent *event);
 
+    // One row of s_Log for the write in progress: date, mode, session user,
+    // table and record key. Runs inside the caller's transaction.
+    void WriteLog(const QString &recordId);
     // Tells every open window that the bound form's record changed.
     void BroadcastChanged();
+    // The date fields' verdict: a focused date field checks itself now (and
+    // shows its own message when it refuses).
+    bool ComponentsCheckPassed();
 
     QPointer<QObject> CursorMover;
     QPointer<TDMObj> DataModule;
@@ -112,6 +172,18 @@ protected:
 private:
     QStringList columnNames(const QString &tableName);
     void fillParams(Vel::SqlQuery &query);
+    // The detail operations of every grid whose save table is set; throw
+    // when a grid reports failure.
+    void insertDetails(const QString &father);
+    void deleteDetails(const QString &father);
+    // Runs write in one transaction of the data module's connection, with
+    // none of its queries left active at the commit; any failure rolls back
+    // and is thrown on.
+    void writeInTransaction(const std::function<void()> &write);
+
+    void fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *grid, int row,
+                          const DetailBlobs::Bytes &blobs, const QString &linkColumn);
 
     QPointer<TFormHook> m_hook;
+    DetailBlobs m_detailBlobs;
 };

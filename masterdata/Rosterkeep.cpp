@@ -1,12 +1,14 @@
 #include "Rosterkeep.h"
 
+#include "TRecordObject_Customer.h"
+
 #include <framework/TAdapter.h>
 
 namespace {
 
 // The master-data kinds, in the order they are matched.
 constexpr TAdapter::Kind kinds[] = {
-    {"B_CUSTOMER", nullptr},
+    {"B_CUSTOMER", TAdapter::make<TRecordObject_Customer>},
     {"B_SUPPLY", nullptr},
     {"B_MATERIEL", nullptr},
     {"B_OTHER", nullptr},

@@ -7,6 +7,9 @@
 
 #include <platform/DatabaseError.h>
 #include <platform/DialogService.h>
+#include <platform/ModuleEntries.h>
+
+#include <type_traits>
 
 namespace {
 
@@ -50,3 +53,7 @@ extern "C" Q_DECL_EXPORT void SetAutoID()
         Vel::DialogService::exec(&editor);
     });
 }
+
+// The program's menu and the record framework call these by name.
+static_assert(std::is_same_v<decltype(&GetAutoID), Vel::Entries::GetAutoID>);
+static_assert(std::is_same_v<decltype(&SetAutoID), Vel::Entries::NoArguments>);

@@ -7,9 +7,14 @@
 // there is one application object per process.
 
 class QApplication;
+class QLineEdit;
 class QObject;
 class QScreen;
 class QString;
+
+namespace Vel {
+class SqlQuery;
+}
 
 namespace Vel::Entries {
 
@@ -24,9 +29,24 @@ using ModCompanyINFo = int (*)(QApplication *, QScreen *);
 using PriceSearch = void (*)(QApplication *, const QString &, const QString &, const QString &);
 // Numwright SetAutoID and Printhall ManageReport.
 using NoArguments = void (*)();
+// Numwright GetAutoID (table): the next document number, empty when the
+// table is not numbered. The framework loads Numwright for each call.
+using GetAutoID = QString (*)(const QString &);
 // Creditpane ShowAbout (owner, caption, description, user name, company,
 // version, rights date).
 using ShowAbout = void (*)(QObject *, const QString &, const QString &, const QString &,
                            const QString &, const QString &, const QString &);
+
+// Pickwell SelectDataFromOtherEX (table, field, result): the value picked
+// from the field's common-value list, empty when nothing was picked.
+using SelectDataFromOtherEX = void (*)(const QString &, const QString &, QString &);
+
+// Printhall NewOrModReport (module name, master, detail and sheet query):
+// the queries come prepared, not necessarily open.
+using NewOrModReport = void (*)(const QString &, Vel::SqlQuery *, Vel::SqlQuery *, Vel::SqlQuery *);
+
+// Kindchooser Select (edit, table, category table): the chosen category id
+// into the edit, which keeps its text on cancel.
+using KindSelect = void (*)(QLineEdit *, const QString &, const QString &);
 
 } // namespace Vel::Entries

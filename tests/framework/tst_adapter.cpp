@@ -180,7 +180,7 @@ void tst_Adapter::pluginKinds_data()
     row("Quotaline", "CreateWXObj", "WX_QUOTESUB", false);
     row("Shipscribe", "CreateDocobj", "doc_document", false);
     row("Buyledger", "CreateCGObj", "cg_stock", false);
-    row("Rosterkeep", "CreateObj", "b_customer", false);
+    row("Rosterkeep", "CreateObj", "b_customer", true);
     row("Rosterkeep", "CreateObj", "b_supply", false);
     row("Rosterkeep", "CreateObj", "b_materiel", false);
     row("Rosterkeep", "CreateObj", "b_other", false);
@@ -213,7 +213,7 @@ void tst_Adapter::pluginExportsGiveDistinctFactories()
 
 void tst_Adapter::openMasterRecordWithoutKindDoesNothing()
 {
-    KV_FunLib::OpenMasterRecord(QStringLiteral("b_customer"), QStringLiteral("C001"));
+    KV_FunLib::OpenMasterRecord(QStringLiteral("b_supply"), QStringLiteral("S001"));
     KV_FunLib::OpenMasterRecord(QStringLiteral("no_such_table"), QStringLiteral("C001"));
     QVERIFY(Vel::DialogService::shown().isEmpty());
 }

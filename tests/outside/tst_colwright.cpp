@@ -101,7 +101,7 @@ void tst_Colwright::opensAsChildWindowListingTheTables()
     QVERIFY(open());
     QCOMPARE(m_form->windowTitle(), QStringLiteral("字段设定"));
     auto *table = m_form->findChild<QComboBox *>(QStringLiteral("tableName"));
-    QCOMPARE(table->count(), 2);
+    QCOMPARE(table->count(), m_sql->value(QStringLiteral("select count(distinct col_TableName) from s_columnlib")).toInt());
     QCOMPARE(table->itemText(0), QStringLiteral("a_first"));
 
     // The rows in display order, flags as the forms read them.

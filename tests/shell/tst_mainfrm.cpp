@@ -41,6 +41,7 @@ private slots:
     void listCommandBringsOpenWindowToFront();
     void menuCommands_data();
     void menuCommands();
+    void numberingCommandOpensTheRuleEditor();
     void closeAsks_data();
     void closeAsks();
     void arrangeCommandsFollowTheirCaptions();
@@ -290,6 +291,16 @@ void tst_MainFrm::menuCommands()
     for (const DialogService::Shown &s : shown)
         dialogs << s.text;
     QCOMPARE(dialogs, dialog.isEmpty() ? QStringList() : QStringList{dialog});
+}
+
+void tst_MainFrm::numberingCommandOpensTheRuleEditor()
+{
+    const auto frame = loggedIn();
+    trigger(*frame, "N2");
+    const auto shown = DialogService::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, DialogService::Kind::Dialog);
+    QCOMPARE(shown.first().text, QStringLiteral("Tdefviewfrm"));
 }
 
 void tst_MainFrm::closeAsks_data()

@@ -1,0 +1,57 @@
+#include "TMasterRecordObject.h"
+
+#include "TMasterForm.h"
+
+#include <framework/TDMObj.h>
+
+#include <platform/DialogService.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+
+#include <memory>
+
+void TMasterRecordObject::ShowIdentity()
+{
+    Vel::DialogService::information(identityText());
+}
+
+void TMasterRecordObject::NewDocument(const QString &category, const QString &id)
+{
+    showForm(createForm(QStringLiteral("new"), id, category));
+}
+
+void TMasterRecordObject::EditDocument(const QString &id)
+{
+    showForm(createForm(QStringLiteral("mod"), id, QStringLiteral("#")));
+}
+
+void TMasterRecordObject::showForm(TMasterForm *form)
+{
+    const std::unique_ptr<TMasterForm> owned(form);
+    Vel::DialogService::exec(form);
+}
+
+void TMasterRecordObject::DeleteDocument(const QString &id)
+{
+    if (!CheckDeleteRule(deleteRuleTable(), id))
+        return;
+    TDMObj *dm = dataModule();
+    dm->ADOConnection->beginTransaction();
+    try {
+        Vel::SqlQuery &q = *dm->q_tmp;
+        for (const DeleteStatement &statement : deleteStatements()) {
+            q.close();
+            q.setSql(statement.sql);
+            q.paramByName(statement.param).setString(id);
+            q.execSql();
+        }
+        q.close();
+        WriteLog(id);
+        dm->ADOConnection->commit();
+    } catch (const std::exception &) {
+        dm->ADOConnection->rollback();
+        Vel::DialogService::confirm(QStringLiteral("保存失败！..........请检查编号或网络"));
+        return;
+    }
+    Vel::DialogService::confirm(QStringLiteral("删除成功!"));
+}

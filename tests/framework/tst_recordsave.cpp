@@ -1,0 +1,574 @@
+#include "BillRecord.h"
+#include "BillTestForm.h"
+
+#include <tests/support/SqlFixture.h>
+#include <tests/support/TestDatabase.h>
+#include <tests/support/TestIsolation.h>
+
+#include <framework/TDMObj.h>
+
+#include <platform/DatabaseError.h>
+#include <platform/DialogService.h>
+#include <platform/EditDateTimePicker.h>
+#include <platform/ImageBox.h>
+#include <platform/RecordBroadcaster.h>
+#include <platform/Session.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+#include <platform/TreeList.h>
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using Vel::DialogService;
+
+namespace {
+
+const QString saved = QStringLiteral("保存成功!");
+const QString saveFailed = QStringLiteral("保存失败！..........请检查编号或网络");
+const QString updated = QStringLiteral("更新成功!");
+const QString updateFailed = QStringLiteral("更新失败请检查编号或网络!");
+
+QStringList takeMessages()
+{
+    QStringList texts;
+    for (const DialogService::Shown &shown : DialogService::takeShown())
+        texts << shown.text;
+    return texts;
+}
+
+// Every message shown since the last call must be a confirmation.
+bool allConfirmations()
+{
+    const QList<DialogService::Shown> shown = DialogService::shown();
+    return std::all_of(shown.cbegin(), shown.cend(),
+                       [](const DialogService::Shown &s) { return s.kind == DialogService::Kind::Confirmation; });
+}
+
+} // namespace
+
+// One document: the record form, its record object and the data module the
+// object writes through. Two of them are two users on two connections.
+struct BillSession
+{
+    BillSession()
+    {
+        CreateDataModule(&owner);
+        form = std::make_unique<BillTestForm>();
+        record = std::make_unique<BillRecord>(form->grid());
+        record->AttachForm(form.get());
+        record->Mode = QStringLiteral("new");
+    }
+
+    template<typename T = QWidget>
+    T *control(const QString &name) const
+    {
+        return form->findChild<T *>(name, Qt::FindChildrenRecursively);
+    }
+
+    void fill(const QString &id, const QString &name, const QList<QStringList> &lines)
+    {
+        control<QLineEdit>(QStringLiteral("b_id"))->setText(id);
+        control<QLineEdit>(QStringLiteral("B_Name"))->setText(name);
+        form->grid()->clear();
+        for (const QStringList &line : lines)
+            form->grid()->appendRow(QStringList{QStringLiteral("someone else")} + line);
+    }
+
+    QObject owner;
+    std::unique_ptr<BillTestForm> form;
+    std::unique_ptr<BillRecord> record;
+};
+
+class tst_RecordSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void defaults_data();
+    void defaults();
+    void withoutDictionaryRowsNothingIsPrefilled();
+    void newRecordTakesTheDocumentNumber();
+
+    void validation_data();
+    void validation();
+    void refusedDateStopsTheSave();
+
+    void saveWritesMasterLinesAndLog();
+    void failedSaveLeavesNothing_data();
+    void failedSaveLeavesNothing();
+    void twoConnectionsSaveTheSameNumber();
+
+    void updateStoresTheRemainingLines();
+    void failedUpdateKeepsTheStoredRecord_data();
+    void failedUpdateKeepsTheStoredRecord();
+
+    void deleteRule_data();
+    void deleteRule();
+    void deleteRuleLeavesTheConnectionWritable();
+
+private:
+    void exec(const QString &sql, const QVariantList &params = {});
+    int count(const QString &sql, const QVariantList &params = {});
+    QStringList lines(const QString &father);
+    void addDictionaryRow(const QString &field, const QString &caption, bool allowNull, bool allowRepeat,
+                          const QVariant &defaultValue = {}, const QVariant &needReserve = {});
+    // Saves a bill with the given lines through the form, as a user would.
+    void storeBill(const QString &id, const QList<QStringList> &lines);
+
+    std::unique_ptr<TestIsolation> m_isolation;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<SqlFixture> m_sql; // the test's own connection
+    std::unique_ptr<BillSession> m_bill;
+    QStringList m_heard; // record ids broadcast, with the rows committed by then
+};
+
+void tst_RecordSave::initTestCase()
+{
+    m_isolation = std::make_unique<TestIsolation>();
+    VELMORA_TEST_DATABASE(m_db);
+    m_db->makeCurrent();
+    m_sql = std::make_unique<SqlFixture>(*m_db);
+    for (const QString &sql : BillTestForm::createTablesSql())
+        exec(sql);
+    Vel::Session::instance().setUserId(QStringLiteral("clerk7"));
+
+    // A listener of an open list window: what it can see of the database at
+    // the moment it hears of the record.
+    connect(&Vel::RecordBroadcaster::instance(), &Vel::RecordBroadcaster::recordChanged, this,
+            [this](const QString &id) {
+                m_heard << QStringLiteral("%1 stored %2")
+                               .arg(id)
+                               .arg(count(QStringLiteral("select count(*) from t_bill where b_id=:id"), {id}));
+            });
+}
+
+void tst_RecordSave::init()
+{
+    for (const char *table : {"t_bill", "t_billsub", "t_billsub2", "s_Log"})
+        exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    exec(QStringLiteral("delete from s_columnlib where col_TableName='t_bill'"));
+    exec(QStringLiteral("delete from s_module where b_id='t_bill'"));
+    exec(QStringLiteral("delete from s_AutoID where TableName='t_bill'"));
+    m_bill = std::make_unique<BillSession>();
+    DialogService::takeShown();
+    m_heard.clear();
+}
+
+void tst_RecordSave::cleanup()
+{
+    m_bill.reset();
+}
+
+void tst_RecordSave::exec(const QString &sql, const QVariantList &params)
+{
+    m_sql->exec(sql, params);
+}
+
+int tst_RecordSave::count(const QString &sql, const QVariantList &params)
+{
+    return m_sql->value(sql, params).toInt();
+}
+
+QStringList tst_RecordSave::lines(const QString &father)
+{
+    Vel::SqlQuery q(m_bill->record->dataModule()->ADOConnection);
+    q.setSql(QStringLiteral("select serial_number, mx_name, mx_qty from t_billsub where Father=:f "
+                            "order by serial_number"));
+    q.paramByName(QStringLiteral("f")).setString(father);
+    q.open();
+    QStringList rows;
+    for (q.first(); !q.eof(); q.next()) {
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(q.field(0).asString(), q.field(1).asString(), QString::number(q.field(2).asFloat()));
+    }
+    return rows;
+}
+
+void tst_RecordSave::addDictionaryRow(const QString &field, const QString &caption, bool allowNull,
+                                      bool allowRepeat, const QVariant &defaultValue, const QVariant &needReserve)
+{
+    exec(QStringLiteral("insert into s_columnlib (col_TableName, col_FieldName, col_Caption, col_AllowNull, "
+                        "col_AllowRepeat, col_DefaultValue, col_NeedReserve) values ('t_bill', :f, :c, :n, :r, :d, :k)"),
+         {field, caption, allowNull ? -1 : 0, allowRepeat ? -1 : 0, defaultValue, needReserve});
+}
+
+void tst_RecordSave::storeBill(const QString &id, const QList<QStringList> &lines)
+{
+    m_bill->fill(id, QStringLiteral("旧客户"), lines);
+    QVERIFY(m_bill->record->SaveNewRecord());
+    QCOMPARE(takeMessages(), QStringList{saved});
+    m_heard.clear();
+}
+
+void tst_RecordSave::defaults_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("defaultValue");
+    QTest::addColumn<QVariant>("needReserve");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QTest::newRow("now on a date edit") << "b_date" << QVariant(u"now"_qs) << QVariant() << "" << today;
+    QTest::newRow("NOW on a date edit") << "b_date" << QVariant(u"NOW"_qs) << QVariant() << "" << today;
+    QTest::newRow("Now on a date picker") << "b_picked" << QVariant(u"Now"_qs) << QVariant() << "2001-01-01"
+                                          << today;
+    QTest::newRow("now on a plain edit") << "b_code" << QVariant(u"now"_qs) << QVariant() << "keep" << "keep";
+    QTest::newRow("1 checks") << "b_flag" << QVariant(u"1"_qs) << QVariant() << "unchecked" << "checked";
+    QTest::newRow("-1 unchecks") << "b_flag" << QVariant(u"-1"_qs) << QVariant() << "checked" << "unchecked";
+    QTest::newRow("true unchecks") << "b_flag" << QVariant(u"true"_qs) << QVariant() << "checked" << "unchecked";
+    QTest::newRow("empty unchecks") << "b_flag" << QVariant(u""_qs) << QVariant() << "checked" << "unchecked";
+    QTest::newRow("text into an edit") << "b_code" << QVariant(u"HT-"_qs) << QVariant() << "" << "HT-";
+    QTest::newRow("text into a memo") << "b_memo" << QVariant(u"备注"_qs) << QVariant() << "" << "备注";
+    QTest::newRow("no default clears") << "b_code" << QVariant() << QVariant() << "old" << "";
+    QTest::newRow("image cleared") << "b_photo" << QVariant(u"x"_qs) << QVariant() << "picture" << "empty";
+    QTest::newRow("reserved keeps its value") << "b_code" << QVariant(u"HT-"_qs) << QVariant(-1) << "mine"
+                                              << "mine";
+    QTest::newRow("not reserved") << "b_code" << QVariant(u"HT-"_qs) << QVariant(0) << "mine" << "HT-";
+}
+
+void tst_RecordSave::defaults()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, defaultValue);
+    QFETCH(QVariant, needReserve);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+
+    addDictionaryRow(field, QStringLiteral("字段"), true, true, defaultValue, needReserve);
+    QWidget *control = m_bill->control(field);
+    QVERIFY(control);
+    const auto state = [control]() -> QString {
+        if (auto *check = qobject_cast<QCheckBox *>(control))
+            return check->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+        if (auto *picker = qobject_cast<QDateEdit *>(control))
+            return picker->date().toString(Qt::ISODate);
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+            return memo->toPlainText();
+        if (auto *image = qobject_cast<Vel::ImageBox *>(control))
+            return image->hasPicture() ? QStringLiteral("picture") : QStringLiteral("empty");
+        return qobject_cast<QLineEdit *>(control)->text();
+    };
+    if (auto *check = qobject_cast<QCheckBox *>(control))
+        check->setChecked(before == u"checked");
+    else if (auto *picker = qobject_cast<QDateEdit *>(control))
+        picker->setDate(QDate::fromString(before, Qt::ISODate));
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        memo->setPlainText(before);
+    else if (auto *image = qobject_cast<Vel::ImageBox *>(control)) {
+        QImage picture(3, 2, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        image->setPicture(picture);
+    } else
+        qobject_cast<QLineEdit *>(control)->setText(before);
+    QCOMPARE(state(), before);
+
+    QVERIFY(m_bill->record->NewRecord(QString(), QString()));
+    QCOMPARE(state(), after);
+    if (qobject_cast<Vel::ImageBox *>(control))
+        QCOMPARE(control->size(), QSize(0, 0));
+}
+
+void tst_RecordSave::withoutDictionaryRowsNothingIsPrefilled()
+{
+    m_bill->control<QLineEdit>(QStringLiteral("b_code"))->setText(QStringLiteral("typed"));
+    m_bill->control<QCheckBox>(QStringLiteral("b_flag"))->setChecked(true);
+    QVERIFY(m_bill->record->NewRecord(QString(), QString()));
+    QCOMPARE(m_bill->control<QLineEdit>(QStringLiteral("b_code"))->text(), QStringLiteral("typed"));
+    QVERIFY(m_bill->control<QCheckBox>(QStringLiteral("b_flag"))->isChecked());
+    // t_bill has no numbering rule: the user types the key.
+    QCOMPARE(m_bill->control<QLineEdit>(QStringLiteral("b_id"))->text(), QString());
+    QVERIFY(m_bill->record->ValidateFields());
+    QVERIFY(takeMessages().isEmpty());
+}
+
+void tst_RecordSave::newRecordTakesTheDocumentNumber()
+{
+    exec(QStringLiteral("insert into s_AutoID (TableName, qz, AutoFormat, used) values ('t_bill', 'TB', '000', -1)"));
+    exec(QStringLiteral("insert into t_bill (b_id) values ('TB007')"));
+    QVERIFY(m_bill->record->NewRecord(QString(), QString()));
+    QCOMPARE(m_bill->control<QLineEdit>(QStringLiteral("b_id"))->text(), QStringLiteral("TB008"));
+    QCOMPARE(m_bill->record->FetchAutoID(QStringLiteral("t_not_numbered")), QString());
+}
+
+void tst_RecordSave::validation_data()
+{
+    QTest::addColumn<bool>("allowNull");
+    QTest::addColumn<bool>("allowRepeat");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("required, blanks only") << false << true << "" << "   " << "客户名称不能为空请检查！";
+    QTest::newRow("required, empty") << false << true << "" << "" << "客户名称不能为空请检查！";
+    QTest::newRow("required, filled") << false << true << "" << " 甲 " << "";
+    QTest::newRow("unique, value exists") << true << false << "甲公司" << "甲公司" << "客户名称重复了！请检查！";
+    QTest::newRow("unique, trailing blank differs") << true << false << "甲公司" << "甲公司 " << "";
+    QTest::newRow("unique, trailing blank exists") << true << false << "甲公司 " << "甲公司 "
+                                                   << "客户名称重复了！请检查！";
+    QTest::newRow("unique, new value") << true << false << "甲公司" << "乙公司" << "";
+    QTest::newRow("required before unique") << false << false << "" << " " << "客户名称不能为空请检查！";
+    QTest::newRow("no rule") << true << true << "甲公司" << "甲公司" << "";
+}
+
+void tst_RecordSave::validation()
+{
+    QFETCH(bool, allowNull);
+    QFETCH(bool, allowRepeat);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+
+    addDictionaryRow(QStringLiteral("b_name"), QStringLiteral("客户名称"), allowNull, allowRepeat);
+    // A rule for a field the form does not show is passed over.
+    addDictionaryRow(QStringLiteral("s_state"), QStringLiteral("状态"), false, false);
+    if (!stored.isEmpty())
+        exec(QStringLiteral("insert into t_bill (b_id, b_name) values ('OLD', :n)"), {stored});
+
+    m_bill->fill(QStringLiteral("NEW1"), typed, {});
+    const bool ok = m_bill->record->SaveNewRecord();
+    const QList<DialogService::Shown> shown = DialogService::takeShown();
+    QCOMPARE(ok, refusal.isEmpty());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_id='NEW1'")), ok ? 1 : 0);
+    if (ok)
+        return;
+    QCOMPARE(shown.first().text, refusal);
+    QCOMPARE(shown.first().kind, DialogService::Kind::Information);
+    QCOMPARE(count(QStringLiteral("select count(*) from s_Log")), 0);
+}
+
+void tst_RecordSave::refusedDateStopsTheSave()
+{
+    m_bill->form->show();
+    QApplication::setActiveWindow(m_bill->form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_bill->form.get()));
+    auto *date = m_bill->control<Vel::EditDateTimePicker>(QStringLiteral("b_date"));
+    date->setFocus();
+    QTRY_VERIFY(date->hasFocus());
+    m_bill->fill(QStringLiteral("D1"), QStringLiteral("甲"), {{QStringLiteral("1"), QStringLiteral("螺丝"), QStringLiteral("2")}});
+    date->setText(QStringLiteral("2023-02-30"));
+
+    QVERIFY(!m_bill->record->SaveNewRecord());
+    QCOMPARE(takeMessages(), QStringList{QStringLiteral("日期 2023-02-30 非法！")});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from t_billsub")), 0);
+    QVERIFY(m_heard.isEmpty());
+}
+
+void tst_RecordSave::saveWritesMasterLinesAndLog()
+{
+    m_bill->fill(QStringLiteral("TB001"), QStringLiteral("甲公司"),
+                 {{QStringLiteral("1"), QStringLiteral("螺丝"), QStringLiteral("10")},
+                  {QStringLiteral("2"), QStringLiteral("螺母"), QStringLiteral("2.5")}});
+    m_bill->control<Vel::EditDateTimePicker>(QStringLiteral("b_date"))->setText(QStringLiteral("2024-03-01"));
+    m_bill->record->setSecondGrid(false);
+
+    QVERIFY(m_bill->record->SaveNewRecord());
+    QVERIFY(allConfirmations());
+    QCOMPARE(takeMessages(), QStringList{saved});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_id='TB001' and b_name='甲公司'")), 1);
+    QCOMPARE(lines(QStringLiteral("TB001")), (QStringList{u"1 螺丝 10"_qs, u"2 螺母 2.5"_qs}));
+    QCOMPARE(count(QStringLiteral("select count(*) from t_billsub2 where Father='TB001'")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from s_Log where OpType='new' and UserID='clerk7' "
+                                  "and OpTable='t_bill' and RecordID='TB001' and OpDate is not null")),
+             1);
+    QCOMPARE(count(QStringLiteral("select count(*) from s_Log")), 1);
+    // The list window hears of the record once it is there to be read.
+    QCOMPARE(m_heard, QStringList{u"TB001 stored 1"_qs});
+    QVERIFY(!DMObj->ADOConnection->inTransaction());
+}
+
+void tst_RecordSave::failedSaveLeavesNothing_data()
+{
+    QTest::addColumn<QString>("secondLineQty");
+    QTest::addColumn<bool>("secondGridFails");
+
+    QTest::newRow("second line is no number") << "1.2.3" << false;
+    QTest::newRow("second grid refused by the database") << "3" << true;
+}
+
+void tst_RecordSave::failedSaveLeavesNothing()
+{
+    QFETCH(QString, secondLineQty);
+    QFETCH(bool, secondGridFails);
+
+    m_bill->fill(QStringLiteral("TB001"), QStringLiteral("甲公司"),
+                 {{QStringLiteral("1"), QStringLiteral("螺丝"), QStringLiteral("10")},
+                  {QStringLiteral("2"), QStringLiteral("螺母"), secondLineQty}});
+    m_bill->record->setSecondGrid(secondGridFails);
+
+    QVERIFY(!m_bill->record->SaveNewRecord());
+    QVERIFY(allConfirmations());
+    QCOMPARE(takeMessages(), QStringList{saveFailed});
+    for (const char *table : {"t_bill", "t_billsub", "t_billsub2", "s_Log"})
+        QCOMPARE(count(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), 0);
+    QVERIFY(m_heard.isEmpty());
+    // The form keeps what the user entered, and the connection goes on.
+    QCOMPARE(m_bill->control<QLineEdit>(QStringLiteral("B_Name"))->text(), QStringLiteral("甲公司"));
+    QCOMPARE(m_bill->form->grid()->rowCount(), 2);
+    QVERIFY(!DMObj->ADOConnection->inTransaction());
+    m_bill->form->grid()->setCell(1, QStringLiteral("mx_qty"), QStringLiteral("3"));
+    m_bill->record->setSecondGrid(false);
+    QVERIFY(m_bill->record->SaveNewRecord());
+    QCOMPARE(lines(QStringLiteral("TB001")).size(), 2);
+}
+
+void tst_RecordSave::twoConnectionsSaveTheSameNumber()
+{
+    auto other = std::make_unique<BillSession>();
+    QVERIFY(other->record->dataModule() != m_bill->record->dataModule());
+    m_bill->fill(QStringLiteral("TB001"), QStringLiteral("甲公司"), {{QStringLiteral("1"), QStringLiteral("螺丝"), QStringLiteral("10")}});
+    other->fill(QStringLiteral("TB001"), QStringLiteral("乙公司"),
+                {{QStringLiteral("1"), QStringLiteral("钉子"), QStringLiteral("5")},
+                 {QStringLiteral("2"), QStringLiteral("锤子"), QStringLiteral("1")}});
+
+    QVERIFY(m_bill->record->SaveNewRecord());
+    QVERIFY(!other->record->SaveNewRecord());
+    QCOMPARE(takeMessages(), (QStringList{saved, saveFailed}));
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_name='甲公司'")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill")), 1);
+    QCOMPARE(lines(QStringLiteral("TB001")), QStringList{u"1 螺丝 10"_qs});
+    QCOMPARE(count(QStringLiteral("select count(*) from s_Log")), 1);
+    QCOMPARE(m_heard, QStringList{u"TB001 stored 1"_qs});
+}
+
+void tst_RecordSave::updateStoresTheRemainingLines()
+{
+    storeBill(QStringLiteral("TB001"), {{QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")},
+                                        {QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")},
+                                        {QStringLiteral("3"), QStringLiteral("丙"), QStringLiteral("3")},
+                                        {QStringLiteral("4"), QStringLiteral("丁"), QStringLiteral("4")}});
+    // Another saved bill keeps its lines.
+    storeBill(QStringLiteral("TB002"), {{QStringLiteral("1"), QStringLiteral("戊"), QStringLiteral("5")}});
+    m_bill->fill(QStringLiteral("TB001"), QStringLiteral("新客户"),
+                 {{QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")},
+                  {QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")},
+                  {QStringLiteral("3"), QStringLiteral("丙"), QStringLiteral("3")},
+                  {QStringLiteral("4"), QStringLiteral("丁"), QStringLiteral("4")}});
+    m_bill->form->grid()->removeRow(1);
+    m_bill->form->grid()->removeRow(2);
+    m_bill->record->Mode = QStringLiteral("mod");
+
+    QVERIFY(m_bill->record->UpdateRecord(QStringLiteral("TB001")));
+    QVERIFY(allConfirmations());
+    QCOMPARE(takeMessages(), QStringList{updated});
+    QCOMPARE(lines(QStringLiteral("TB001")), (QStringList{u"1 甲 1"_qs, u"3 丙 3"_qs}));
+    QCOMPARE(lines(QStringLiteral("TB002")), QStringList{u"1 戊 5"_qs});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_id='TB001' and b_name='新客户'")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from s_Log where OpType='mod' and RecordID='TB001'")), 1);
+    QCOMPARE(m_heard, QStringList{u"TB001 stored 1"_qs});
+}
+
+void tst_RecordSave::failedUpdateKeepsTheStoredRecord_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("qty");
+
+    QTest::newRow("a line is no number") << "TB001" << "1.2.3";
+    QTest::newRow("no record under the key") << "TB404" << "1";
+}
+
+void tst_RecordSave::failedUpdateKeepsTheStoredRecord()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, qty);
+
+    storeBill(QStringLiteral("TB001"), {{QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")},
+                                        {QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")}});
+    m_bill->fill(id, QStringLiteral("新客户"), {{QStringLiteral("1"), QStringLiteral("丙"), qty}});
+    m_bill->record->Mode = QStringLiteral("mod");
+
+    QVERIFY_THROWS_EXCEPTION(Vel::VelmoraError, m_bill->record->UpdateRecord(id));
+    QCOMPARE(takeMessages(), QStringList{updateFailed});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_name='旧客户'")), 1);
+    QCOMPARE(lines(QStringLiteral("TB001")), (QStringList{u"1 甲 1"_qs, u"2 乙 2"_qs}));
+    QCOMPARE(count(QStringLiteral("select count(*) from t_billsub")), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from s_Log")), 1);
+    QVERIFY(m_heard.isEmpty());
+    QVERIFY(!DMObj->ADOConnection->inTransaction());
+}
+
+void tst_RecordSave::deleteRule_data()
+{
+    QTest::addColumn<bool>("registered");
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<QString>("shown"); // the start of the message, empty for none
+
+    const QString inUse = QStringLiteral("该单据已有明细，不能删除！");
+    const QString notSelect = QStringLiteral("表 t_bill 的删除规则不是只带参数 :b_id 的单条 SELECT 查询");
+    QTest::newRow("no registry row") << false << "" << true << "";
+    QTest::newRow("empty rule") << true << "" << true << "";
+    QTest::newRow("blank rule") << true << "  \n " << true << "";
+    QTest::newRow("rule returns rows") << true << "select Father from t_billsub where Father=:b_id" << false
+                                       << inUse;
+    QTest::newRow("rule returns none") << true << "select Father from t_billsub where Father=:B_ID and 1=0"
+                                       << true << "";
+    QTest::newRow("rule over lines with a comment")
+        << true << "-- 有明细的单据不能删除\nSELECT Father\n  from t_billsub\n where Father = :b_id;" << false << inUse;
+    QTest::newRow("not a select") << true << "delete from t_bill where b_id=:b_id" << false << notSelect;
+    QTest::newRow("select then a delete")
+        << true << "select 1 from t_bill where b_id=:b_id; delete from t_bill where b_id=:b_id" << false
+        << notSelect;
+    QTest::newRow("other parameter") << true << "select 1 from t_bill where b_id=:b_id and b_name=:name" << false
+                                     << notSelect;
+    QTest::newRow("without the key") << true << "select 1 from t_bill" << false << notSelect;
+    QTest::newRow("select that writes") << true << "select * into t_stolen from t_bill where b_id=:b_id" << false
+                                        << "表 t_bill 的删除规则无法执行";
+}
+
+void tst_RecordSave::deleteRule()
+{
+    QFETCH(bool, registered);
+    QFETCH(QString, rule);
+    QFETCH(bool, allowed);
+    QFETCH(QString, shown);
+
+    storeBill(QStringLiteral("TB001"), {{QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")}});
+    if (registered) {
+        exec(QStringLiteral("insert into s_module (b_id, b_MainTableName, b_MainSaveTableName, judgecondition, message) "
+                            "values ('t_bill', 't_bill', 'T_BILL', :rule, '该单据已有明细，不能删除！')"),
+             {rule});
+    }
+
+    QCOMPARE(m_bill->record->CheckDeleteRule(QStringLiteral("t_bill"), QStringLiteral("TB001")), allowed);
+    const QList<DialogService::Shown> messages = DialogService::takeShown();
+    QCOMPARE(messages.size(), shown.isEmpty() ? 0 : 1);
+    if (!shown.isEmpty())
+        QVERIFY2(messages.first().text.startsWith(shown), qPrintable(messages.first().text));
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill")), 1);
+    QVERIFY(!m_bill->record->dataModule()->ADOConnection->hasTable(QStringLiteral("t_stolen")));
+}
+
+void tst_RecordSave::deleteRuleLeavesTheConnectionWritable()
+{
+    exec(QStringLiteral("insert into s_module (b_id, b_MainSaveTableName, judgecondition, message) "
+                        "values ('t_bill', 't_bill', 'select b_id from t_bill where b_id=:b_id', '不能删除')"));
+    exec(QStringLiteral("insert into t_bill (b_id) values ('TB001')"));
+    // Outside a transaction, as a kind's delete calls it, and inside one.
+    QVERIFY(!m_bill->record->CheckDeleteRule(QStringLiteral("t_bill"), QStringLiteral("TB001")));
+    TDMObj *dm = m_bill->record->dataModule();
+    QVERIFY(!dm->ADOConnection->inTransaction());
+    dm->ADOConnection->beginTransaction();
+    QVERIFY(m_bill->record->CheckDeleteRule(QStringLiteral("t_bill"), QStringLiteral("TB404")));
+    QVERIFY(dm->ADOConnection->inTransaction());
+    dm->q_tmp->setSql(QStringLiteral("delete from t_bill where b_id='TB001'"));
+    QCOMPARE(dm->q_tmp->execSql(), 1);
+    m_bill->record->WriteLog(QStringLiteral("TB001"));
+    dm->ADOConnection->commit();
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from s_Log where RecordID='TB001'")), 1);
+}
+
+QTEST_MAIN(tst_RecordSave)
+#include "tst_recordsave.moc"
