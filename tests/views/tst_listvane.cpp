@@ -48,6 +48,7 @@ private slots:
     void recordChangedReloadsAndFocusesTheSavedRow();
     void deleteAsksFirst();
     void newOnlyUnderACategory();
+    void openAndDeleteThroughTheRecordKind();
     void windowsKeepTheirOwnRows();
     void closingReleasesTheConnections();
 
@@ -338,6 +339,31 @@ void tst_Listvane::newOnlyUnderACategory()
     QVERIFY(!shown.isEmpty());
     QCOMPARE(shown.first().kind, DialogService::Kind::Dialog);
     QCOMPARE(category, QStringLiteral("T9"));
+}
+
+void tst_Listvane::openAndDeleteThroughTheRecordKind()
+{
+    m_sql->exec(QStringLiteral("insert into b_customer_bmfl (b_id, mc_a, bm_b, mc_b, js) values ('T8', '删', 'T8', '删', 1)"));
+    m_sql->exec(QStringLiteral("insert into b_customer (b_id, b_name, b_cateid) values ('TC1', '甲', 'T8'), ('TC2', '乙', 'T8')"));
+    const auto list = open(QStringLiteral("b_customer"), QStringLiteral("b_customer_bmfl"));
+    list->select(QStringLiteral("T8"));
+    list->grid()->setCurrentIndex(list->model()->index(list->column(QStringLiteral("客户编号")).indexOf("TC2"), 0));
+    QString opened;
+    DialogService::queueDialog([&opened](QDialog *form) {
+        opened = form->findChild<QLineEdit *>(QStringLiteral("b_id"))->text();
+        form->reject();
+    });
+    list->click("SpeedButton2");
+    QCOMPARE(opened, QStringLiteral("TC2"));
+    DialogService::takeShown();
+
+    DialogService::queueButton(QMessageBox::Yes);
+    list->click("SpeedButton3");
+    const QList<DialogService::Shown> shown = DialogService::takeShown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.last().text, QStringLiteral("删除成功!"));
+    QCOMPARE(list->column(QStringLiteral("客户编号")), QStringList{"TC1"});
+    QCOMPARE(m_sql->value(QStringLiteral("select count(*) from b_customer where b_id='TC2'")).toInt(), 0);
 }
 
 void tst_Listvane::windowsKeepTheirOwnRows()
