@@ -282,6 +282,11 @@ void SqlQuery::open()
     m_row = 0;
 }
 
+QSqlQuery SqlQuery::openCursor()
+{
+    return execute();
+}
+
 int SqlQuery::execSql()
 {
     QSqlQuery q = execute();

@@ -44,6 +44,10 @@ public:
 
     // Runs a statement that returns rows and reads them; throws DatabaseError.
     void open();
+    // Runs a statement that returns rows and hands back the forward-only
+    // cursor, for a caller that keeps many rows its own way; this query
+    // stays closed. Throws DatabaseError.
+    QSqlQuery openCursor();
     // Runs any other statement; returns the number of rows it touched.
     int execSql();
     void close();

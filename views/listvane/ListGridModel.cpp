@@ -1,10 +1,8 @@
 #include "ListGridModel.h"
 
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <numeric>
@@ -15,34 +13,10 @@ namespace {
 
 const QString idField = QStringLiteral("B_ID");
 
-QString displayText(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(Qt::ISODate);
-    return value.toString();
-}
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
-ListGridModel::ListGridModel(Vel::SqlQuery *query, const QByteArray &dragToken, QObject *parent)
+ListGridModel::ListGridModel(const QByteArray &dragToken, QObject *parent)
     : QAbstractTableModel(parent)
-    , m_query(query)
     , m_dragToken(dragToken)
 {
 }
@@ -56,7 +30,7 @@ void ListGridModel::setColumns(const QList<GridColumn> &columns)
     endResetModel();
 }
 
-void ListGridModel::reload(const std::function<void()> &open)
+void ListGridModel::reload(const std::function<QSqlQuery()> &run)
 {
     beginResetModel();
     const auto done = qScopeGuard([this] {
@@ -64,37 +38,39 @@ void ListGridModel::reload(const std::function<void()> &open)
         applySort();
         endResetModel();
     });
-    open();
+    m_rows.clear();
+    QSqlQuery cursor = run();
+    m_rows.load(cursor);
 }
 
 void ListGridModel::mapFields()
 {
     m_fieldOfColumn.clear();
     for (const GridColumn &column : std::as_const(m_columns))
-        m_fieldOfColumn << (m_query->isActive() ? m_query->fieldIndex(column.fieldName) : -1);
-    m_order.resize(m_query->isActive() ? m_query->recordCount() : 0);
+        m_fieldOfColumn << m_rows.fieldIndex(column.fieldName);
+    m_order.resize(m_rows.count());
     std::iota(m_order.begin(), m_order.end(), 0);
 }
 
-QVariant ListGridModel::value(int row, int field) const
+QStringView ListGridModel::text(int row, int field) const
 {
-    return field < 0 ? QVariant() : m_query->value(m_order[row], field);
+    return field < 0 ? QStringView() : m_rows.text(m_order[row], field);
 }
 
 QString ListGridModel::fieldText(int row, const QString &fieldName) const
 {
     if (row < 0 || row >= rowCount())
         return {};
-    return displayText(value(row, m_query->fieldIndex(fieldName)));
+    return text(row, m_rows.fieldIndex(fieldName)).toString();
 }
 
-int ListGridModel::findRow(const QString &fieldName, const QString &text) const
+int ListGridModel::findRow(const QString &fieldName, const QString &value) const
 {
-    const int field = m_query->isActive() ? m_query->fieldIndex(fieldName) : -1;
+    const int field = m_rows.fieldIndex(fieldName);
     if (field < 0)
         return -1;
     for (int row = 0; row < rowCount(); ++row) {
-        if (displayText(value(row, field)).compare(text, Qt::CaseInsensitive) == 0)
+        if (text(row, field).compare(value, Qt::CaseInsensitive) == 0)
             return row;
     }
     return -1;
@@ -114,9 +90,10 @@ QVariant ListGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
+    const int field = m_fieldOfColumn.at(index.column());
     if (role == Qt::DisplayRole)
-        return displayText(value(index.row(), m_fieldOfColumn.at(index.column())));
-    if (role == Qt::TextAlignmentRole && isNumber(value(index.row(), m_fieldOfColumn.at(index.column()))))
+        return text(index.row(), field).toString();
+    if (role == Qt::TextAlignmentRole && field >= 0 && m_rows.isNumeric(field))
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }
@@ -153,7 +130,7 @@ void ListGridModel::sort(int column, Qt::SortOrder order)
         for (int row = 0; row < int(m_order.size()); ++row)
             gridRow[m_order[row]] = row;
         QModelIndexList after;
-        for (int i = 0; i < before.size(); ++i)
+        for (std::size_t i = 0; i < rowsBefore.size(); ++i)
             after << index(gridRow[rowsBefore[i]], before.at(i).column());
         changePersistentIndexList(before, after);
     }
@@ -167,28 +144,20 @@ void ListGridModel::applySort()
         return;
     const int field = m_fieldOfColumn.at(m_sortColumn);
     const int rows = int(m_order.size());
-    // Keys are read once; numbers sort as numbers, everything else as text
-    // without regard to case, empty values first.
-    bool numeric = rows > 0;
-    for (int row = 0; row < rows && numeric; ++row) {
-        const QVariant v = m_query->value(row, field);
-        numeric = v.isNull() || isNumber(v);
-    }
     const bool descending = m_sortOrder == Qt::DescendingOrder;
-    if (numeric) {
+    // Numbers sort as numbers, everything else as text without regard to
+    // case; empty values come first.
+    if (m_rows.isNumeric(field)) {
         std::vector<double> keys(rows);
         for (int row = 0; row < rows; ++row)
-            keys[row] = m_query->value(row, field).isNull() ? -std::numeric_limits<double>::infinity()
-                                                             : m_query->value(row, field).toDouble();
+            keys[row] = m_rows.isNull(row, field) ? -std::numeric_limits<double>::infinity()
+                                                  : m_rows.text(row, field).toDouble();
         std::stable_sort(m_order.begin(), m_order.end(),
                          [&](int a, int b) { return descending ? keys[b] < keys[a] : keys[a] < keys[b]; });
         return;
     }
-    std::vector<QString> keys(rows);
-    for (int row = 0; row < rows; ++row)
-        keys[row] = displayText(m_query->value(row, field));
     std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-        const int c = keys[a].compare(keys[b], Qt::CaseInsensitive);
+        const int c = m_rows.text(a, field).compare(m_rows.text(b, field), Qt::CaseInsensitive);
         return descending ? c > 0 : c < 0;
     });
 }

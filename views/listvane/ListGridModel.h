@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridColumn.h"
+#include "ListRows.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -8,14 +9,12 @@
 #include <functional>
 #include <vector>
 
-namespace Vel {
-class SqlQuery;
-}
+class QSqlQuery;
 
-// The list grid's rows: a view over the rows that the list query read, in
-// the columns of the dictionary, sorted by index so that 100,000 rows stay
-// quick to sort and scroll. Rows can be dragged; the drag carries the row's
-// B_ID and the token of the window it came from.
+// The list grid's rows: the rows of the last listing in the columns of the
+// dictionary, sorted by index so that 100,000 rows stay quick to sort and
+// scroll. Rows can be dragged; the drag carries the row's B_ID and the token
+// of the window it came from.
 class ListGridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -23,14 +22,14 @@ class ListGridModel : public QAbstractTableModel
 public:
     static const QString mimeType;
 
-    ListGridModel(Vel::SqlQuery *query, const QByteArray &dragToken, QObject *parent = nullptr);
+    explicit ListGridModel(const QByteArray &dragToken, QObject *parent = nullptr);
 
     void setColumns(const QList<GridColumn> &columns);
     const QList<GridColumn> &columns() const { return m_columns; }
 
-    // Runs open (which opens the query) inside a model reset, so the grid
-    // never sees rows that are going away; the rows stay empty when it throws.
-    void reload(const std::function<void()> &open);
+    // Drops the rows, then reads those of the cursor that run returns; the
+    // list stays empty when run or the reading throws.
+    void reload(const std::function<QSqlQuery()> &run);
 
     // Text of a field in a grid row; empty when the result has no such field.
     QString fieldText(int row, const QString &fieldName) const;
@@ -49,15 +48,15 @@ public:
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
 
 private:
-    QVariant value(int row, int field) const;
+    QStringView text(int row, int field) const;
     void mapFields();
     void applySort();
 
-    Vel::SqlQuery *m_query;
     QByteArray m_dragToken;
+    ListRows m_rows;
     QList<GridColumn> m_columns;
-    QList<int> m_fieldOfColumn; // query field index per grid column, -1 when absent
-    std::vector<int> m_order;   // query row per grid row
+    QList<int> m_fieldOfColumn; // field of the rows per grid column, -1 when absent
+    std::vector<int> m_order;   // row of m_rows per grid row
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

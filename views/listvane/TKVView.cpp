@@ -43,7 +43,7 @@ TKVView::TKVView(const QString &tableName, const QString &categoryTable, const Q
     setWindowTitle(caption);
     m_dataModule = CreateDataModule(this);
     ListQuery = new Vel::SqlQuery(m_dataModule->ADOConnection, this);
-    m_model = new ListGridModel(ListQuery, m_dragToken, this);
+    m_model = new ListGridModel(m_dragToken, this);
     ui->vgrid->setModel(m_model);
     ui->vgrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     ui->vgrid->setSortingEnabled(true);
@@ -54,7 +54,6 @@ TKVView::TKVView(const QString &tableName, const QString &categoryTable, const Q
     m_table = m_dataModule->ADOConnection->checkedTable(TableName);
     ui->TreeView1->setSource(m_dataModule->ADOConnection, CategoryTable);
     m_categories = std::make_unique<CategoryCommands>(ui->TreeView1, m_dataModule->ADOConnection, m_table);
-    Adapter.reset(CreateObj(qApp, nullptr));
 
     ui->vgrid->addActions({ui->MPopNewRecord, ui->MPopModRecord, ui->MPopDelRecord, ui->N4});
     ui->TreeView1->addActions({ui->N1, ui->N2, ui->N3});
@@ -183,14 +182,14 @@ void TKVView::openList(const QString &sql, const QVariantMap &params)
         ListQuery->setSql(sql);
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             ListQuery->paramByName(it.key()).setValue(it.value());
-        ListQuery->open();
+        return ListQuery->openCursor();
     });
     ShowRecordCount();
 }
 
 void TKVView::ShowRecordCount()
 {
-    ui->recordCount->setText(QStringLiteral("记录数:%1").arg(ListQuery->recordCount()));
+    ui->recordCount->setText(QStringLiteral("记录数:%1").arg(m_model->rowCount()));
 }
 
 bool TKVView::hasRows() const
@@ -215,7 +214,10 @@ QString TKVView::SelectedCategoryID() const
 
 IRecordInterFace *TKVView::newRecordObject()
 {
-    CurrentRecord = Adapter ? Adapter->CreateRecordObject(TableName) : nullptr;
+    // Made at the first use: a factory holds a connection of its own.
+    if (!Adapter)
+        Adapter.reset(CreateObj(qApp, nullptr));
+    CurrentRecord = Adapter->CreateRecordObject(TableName);
     return CurrentRecord;
 }
 
