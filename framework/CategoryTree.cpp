@@ -85,9 +85,16 @@ void CategoryTree::addRows(QTreeWidgetItem *parent, const QString &sql, const QV
 
 QTreeWidgetItem *CategoryTree::addCategory(QTreeWidgetItem *parent, const QString &id, const QString &name)
 {
-    // The stored children first, or a later read would add this one twice.
+    // The stored children first, or a later read would add this one twice;
+    // that read may bring the new row itself.
     LoadChildCategories(parent);
-    QTreeWidgetItem *node = appendNode(parent, id, name);
+    QTreeWidgetItem *node = nullptr;
+    for (int i = 0; i < parent->childCount() && !node; ++i) {
+        if (categoryId(parent->child(i)) == id)
+            node = parent->child(i);
+    }
+    if (!node)
+        node = appendNode(parent, id, name);
     parent->setData(0, LoadedRole, true);
     parent->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     parent->setExpanded(true);

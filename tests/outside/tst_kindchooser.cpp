@@ -14,25 +14,6 @@
 
 using Vel::DialogService;
 
-// Chooses the node with the given id, opening the path down to it.
-static void choose(QDialog *dialog, const QString &id)
-{
-    auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("categories"));
-    QTreeWidgetItem *node = tree->topLevelItem(0);
-    tree->setCurrentItem(node);
-    for (QString prefix; node && node->data(0, Qt::UserRole).toString() != id;) {
-        QTreeWidgetItem *next = nullptr;
-        for (int i = 0; i < node->childCount() && !next; ++i) {
-            const QString childId = node->child(i)->data(0, Qt::UserRole).toString();
-            if (id == childId || id.startsWith(childId + u'_'))
-                next = node->child(i);
-        }
-        node = next;
-        if (node)
-            tree->setCurrentItem(node);
-    }
-}
-
 class tst_Kindchooser : public QObject
 {
     Q_OBJECT
@@ -85,7 +66,7 @@ void tst_Kindchooser::choice()
     QFETCH(QString, expected);
     QLineEdit edit(QStringLiteral("old"));
     DialogService::queueDialog([id, accept](QDialog *dialog) {
-        choose(dialog, id);
+        ListTables::select(dialog->findChild<QTreeWidget *>(QStringLiteral("categories")), id);
         accept ? dialog->accept() : dialog->reject();
     });
     Select(&edit, QStringLiteral("t_item"), QStringLiteral("t_item_bmfl"));

@@ -238,7 +238,8 @@ void tst_MainFrm::listCommandBringsOpenWindowToFront()
     const QSize client = frame->mdiArea()->viewport()->size();
     QCOMPARE(list->geometry(), QRect(0, 0, client.width() - 5, client.height() - 5));
 
-    // A caption that differs is not found, and no library opens a second one.
+    // A caption that differs is not found; no second list opens while the
+    // database has no supplier table.
     trigger(*frame, "b_supply");
     QCOMPARE(frame->mdiArea()->currentSubWindow(), list);
     QCOMPARE(frame->mdiArea()->subWindowList().size(), 2);

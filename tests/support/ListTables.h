@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QTreeWidget;
+class QTreeWidgetItem;
 class SqlFixture;
 class TestDatabase;
 
@@ -11,8 +13,14 @@ class TestDatabase;
 namespace ListTables {
 
 void createItemKind(SqlFixture &sql, const TestDatabase &database);
+// A category table of the "_bmfl" layout.
+void createCategoryTable(SqlFixture &sql, const TestDatabase &database, const QString &name);
 // A category row with its ancestor columns left empty.
 void addCategory(SqlFixture &sql, const QString &id, const QString &name, int level);
 void addItem(SqlFixture &sql, const QString &id, const QString &name, const QString &category);
+
+// Makes the node with the given id current, choosing each node on the way
+// down so that the tree loads its children; null when there is none.
+QTreeWidgetItem *select(QTreeWidget *tree, const QString &id);
 
 } // namespace ListTables

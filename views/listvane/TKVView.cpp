@@ -50,6 +50,10 @@ TKVView::TKVView(const QString &tableName, const QString &categoryTable, const Q
     ui->vgrid->horizontalHeader()->setSectionsMovable(true);
     ui->vgrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ui->TreeView1->setDragToken(m_dragToken);
+    // A kind whose tables are not in the database has no list yet.
+    m_table = m_dataModule->ADOConnection->checkedTable(TableName);
+    ui->TreeView1->setSource(m_dataModule->ADOConnection, CategoryTable);
+    m_categories = std::make_unique<CategoryCommands>(ui->TreeView1, m_dataModule->ADOConnection, m_table);
     Adapter.reset(CreateObj(qApp, nullptr));
 
     ui->vgrid->addActions({ui->MPopNewRecord, ui->MPopModRecord, ui->MPopDelRecord, ui->N4});
@@ -94,10 +98,6 @@ void TKVView::guarded(const std::function<void()> &command)
 
 void TKVView::FormShow()
 {
-    Vel::SqlConnection *connection = m_dataModule->ADOConnection;
-    m_table = connection->checkedTable(TableName);
-    ui->TreeView1->setSource(connection, CategoryTable);
-    m_categories = std::make_unique<CategoryCommands>(ui->TreeView1, connection, m_table);
     const auto category = [this](void (CategoryCommands::*command)()) {
         return [this, command] { guarded([this, command] { (m_categories.get()->*command)(); }); };
     };

@@ -30,7 +30,8 @@ class TKVView : public QWidget
     Q_OBJECT
 
 public:
-    // Throws Vel::DatabaseError when the database cannot be reached.
+    // Throws Vel::DatabaseError when the database cannot be reached or lacks
+    // the table or its category table.
     TKVView(const QString &tableName, const QString &categoryTable, const QString &caption,
             QWidget *parent = nullptr);
     ~TKVView() override;

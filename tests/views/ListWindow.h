@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class QAbstractItemModel;
+class QAction;
+class QMdiArea;
+class QTableView;
+class QTreeWidget;
+
+// A list window opened through ShowViewFrm, driven by its controls' names.
+class ListWindow
+{
+public:
+    // Opens the window in the area; null widget() when none opened.
+    ListWindow(QMdiArea *area, const QString &table, const QString &categoryTable,
+               const QString &caption = QStringLiteral("一览表"));
+
+    QWidget *widget() const { return m_window; }
+    QTreeWidget *tree() const;
+    QTableView *grid() const;
+    QAbstractItemModel *model() const;
+    template<typename T>
+    T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    void trigger(const char *action) const;
+    void click(const char *button) const;
+
+    void select(const QString &categoryId) const;
+    void search(const QString &caption, const QString &text) const;
+    // The values of the column with the given caption, in grid order.
+    QStringList column(const QString &caption = QStringLiteral("编号")) const;
+    QStringList sortedColumn(const QString &caption = QStringLiteral("编号")) const;
+    QString currentId(const QString &caption = QStringLiteral("编号")) const;
+    QString recordCount() const;
+    bool close();
+
+private:
+    int columnOf(const QString &caption) const;
+
+    QPointer<QWidget> m_window;
+};
