@@ -6,6 +6,7 @@
 #include <framework/TDMObj.h>
 #include <framework/TreeListRoutines.h>
 #include <masterdata/routines/HelpCode.h>
+#include <outside/kindchooser/Kindchooser.h>
 
 #include <platform/ClickEdit.h>
 #include <platform/ColorCombo.h>
@@ -274,12 +275,7 @@ void TMasterForm::pickCommonValue(Vel::ClickEdit *edit)
 
 void TMasterForm::chooseCategory()
 {
-    Vel::LibraryLoader kindchooser(QStringLiteral("Kindchooser"));
-    const auto select = kindchooser.entry<Vel::Entries::KindSelect>("Select");
-    if (!select)
-        return;
-    kindchooser.keepLoaded();
-    select(qobject_cast<QLineEdit *>(FormControls(this).find(QStringLiteral("b_cateid"))), RecordObj->MainTable,
+    Select(qobject_cast<QLineEdit *>(FormControls(this).find(QStringLiteral("b_cateid"))), RecordObj->MainTable,
            categoryTable());
 }
 

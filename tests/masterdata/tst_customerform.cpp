@@ -69,6 +69,7 @@ private slots:
     void saveTwiceInsertsThenUpdates();
     void newKeepsReservedTextsAndDetails();
     void nameRewritesHelpCode();
+    void onlyContactGridSavesLayout();
     void bankRowsLinkedByFatherBank();
     void updateRenumbersBankRows();
     void loadOrdersDetailRows();
@@ -358,6 +359,22 @@ void tst_CustomerForm::nameRewritesHelpCode()
     edit(form.get(), QStringLiteral("b_name"))->setText(QStringLiteral("客户资料"));
     QCOMPARE(text(form.get(), QStringLiteral("b_helpcode")), QStringLiteral("khzl"));
     QVERIFY(form->isModified());
+}
+
+void tst_CustomerForm::onlyContactGridSavesLayout()
+{
+    const auto form = open(QStringLiteral("mod"), QStringLiteral("C001"));
+    Vel::TreeList *contacts = grid(form.get(), QStringLiteral("dxTreeList1"));
+    contacts->setColumnWidth(contacts->columnByName(QStringLiteral("ct_name"))->index(), 123);
+    triggerMenu(contacts, QStringLiteral("保存设定"));
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("设定成功!")});
+    QCOMPARE(SqlFixture(*m_db).value(QStringLiteral("select col_width from s_columnlib where col_TableName='b_customer_contact'"
+                                                    " and col_FieldName='ct_name'")).toInt(), 123);
+
+    triggerMenu(grid(form.get(), QStringLiteral("dxTreeList2")), QStringLiteral("保存设定"));
+    QCOMPARE(shownTexts(), QStringList());
+    QVERIFY(!form->isModified());
+    QVERIFY(form->close());
 }
 
 void tst_CustomerForm::bankRowsLinkedByFatherBank()
