@@ -8,12 +8,12 @@
 #include "TMoveCursor.h"
 
 #include <platform/AbstractOperationError.h>
-#include <platform/ClickEdit.h>
 #include <platform/DatabaseError.h>
-#include <platform/DateText.h>
-#include <platform/ProgramStarter.h>
 #include <platform/RecordBroadcaster.h>
 #include <platform/SqlConnection.h>
+#include <platform/ClickEdit.h>
+#include <platform/DateText.h>
+#include <platform/ProgramStarter.h>
 #include <platform/SqlQuery.h>
 #include <platform/TreeList.h>
 #include <platform/VelmoraError.h>
@@ -44,10 +44,11 @@ void lockKey(QLineEdit *key)
     key->setPalette(palette);
 }
 
-void requireGrid(const Vel::TreeList *grid)
+Vel::TreeList *detailGrid(Vel::TreeList *grid)
 {
     if (!grid)
         throw Vel::VelmoraError(QStringLiteral("记录窗体没有明细表格"));
+    return grid;
 }
 
 // F7 on a pick control or a grid's button column acts as a click on its
@@ -388,7 +389,7 @@ void TRecordObject::ControlsToNode(QWidget *form, Vel::TreeList *grid)
 
 bool TRecordObject::loadDetailGrid(Vel::TreeList *grid, const QString &view, const QString &father)
 {
-    requireGrid(grid);
+    detailGrid(grid);
     Vel::SqlQuery &q = *dataModule()->q_tmp;
     q.setSql(QStringLiteral("select * from %1 where Father=:Father order by serial_number").arg(view));
     q.paramByName(QStringLiteral("Father")).setString(father);
@@ -425,7 +426,7 @@ bool TRecordObject::loadDetailGrid(Vel::TreeList *grid, const QString &view, con
 
 bool TRecordObject::insertDetailGrid(Vel::TreeList *grid, const QString &table, const QString &father)
 {
-    requireGrid(grid);
+    detailGrid(grid);
     Vel::SqlQuery &q = *dataModule()->q_tmp;
     q.setSql(BuildInsertSQL(table));
     SetParamTypes(table, q);
