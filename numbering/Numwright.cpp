@@ -1,0 +1,52 @@
+#include "Numwright.h"
+
+#include "TGetAutoObj.h"
+#include "Tdefviewfrm.h"
+
+#include <framework/TDMObj.h>
+
+#include <platform/DatabaseError.h>
+#include <platform/DialogService.h>
+
+namespace {
+
+// The library is unloaded right after each call: text that leaves it must
+// not point into its constant data.
+QString owned(const QString &text)
+{
+    return QString(text.constData(), text.size());
+}
+
+template<typename Call>
+auto guarded(Call call)
+{
+    try {
+        return call();
+    } catch (const Vel::DatabaseError &e) {
+        throw Vel::DatabaseError(owned(e.message()));
+    } catch (const Vel::VelmoraError &e) {
+        throw Vel::VelmoraError(owned(e.message()));
+    }
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT QString GetAutoID(const QString &tableName)
+{
+    return guarded([&] {
+        QObject call; // owns the data module and its connection for this call only
+        CreateDataModule(&call);
+        TGetAutoObj numbering(tableName);
+        return owned(numbering.BuildDocumentNo());
+    });
+}
+
+extern "C" Q_DECL_EXPORT void SetAutoID()
+{
+    guarded([] {
+        QObject call;
+        TDMObj *dataModule = CreateDataModule(&call);
+        Tdefviewfrm editor(dataModule);
+        Vel::DialogService::exec(&editor);
+    });
+}

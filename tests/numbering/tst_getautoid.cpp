@@ -1,0 +1,218 @@
+#include <tests/support/TestDatabase.h>
+#include <tests/support/TestIsolation.h>
+
+#include <numbering/TGetAutoObj.h>
+
+#include <framework/TDMObj.h>
+
+#include <platform/DatabaseError.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+
+#include <QtTest>
+
+namespace {
+
+struct Rule
+{
+    QString qz, zz, hz, autoFormat, wz, datePos;
+    int used = -1;
+};
+
+const QDateTime March(QDate(2024, 3, 15), QTime(10, 30));
+const QDateTime April(QDate(2024, 4, 2), QTime(9, 0));
+
+} // namespace
+
+Q_DECLARE_METATYPE(Rule)
+
+class tst_GetAutoID : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void numbers_data();
+    void numbers();
+    void runningNumberContinuesAcrossMonths();
+    void runningNumberGrowsPastItsPicture();
+    void ruleForMissingTableIsADatabaseError();
+    void deliveredRulesNameBusinessTables();
+
+private:
+    void setRule(const Rule &rule);
+    void addKeys(const QStringList &keys);
+    QString next(const QDateTime &now, const QString &table = QStringLiteral("t_numbered"));
+    void exec(const QString &sql, const QString &param = {});
+
+    std::unique_ptr<TestIsolation> m_isolation;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<QObject> m_owner;
+};
+
+void tst_GetAutoID::initTestCase()
+{
+    m_isolation = std::make_unique<TestIsolation>();
+    VELMORA_TEST_DATABASE(m_db);
+    m_owner = std::make_unique<QObject>();
+    CreateDataModule(m_owner.get());
+    exec(QStringLiteral("create table t_numbered (b_id varchar(60) primary key)"));
+}
+
+void tst_GetAutoID::init()
+{
+    exec(QStringLiteral("delete from t_numbered"));
+    exec(QStringLiteral("delete from s_AutoID where TableName=:t"), QStringLiteral("t_numbered"));
+}
+
+void tst_GetAutoID::exec(const QString &sql, const QString &param)
+{
+    Vel::SqlQuery *q = DMObj->q_update;
+    q->setSql(sql);
+    if (!param.isNull())
+        q->param(0).setString(param);
+    q->execSql();
+}
+
+void tst_GetAutoID::setRule(const Rule &rule)
+{
+    Vel::SqlQuery *q = DMObj->q_update;
+    q->setSql(QStringLiteral("insert into s_AutoID (TableName, ModuleName, qz, zz, hz, AutoFormat, wz, DatePos, used) "
+                             "values (:TableName, :ModuleName, :qz, :zz, :hz, :AutoFormat, :wz, :DatePos, :used)"));
+    const QStringList texts{QStringLiteral("T_Numbered"), QStringLiteral("测试"), rule.qz, rule.zz, rule.hz,
+                            rule.autoFormat, rule.wz, rule.datePos};
+    for (int i = 0; i < texts.size(); ++i)
+        q->param(i).setString(texts.at(i));
+    q->paramByName(QStringLiteral("used")).setInteger(rule.used);
+    q->execSql();
+}
+
+void tst_GetAutoID::addKeys(const QStringList &keys)
+{
+    for (const QString &key : keys)
+        exec(QStringLiteral("insert into t_numbered (b_id) values (:b_id)"), key);
+}
+
+QString tst_GetAutoID::next(const QDateTime &now, const QString &table)
+{
+    TGetAutoObj numbering(table);
+    numbering.setClock([now] { return now; });
+    return numbering.BuildDocumentNo();
+}
+
+void tst_GetAutoID::numbers_data()
+{
+    QTest::addColumn<Rule>("rule");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("expected");
+
+    const Rule quote{"BJ", "yyyymm", "-", "0000", "", "zz"};
+    auto with = [&quote](auto change) {
+        Rule r = quote;
+        change(r);
+        return r;
+    };
+
+    QTest::newRow("rule off") << with([](Rule &r) { r.used = 0; }) << QStringList{"BJ202403-0001"} << "";
+    QTest::newRow("empty table") << quote << QStringList{} << "BJ202403-0001";
+    QTest::newRow("DatePos upper case") << with([](Rule &r) { r.datePos = "ZZ"; }) << QStringList{} << "BJ202403-0001";
+    QTest::newRow("DatePos mixed case") << with([](Rule &r) { r.datePos = "Zz"; }) << QStringList{} << "BJ202403-0001";
+    QTest::newRow("DatePos unknown") << with([](Rule &r) { r.datePos = "XZ"; }) << QStringList{} << "BJyyyymm-0001";
+    QTest::newRow("DatePos empty") << with([](Rule &r) { r.datePos.clear(); }) << QStringList{} << "BJyyyymm-0001";
+    QTest::newRow("DatePos qz") << Rule{"yymm", "BJ", "-", "000", "", "qz"} << QStringList{"2403BJ-007"}
+                                << "2403BJ-008";
+    QTest::newRow("DatePos hz") << Rule{"BJ", "-", "yyyy", "000", "", "HZ"} << QStringList{} << "BJ-2024001";
+    QTest::newRow("date in the tail") << Rule{"BJ", "", "", "0000", "yyyymmdd", "wz"}
+                                      << QStringList{"BJ000520240301"} << "BJ000620240315";
+    QTest::newRow("next after the largest") << quote << QStringList{"BJ202403-0001", "BJ202403-0012", "BJ202403-0003"}
+                                            << "BJ202403-0013";
+    QTest::newRow("hand-typed key without digits") << quote << QStringList{"BJ202403-0007", "手工编号", "ZZZ"}
+                                                   << "BJ202403-0008";
+    QTest::newRow("hand-typed key with digits there") << quote << QStringList{"BJ202403-0007", "XX999999-0100"}
+                                                      << "BJ202403-0101";
+    QTest::newRow("copied key") << quote << QStringList{"BJ202403-0003", "BJ202403-0003复制"} << "BJ202403-0004";
+    QTest::newRow("key copied in front") << quote << QStringList{"BJ202403-0003", "复制BJ202403-0003"}
+                                         << "BJ202403-0004";
+    QTest::newRow("only keys without digits") << quote << QStringList{"复制", "BJ202403-"} << "BJ202403-0001";
+    QTest::newRow("past 9999") << quote << QStringList{"BJ202403-9999"} << "BJ202403-10000";
+    QTest::newRow("past 10000") << quote << QStringList{"BJ202403-9999", "BJ202403-10000"} << "BJ202403-10001";
+    QTest::newRow("hash picture") << Rule{"S", "", "", "#", "", ""} << QStringList{"S5", "S12", "S9"} << "S13";
+    QTest::newRow("quoted picture") << Rule{"S", "", "", "'No.'0000", "", ""} << QStringList{"SNo.0041"}
+                                    << "SNo.0042";
+    QTest::newRow("text after the number") << Rule{"S", "", "", "000'号'", "", ""} << QStringList{"S041号"}
+                                           << "S042号";
+    QTest::newRow("empty picture") << Rule{"X", "", "", "", "", ""} << QStringList{"X7"} << "X8";
+    QTest::newRow("digits in the tail") << Rule{"A", "", "", "00", "9", ""} << QStringList{"A079"} << "A089";
+    QTest::newRow("larger number below other text") << Rule{"A", "", "", "0", "", ""} << QStringList{"A9X", "A10"}
+                                                    << "A11";
+    QTest::newRow("largest number in a longer key") << Rule{"A", "", "", "0", "", ""} << QStringList{"A10", "A12复制"}
+                                                    << "A13";
+    QTest::newRow("leading zeros") << Rule{"A", "", "", "0", "", ""} << QStringList{"A0009", "A12", "A011"} << "A13";
+    QTest::newRow("overlong run skipped") << Rule{"A", "", "", "00", "", ""}
+                                          << QStringList{"A5", "A1234567890123456789"} << "A06";
+}
+
+void tst_GetAutoID::numbers()
+{
+    QFETCH(Rule, rule);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, expected);
+    setRule(rule);
+    addKeys(keys);
+    QCOMPARE(next(March), expected);
+}
+
+void tst_GetAutoID::runningNumberContinuesAcrossMonths()
+{
+    setRule({"BJ", "yyyymm", "-", "0000", "", "zz"});
+    QCOMPARE(next(March, QStringLiteral("b_without_rule")), QString());
+    const QList<QPair<QDateTime, QString>> steps{
+        {March, "BJ202403-0001"}, {March, "BJ202403-0002"}, {April, "BJ202404-0003"}, {April, "BJ202404-0004"}};
+    for (const auto &[now, expected] : steps) {
+        const QString number = next(now, QStringLiteral("t_NUMBERED")); // the rule's name in any case
+        QCOMPARE(number, expected);
+        addKeys({number});
+    }
+}
+
+void tst_GetAutoID::runningNumberGrowsPastItsPicture()
+{
+    setRule({"", "", "", "0000", "", ""});
+    addKeys({"9998"});
+    for (const QString expected : {"9999", "10000", "10001", "10002"}) {
+        const QString number = next(March);
+        QCOMPARE(number, expected);
+        addKeys({number});
+    }
+}
+
+void tst_GetAutoID::ruleForMissingTableIsADatabaseError()
+{
+    Vel::SqlQuery *q = DMObj->q_update;
+    q->setSql(QStringLiteral("insert into s_AutoID (TableName, qz, AutoFormat, used) values (:t, 'N', '000', -1)"));
+    q->param(0).setString(QStringLiteral("t_nowhere"));
+    q->execSql();
+    QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, next(March, QStringLiteral("t_nowhere")));
+    // A name with SQL in it never reaches a statement.
+    q->param(0).setString(QStringLiteral("t_numbered; delete from s_AutoID"));
+    q->execSql();
+    QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, next(March, QStringLiteral("t_numbered; delete from s_AutoID")));
+    q->setSql(QStringLiteral("select count(*) from s_AutoID"));
+    q->open();
+    QVERIFY(q->field(0).asInteger() > 2);
+}
+
+void tst_GetAutoID::deliveredRulesNameBusinessTables()
+{
+    Vel::SqlQuery *q = DMObj->q_update;
+    q->setSql(QStringLiteral("select TableName, DatePos, used from s_AutoID where TableName=:t"));
+    q->param(0).setString(QStringLiteral("wx_quote"));
+    q->open();
+    QCOMPARE(q->recordCount(), 1);
+    QCOMPARE(q->fieldByName(QStringLiteral("TableName")).asString(), QStringLiteral("WX_Quote"));
+    QVERIFY(q->fieldByName(QStringLiteral("used")).asBool());
+}
+
+QTEST_MAIN(tst_GetAutoID)
+#include "tst_getautoid.moc"

@@ -1,0 +1,110 @@
+#include <tests/support/TestDatabase.h>
+#include <tests/support/TestIsolation.h>
+
+#include <numbering/Numwright.h>
+
+#include <platform/DatabaseError.h>
+#include <platform/DialogService.h>
+#include <platform/LibraryLoader.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+
+#include <QFile>
+#include <QtTest>
+
+// Numwright as its callers use it: loaded by absolute path for one call and
+// unloaded right after.
+class tst_Numwright : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void getAutoIdThroughTheLibrary();
+    void errorOutlivesTheLibrary();
+    void setAutoIdShowsTheEditor();
+
+private:
+    static bool libraryMapped();
+    void exec(const QString &sql);
+
+    std::unique_ptr<TestIsolation> m_isolation;
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void tst_Numwright::initTestCase()
+{
+    m_isolation = std::make_unique<TestIsolation>();
+    VELMORA_TEST_DATABASE(m_db);
+    exec(QStringLiteral("create table t_loaded (b_id varchar(40) primary key)"));
+    exec(QStringLiteral("insert into t_loaded (b_id) values ('E041')"));
+    exec(QStringLiteral("insert into s_AutoID (TableName, qz, AutoFormat, used) values ('t_loaded', 'E', '000', -1)"));
+    exec(QStringLiteral("insert into s_AutoID (TableName, qz, AutoFormat, used) values ('t_gone', 'G', '000', -1)"));
+}
+
+void tst_Numwright::exec(const QString &sql)
+{
+    Vel::SqlConnection connection;
+    connection.setConnectionString(m_db->connectionString());
+    connection.open();
+    Vel::SqlQuery q(&connection);
+    q.setSql(sql);
+    q.execSql();
+}
+
+bool tst_Numwright::libraryMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains("/Numwright.so");
+}
+
+void tst_Numwright::getAutoIdThroughTheLibrary()
+{
+    QString number;
+    {
+        Vel::LibraryLoader numwright(QStringLiteral("Numwright"));
+        const auto getAutoId = numwright.entry<GetAutoIDFunction>("GetAutoID");
+        QVERIFY2(getAutoId, qPrintable(numwright.errorString()));
+        number = getAutoId(QStringLiteral("t_loaded"));
+        QVERIFY(libraryMapped());
+        QCOMPARE(getAutoId(QStringLiteral("b_without_rule")), QString());
+    }
+    QVERIFY(!libraryMapped());
+    QCOMPARE(number, QStringLiteral("E042"));
+}
+
+void tst_Numwright::errorOutlivesTheLibrary()
+{
+    QString message;
+    try {
+        Vel::LibraryLoader numwright(QStringLiteral("Numwright"));
+        numwright.entry<GetAutoIDFunction>("GetAutoID")(QStringLiteral("t_gone"));
+        QFAIL("numbered a table that does not exist");
+    } catch (const Vel::DatabaseError &e) {
+        QVERIFY(!libraryMapped());
+        message = e.message();
+    }
+    QVERIFY2(message.contains(QStringLiteral("t_gone")), qPrintable(message));
+}
+
+void tst_Numwright::setAutoIdShowsTheEditor()
+{
+    Vel::DialogService::reset();
+    Vel::DialogService::queueDialog([](QDialog *dialog) { dialog->reject(); });
+    {
+        Vel::LibraryLoader numwright(QStringLiteral("Numwright"));
+        const auto setAutoId = numwright.entry<SetAutoIDFunction>("SetAutoID");
+        QVERIFY(setAutoId);
+        setAutoId();
+    }
+    QVERIFY(!libraryMapped());
+    const auto shown = Vel::DialogService::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("Tdefviewfrm"));
+    QCOMPARE(shown.first().title, QStringLiteral("编码方案设定中心（非实施人员请务设定）！！！"));
+}
+
+QTEST_MAIN(tst_Numwright)
+#include "tst_numwright.moc"
