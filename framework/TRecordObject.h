@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DetailBlobs.h"
 #include "IRecordInterFace.h"
 
 #include <QPointer>
@@ -14,6 +15,7 @@ class TFormHook;
 
 namespace Vel {
 class SqlQuery;
+class TreeList;
 }
 
 // The record object behind every record form: it moves one record between
@@ -63,6 +65,14 @@ public:
     // Gives every parameter that names a column of the table that column's type.
     void SetParamTypes(const QString &tableName, Vel::SqlQuery &query);
 
+    // The focused row of grid to and from the same-named edits, memos, date
+    // pickers and check boxes of form (a line-detail dialog). Check cells
+    // read "0" as unchecked, anything else as checked, and are written
+    // "-1"/"0". Throw Vel::VelmoraError when no row is focused or such a
+    // control has no column.
+    static void NodeToControls(QWidget *form, Vel::TreeList *grid);
+    static void ControlsToNode(QWidget *form, Vel::TreeList *grid);
+
     // Throws Vel::DatabaseError when the data module has gone.
     TDMObj *dataModule() const;
 
@@ -73,11 +83,34 @@ public:
     QString Detail3Table, Detail3View;
     QString Mode;       // "new" or "NEW" while creating, "mod" for a stored record
 
+    // The detail grids; not owned. Rows are linked by Father to the master key.
+    QPointer<Vel::TreeList> DetailList1;
+    QPointer<Vel::TreeList> DetailList2;
+    QPointer<Vel::TreeList> DetailList3;
+
 protected:
     virtual bool InitNewRecord();
+    // The first grid: DetailList1, loaded from Detail1View, saved into
+    // Detail1Table. The base versions for the second and third grids do
+    // nothing; kinds that have them override with the building blocks below.
     virtual bool LoadDetail1(const QString &father);
     virtual bool LoadDetail2(const QString &father);
     virtual bool LoadDetail3(const QString &father);
+    virtual bool InsertDetail1(const QString &father);
+    virtual bool InsertDetail2(const QString &father);
+    virtual bool InsertDetail3(const QString &father);
+    virtual bool DeleteDetail1(const QString &father);
+    virtual bool DeleteDetail2(const QString &father);
+    virtual bool DeleteDetail3(const QString &father);
+
+    // Appends the rows of father from view, in serial_number order, to grid.
+    // Throws when a grid column is no field of the view.
+    bool loadDetailGrid(Vel::TreeList *grid, const QString &view, const QString &father);
+    // One insert into table per row of grid, with Father set to father.
+    // Throws when a column of the table other than Father or a blob has no
+    // grid column, or a cell does not fit its column.
+    bool insertDetailGrid(Vel::TreeList *grid, const QString &table, const QString &father);
+    bool deleteDetailRows(const QString &table, const QString &father);
 
     // Key handling of the bound form; true when the key was used up.
     bool DoFormShortCut(QKeyEvent *event);
@@ -95,5 +128,9 @@ private:
     QStringList columnNames(const QString &tableName);
     void fillParams(Vel::SqlQuery &query);
 
+    void fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *grid, int row,
+                          const DetailBlobs::Bytes &blobs);
+
     QPointer<TFormHook> m_hook;
+    DetailBlobs m_detailBlobs;
 };

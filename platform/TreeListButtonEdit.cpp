@@ -1,5 +1,7 @@
 #include "TreeListButtonEdit.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -20,7 +22,20 @@ TreeListButtonEdit::TreeListButtonEdit(QWidget *parent)
     layout->addWidget(button);
     m_edit->setFrame(false);
     setFocusProxy(m_edit);
+    m_edit->installEventFilter(this);
     connect(button, &QToolButton::clicked, this, &TreeListButtonEdit::buttonClicked);
+}
+
+// The grid commits and closes an editor when the editor loses the focus, but
+// the focus is on the inner line edit: its loss is passed on as this
+// editor's own.
+bool TreeListButtonEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::FocusOut) {
+        QFocusEvent focusOut(QEvent::FocusOut, static_cast<QFocusEvent *>(event)->reason());
+        QCoreApplication::sendEvent(this, &focusOut);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString TreeListButtonEdit::text() const

@@ -20,6 +20,9 @@ public:
 signals:
     void buttonClicked();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QLineEdit *m_edit;
 };

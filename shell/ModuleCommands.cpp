@@ -6,15 +6,13 @@
 #include <outside/colwright/Colwright.h>
 #include <outside/signgate/Signgate.h>
 
-#include <platform/AppPaths.h>
 #include <platform/LibraryLoader.h>
 #include <platform/ModuleEntries.h>
+#include <platform/ProgramStarter.h>
 #include <platform/Session.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMenuBar>
-#include <QProcess>
 
 struct ModuleCommands::ListCommand
 {
@@ -156,10 +154,7 @@ void ModuleCommands::editNumbering()
 
 void ModuleCommands::startFormulaEditor()
 {
-    // By absolute path and without a shell; the program is not waited for.
-    const QString program = Vel::AppPaths::programPath(QStringLiteral("calcsmith"));
-    if (QFileInfo(program).isExecutable())
-        QProcess::startDetached(program, {});
+    Vel::ProgramStarter::startBeside(QStringLiteral("calcsmith"));
 }
 
 void ModuleCommands::openReportCentre()

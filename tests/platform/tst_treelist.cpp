@@ -66,6 +66,8 @@ private slots:
     void readOnlyColumnsDoNotEdit();
     void pickListColumn();
     void buttonColumn();
+    void editorCommitsWhenTheFocusLeaves_data();
+    void editorCommitsWhenTheFocusLeaves();
     void ellipsisButtonFiresTheColumn();
     void headerClickSorts();
     void rowCommands();
@@ -268,6 +270,31 @@ void tst_TreeList::buttonColumn()
     f.grid->setFocusedRow(-1);
     QVERIFY(!f.grid->clickEditButton());
     QVERIFY(seen.isEmpty());
+}
+
+void tst_TreeList::editorCommitsWhenTheFocusLeaves_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::newRow("text column") << "serial_number";
+    QTest::newRow("button column") << "mx_wlid";
+}
+
+void tst_TreeList::editorCommitsWhenTheFocusLeaves()
+{
+    QFETCH(QString, column);
+    GridFixture f;
+    QVERIFY(f.active);
+    f.grid->columnByName(column)->setReadOnly(false);
+    auto *elsewhere = new QLineEdit(&f.form);
+    elsewhere->show();
+    f.startEditing(0, column);
+    QVERIFY(f.grid->isEditing());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+
+    elsewhere->setFocus();
+    QCoreApplication::processEvents();
+    QVERIFY(!f.grid->isEditing());
+    QVERIFY(f.grid->cell(0, column).endsWith(QStringLiteral("typed")));
 }
 
 void tst_TreeList::ellipsisButtonFiresTheColumn()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "PlatformExport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace Vel {
+
+// Starts the programs that come with the system: from the program's
+// directory by absolute path, detached, without a shell. The result of the
+// started program is not looked at.
+class VELMORA_PLATFORM_EXPORT ProgramStarter
+{
+public:
+    using Starter = std::function<bool(const QString &program, const QStringList &arguments)>;
+
+    // False when the program is missing or did not start.
+    static bool startBeside(const QString &fileName, const QStringList &arguments = {});
+
+    // Replaces the way programs are started, so tests can watch the requests
+    // without running anything; an empty starter puts the real one back.
+    static void setStarter(Starter starter);
+};
+
+} // namespace Vel
