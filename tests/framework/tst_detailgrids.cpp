@@ -321,7 +321,7 @@ void tst_DetailGrids::deleteRemovesOnlyTheMastersRows()
 // wherever the rows have moved.
 void tst_DetailGrids::blobColumnsSurviveAnUpdate()
 {
-    const QByteArray photoA("\x89PNG\0A", 6), photoC("\x00\xffC", 3);
+    const QByteArray photoA("\x89PNG\0A", 6), photoC("\x00\xff" "C", 3);
     addLine(QStringLiteral("M1"), 1, QStringLiteral("A"), photoA);
     addLine(QStringLiteral("M1"), 2, QStringLiteral("B"));
     addLine(QStringLiteral("M1"), 3, QStringLiteral("C"), photoC);
