@@ -62,6 +62,7 @@ private slots:
     void openAndCloseAsksNothing();
     void changeThenCloseAsks_data();
     void changeThenCloseAsks();
+    void yesSavesAndCloses();
     void yesWithFailingSaveKeepsForm_data();
     void yesWithFailingSaveKeepsForm();
     void newAfterFailedSaveStops();
@@ -76,7 +77,7 @@ private slots:
     void deleteRefusedByRule();
     void deleteRemovesDetailsAndLogsOnce();
     void failedDeleteRollsBack();
-    void newDocumentOpensFormInCategory();
+    void newAndEditDocumentOpenTheForm();
     void mailAndWebDoubleClicks();
     void categoryButtonAndF7ChooseCategory();
     void missingPickwellAndPrinthallDoNothing();
@@ -230,6 +231,17 @@ void tst_CustomerForm::changeThenCloseAsks()
     QCOMPARE(count(QStringLiteral("select count(*) from b_customer_contact where Father='C001'")), 2);
     QCOMPARE(SqlFixture(*m_db).value(QStringLiteral("select b_address from b_customer where b_id='C001'")).toString(),
              QStringLiteral("上海市浦东新区世纪大道100号"));
+}
+
+void tst_CustomerForm::yesSavesAndCloses()
+{
+    const auto form = open(QStringLiteral("mod"), QStringLiteral("C001"));
+    edit(form.get(), QStringLiteral("b_address"))->setText(QStringLiteral("上海市黄浦区南京东路1号"));
+    DialogService::queueButton(QMessageBox::Yes);
+    QVERIFY(form->close());
+    QCOMPARE(shownTexts(), (QStringList{changedQuestion, QStringLiteral("更新成功!")}));
+    QCOMPARE(SqlFixture(*m_db).value(QStringLiteral("select b_address from b_customer where b_id='C001'")).toString(),
+             QStringLiteral("上海市黄浦区南京东路1号"));
 }
 
 void tst_CustomerForm::yesWithFailingSaveKeepsForm_data()
@@ -475,7 +487,7 @@ void tst_CustomerForm::failedDeleteRollsBack()
     QCOMPARE(count(QStringLiteral("select count(*) from s_Log")), 0);
 }
 
-void tst_CustomerForm::newDocumentOpensFormInCategory()
+void tst_CustomerForm::newAndEditDocumentOpenTheForm()
 {
     QString seen;
     DialogService::queueDialog([&seen](QDialog *dialog) {
@@ -487,6 +499,14 @@ void tst_CustomerForm::newDocumentOpensFormInCategory()
     TRecordObject_Customer record;
     record.NewDocument(QStringLiteral("02_02"), QString());
     QCOMPARE(seen, QStringLiteral("02_02|new"));
+
+    DialogService::queueDialog([&seen](QDialog *dialog) {
+        auto *form = qobject_cast<TCustfrm *>(dialog);
+        seen = form->findChild<QLineEdit *>(QStringLiteral("b_name"))->text() + u'|' + form->recordObject()->Mode;
+        dialog->reject();
+    });
+    record.EditDocument(QStringLiteral("C003"));
+    QCOMPARE(seen, QStringLiteral("东京丸山商事|mod"));
 
     record.ShowIdentity();
     QCOMPARE(shownTexts().last(), QStringLiteral("in object_customer"));
