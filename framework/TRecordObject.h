@@ -156,6 +156,11 @@ protected:
     // The bound form is closing: its focus mover goes.
     void DoFormClose(QCloseEvent *event);
 
+    // Runs write in one transaction of the data module's connection (opened
+    // again if it was closed), with none of its queries left active at the
+    // commit; any failure rolls back and is thrown on. A kind's delete runs
+    // its statements and WriteLog through here.
+    void writeInTransaction(const std::function<void()> &write);
     // One row of s_Log for the write in progress: date, mode, session user,
     // table and record key. Runs inside the caller's transaction.
     void WriteLog(const QString &recordId);
@@ -176,10 +181,6 @@ private:
     // when a grid reports failure.
     void insertDetails(const QString &father);
     void deleteDetails(const QString &father);
-    // Runs write in one transaction of the data module's connection, with
-    // none of its queries left active at the commit; any failure rolls back
-    // and is thrown on.
-    void writeInTransaction(const std::function<void()> &write);
 
     void fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *grid, int row,
                           const DetailBlobs::Bytes &blobs, const QString &linkColumn);

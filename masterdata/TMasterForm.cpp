@@ -6,7 +6,9 @@
 #include <framework/TDMObj.h>
 #include <framework/TreeListRoutines.h>
 #include <masterdata/routines/HelpCode.h>
+#include <outside/kindchooser/Kindchooser.h>
 
+#include <platform/Application.h>
 #include <platform/ClickEdit.h>
 #include <platform/ColorCombo.h>
 #include <platform/DialogService.h>
@@ -27,6 +29,8 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -90,26 +94,20 @@ void TMasterForm::connectToolbar()
     const struct {
         const char *name;
         QStyle::StandardPixmap icon;
-        void (TMasterForm::*command)();
+        std::function<void()> command;
     } buttons[] = {
-        {"SpeedButton3", QStyle::SP_FileIcon, &TMasterForm::newRecord},
-        {"SpeedButton1", QStyle::SP_DialogSaveButton, nullptr},
-        {"SpeedButton2", QStyle::SP_FileDialogNewFolder, &TMasterForm::copyRecord},
-        {"SpeedButton6", QStyle::SP_FileDialogContentsView, &TMasterForm::preview},
-        {"SpeedButton7", QStyle::SP_DialogCloseButton, nullptr},
+        {"SpeedButton3", QStyle::SP_FileIcon, [this] { newRecord(); }},
+        {"SpeedButton1", QStyle::SP_DialogSaveButton, [this] { saveRecord(); }},
+        {"SpeedButton2", QStyle::SP_FileDialogNewFolder, [this] { copyRecord(); }},
+        {"SpeedButton6", QStyle::SP_FileDialogContentsView, [this] { preview(); }},
+        {"SpeedButton7", QStyle::SP_DialogCloseButton, [this] { close(); }},
     };
     for (const auto &entry : buttons) {
-        auto *button = findChild<QToolButton *>(QLatin1String(entry.name));
-        if (!button)
-            continue;
-        button->setIcon(style()->standardIcon(entry.icon));
-        if (entry.command)
+        if (auto *button = findChild<QToolButton *>(QLatin1String(entry.name))) {
+            button->setIcon(style()->standardIcon(entry.icon));
             connect(button, &QToolButton::clicked, this, entry.command);
+        }
     }
-    if (auto *save = findChild<QToolButton *>(QStringLiteral("SpeedButton1")))
-        connect(save, &QToolButton::clicked, this, &TMasterForm::saveRecord);
-    if (auto *exit = findChild<QToolButton *>(QStringLiteral("SpeedButton7")))
-        connect(exit, &QToolButton::clicked, this, &QWidget::close);
 }
 
 // Every control of a master column raises the modified flag, the name also
@@ -274,12 +272,7 @@ void TMasterForm::pickCommonValue(Vel::ClickEdit *edit)
 
 void TMasterForm::chooseCategory()
 {
-    Vel::LibraryLoader kindchooser(QStringLiteral("Kindchooser"));
-    const auto select = kindchooser.entry<Vel::Entries::KindSelect>("Select");
-    if (!select)
-        return;
-    kindchooser.keepLoaded();
-    select(qobject_cast<QLineEdit *>(FormControls(this).find(QStringLiteral("b_cateid"))), RecordObj->MainTable,
+    Select(qobject_cast<QLineEdit *>(FormControls(this).find(QStringLiteral("b_cateid"))), RecordObj->MainTable,
            categoryTable());
 }
 
@@ -307,7 +300,8 @@ bool TMasterForm::eventFilter(QObject *watched, QEvent *event)
         try {
             mayClose = confirmDropChanges();
         } catch (const std::exception &e) {
-            Vel::DialogService::error(QString::fromUtf8(e.what()), this);
+            // A failed update: the form stays open with its data.
+            Vel::Application::showException(e);
         }
         if (!mayClose) {
             event->ignore();

@@ -7,7 +7,6 @@
 // there is one application object per process.
 
 class QApplication;
-class QLineEdit;
 class QObject;
 class QScreen;
 class QString;
@@ -44,9 +43,5 @@ using SelectDataFromOtherEX = void (*)(const QString &, const QString &, QString
 // Printhall NewOrModReport (module name, master, detail and sheet query):
 // the queries come prepared, not necessarily open.
 using NewOrModReport = void (*)(const QString &, Vel::SqlQuery *, Vel::SqlQuery *, Vel::SqlQuery *);
-
-// Kindchooser Select (edit, table, category table): the chosen category id
-// into the edit, which keeps its text on cancel.
-using KindSelect = void (*)(QLineEdit *, const QString &, const QString &);
 
 } // namespace Vel::Entries

@@ -2,6 +2,7 @@
 // lookup on the same connection, on SQLite and (with VELMORA_TEST_PG) on
 // PostgreSQL.
 
+#include <bench/BenchSupport.h>
 #include <tests/support/TestDatabase.h>
 
 #include <numbering/Numwright.h>
@@ -19,9 +20,11 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
-#include <algorithm>
 
 namespace {
+
+using Bench::medianMs;
+using Bench::run;
 
 constexpr int Rows = 1000000;
 constexpr int Batch = 1000;
@@ -41,13 +44,6 @@ QString keyOf(int n)
         .arg(2000 + month / 12)
         .arg(month % 12 + 1, 2, 10, QLatin1Char('0'))
         .arg(n, 4, 10, QLatin1Char('0'));
-}
-
-void run(Vel::SqlConnection &c, const QString &sql)
-{
-    Vel::SqlQuery q(&c);
-    q.setSql(sql);
-    q.execSql();
 }
 
 void fill(Vel::SqlConnection &c)
@@ -71,20 +67,6 @@ void fill(Vel::SqlConnection &c)
     run(c, pg ? QStringLiteral("analyze bench_numbered") : QStringLiteral("analyze"));
     run(c, QStringLiteral("insert into s_AutoID (TableName, ModuleName, qz, zz, hz, AutoFormat, wz, DatePos, used) "
                           "values ('bench_numbered', '测试', 'BJ', 'yyyymm', '-', '0000', '', 'ZZ', -1)"));
-}
-
-template<typename Work>
-double medianMs(int repeat, Work work)
-{
-    QList<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
 }
 
 void benchBackend(const char *backend)

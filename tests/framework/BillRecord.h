@@ -14,6 +14,7 @@ class BillRecord : public TRecordObject
 public:
     using TRecordObject::CheckDeleteRule;
     using TRecordObject::WriteLog;
+    using TRecordObject::writeInTransaction;
 
     explicit BillRecord(Vel::TreeList *grid)
     {

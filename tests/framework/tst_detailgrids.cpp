@@ -102,6 +102,8 @@ private slots:
     void loadFailsOnAColumnTheViewLacks();
     void insertBindsCellsByColumnType_data();
     void insertBindsCellsByColumnType();
+    void cellThatDoesNotFitFailsTheInsert_data();
+    void cellThatDoesNotFitFailsTheInsert();
     void emptyGridInsertsNothing();
     void cellBeingEditedIsSaved();
     void missingGridColumnFailsTheInsert();
@@ -244,6 +246,27 @@ void tst_DetailGrids::insertBindsCellsByColumnType()
         QCOMPARE(value.toString(), expected.toString());
 }
 
+void tst_DetailGrids::cellThatDoesNotFitFailsTheInsert_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("day that does not exist") << "l_ship" << "2023-02-30";
+    QTest::newRow("garbage date") << "l_ship" << "next week";
+    QTest::newRow("two points") << "l_qty" << "1.2.3";
+}
+
+void tst_DetailGrids::cellThatDoesNotFitFailsTheInsert()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, cell);
+    TreeList *grid = m_form->grid();
+    grid->appendRow(line(QStringLiteral("fits")));
+    const int row = grid->appendRow(line(QStringLiteral("G1")));
+    grid->setCell(row, column, cell);
+    QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, m_record->InsertDetail1(QStringLiteral("M1")));
+    QCOMPARE(storedCount(QStringLiteral("M1")), 1); // the rows before it: the save's rollback takes them
+}
+
 void tst_DetailGrids::emptyGridInsertsNothing()
 {
     QVERIFY(m_record->InsertDetail1(QStringLiteral("M1")));
@@ -298,7 +321,7 @@ void tst_DetailGrids::deleteRemovesOnlyTheMastersRows()
 // wherever the rows have moved.
 void tst_DetailGrids::blobColumnsSurviveAnUpdate()
 {
-    const QByteArray photoA("\x89PNG\0A", 6), photoC("\x00\xffC", 3);
+    const QByteArray photoA("\x89PNG\0A", 6), photoC("\x00\xff" "C", 3);
     addLine(QStringLiteral("M1"), 1, QStringLiteral("A"), photoA);
     addLine(QStringLiteral("M1"), 2, QStringLiteral("B"));
     addLine(QStringLiteral("M1"), 3, QStringLiteral("C"), photoC);

@@ -559,13 +559,13 @@ void tst_RecordSave::deleteRuleLeavesTheConnectionWritable()
     QVERIFY(!m_bill->record->CheckDeleteRule(QStringLiteral("t_bill"), QStringLiteral("TB001")));
     TDMObj *dm = m_bill->record->dataModule();
     QVERIFY(!dm->ADOConnection->inTransaction());
-    dm->ADOConnection->beginTransaction();
-    QVERIFY(m_bill->record->CheckDeleteRule(QStringLiteral("t_bill"), QStringLiteral("TB404")));
-    QVERIFY(dm->ADOConnection->inTransaction());
-    dm->q_tmp->setSql(QStringLiteral("delete from t_bill where b_id='TB001'"));
-    QCOMPARE(dm->q_tmp->execSql(), 1);
-    m_bill->record->WriteLog(QStringLiteral("TB001"));
-    dm->ADOConnection->commit();
+    m_bill->record->writeInTransaction([&] {
+        QVERIFY(m_bill->record->CheckDeleteRule(QStringLiteral("t_bill"), QStringLiteral("TB404")));
+        QVERIFY(dm->ADOConnection->inTransaction());
+        dm->q_tmp->setSql(QStringLiteral("delete from t_bill where b_id='TB001'"));
+        QCOMPARE(dm->q_tmp->execSql(), 1);
+        m_bill->record->WriteLog(QStringLiteral("TB001"));
+    });
     QCOMPARE(count(QStringLiteral("select count(*) from t_bill")), 0);
     QCOMPARE(count(QStringLiteral("select count(*) from s_Log where RecordID='TB001'")), 1);
 }

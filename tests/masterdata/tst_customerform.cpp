@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using Vel::DialogService;
@@ -60,19 +62,25 @@ private slots:
     void openAndCloseAsksNothing();
     void changeThenCloseAsks_data();
     void changeThenCloseAsks();
+    void yesSavesAndCloses();
+    void yesWithFailingSaveKeepsForm_data();
     void yesWithFailingSaveKeepsForm();
     void newAfterFailedSaveStops();
     void copyInsertsWithDetails();
     void saveTwiceInsertsThenUpdates();
     void newKeepsReservedTextsAndDetails();
     void nameRewritesHelpCode();
+    void onlyContactGridSavesLayout();
     void bankRowsLinkedByFatherBank();
     void updateRenumbersBankRows();
     void loadOrdersDetailRows();
     void deleteRefusedByRule();
     void deleteRemovesDetailsAndLogsOnce();
-    void newDocumentOpensFormInCategory();
+    void failedDeleteRollsBack();
+    void newAndEditDocumentOpenTheForm();
     void mailAndWebDoubleClicks();
+    void categoryButtonAndF7ChooseCategory();
+    void missingPickwellAndPrinthallDoNothing();
     void screenshotIsNotBlank();
 
 private:
@@ -225,25 +233,55 @@ void tst_CustomerForm::changeThenCloseAsks()
              QStringLiteral("上海市浦东新区世纪大道100号"));
 }
 
-// A new record whose key exists already is refused: the form stays open
-// with what was typed.
+void tst_CustomerForm::yesSavesAndCloses()
+{
+    const auto form = open(QStringLiteral("mod"), QStringLiteral("C001"));
+    edit(form.get(), QStringLiteral("b_address"))->setText(QStringLiteral("上海市黄浦区南京东路1号"));
+    DialogService::queueButton(QMessageBox::Yes);
+    QVERIFY(form->close());
+    QCOMPARE(shownTexts(), (QStringList{changedQuestion, QStringLiteral("更新成功!")}));
+    QCOMPARE(SqlFixture(*m_db).value(QStringLiteral("select b_address from b_customer where b_id='C001'")).toString(),
+             QStringLiteral("上海市黄浦区南京东路1号"));
+}
+
+void tst_CustomerForm::yesWithFailingSaveKeepsForm_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("creditAmount");
+    QTest::addColumn<QString>("lastMessage");
+    QTest::addColumn<QString>("storedName");
+    QTest::newRow("insert of an existing key") << "new" << "C002" << "0" << "保存失败！" << "宁波海天进出口公司";
+    QTest::newRow("update with no number") << "mod" << "C002" << "1.2.3" << "" << "宁波海天进出口公司";
+}
+
+// The form stays open with what was typed; nothing is written.
 void tst_CustomerForm::yesWithFailingSaveKeepsForm()
 {
-    const auto form = open(QStringLiteral("new"), QString(), QStringLiteral("01"));
-    edit(form.get(), QStringLiteral("b_id"))->setText(QStringLiteral("C002"));
-    edit(form.get(), QStringLiteral("b_name"))->setText(QStringLiteral("重复编号公司"));
+    QFETCH(QString, mode);
+    QFETCH(QString, id);
+    QFETCH(QString, creditAmount);
+    QFETCH(QString, lastMessage);
+    QFETCH(QString, storedName);
+    const auto form = open(mode, id, QStringLiteral("01"));
+    edit(form.get(), QStringLiteral("b_id"))->setText(id);
+    edit(form.get(), QStringLiteral("b_name"))->setText(QStringLiteral("改过的名称"));
+    edit(form.get(), QStringLiteral("b_creditamount"))->setText(creditAmount);
 
     DialogService::queueButton(QMessageBox::Yes);
     QVERIFY(!form->close());
     QVERIFY(form->isVisible());
-    const QStringList shown = shownTexts();
-    QCOMPARE(shown.first(), changedQuestion);
-    QCOMPARE(shown.last(), QStringLiteral("保存失败！"));
+    const QList<DialogService::Shown> shown = DialogService::takeShown();
+    QCOMPARE(shown.first().text, changedQuestion);
+    if (lastMessage.isEmpty())
+        QCOMPARE(shown.last().kind, DialogService::Kind::Error);
+    else
+        QCOMPARE(shown.last().text, lastMessage);
     QVERIFY(form->isModified());
-    QCOMPARE(form->recordObject()->Mode, QStringLiteral("new"));
-    QVERIFY(!edit(form.get(), QStringLiteral("b_id"))->isReadOnly());
-    QCOMPARE(text(form.get(), QStringLiteral("b_name")), QStringLiteral("重复编号公司"));
-    QCOMPARE(count(QStringLiteral("select count(*) from b_customer where b_name=:n"), {QStringLiteral("重复编号公司")}), 0);
+    QCOMPARE(form->recordObject()->Mode, mode);
+    QCOMPARE(edit(form.get(), QStringLiteral("b_id"))->isReadOnly(), mode == QLatin1String("mod"));
+    QCOMPARE(text(form.get(), QStringLiteral("b_name")), QStringLiteral("改过的名称"));
+    QCOMPARE(SqlFixture(*m_db).value(QStringLiteral("select b_name from b_customer where b_id=:id"), {id}).toString(), storedName);
 
     DialogService::queueButton(QMessageBox::No);
     QVERIFY(form->close());
@@ -335,6 +373,22 @@ void tst_CustomerForm::nameRewritesHelpCode()
     QVERIFY(form->isModified());
 }
 
+void tst_CustomerForm::onlyContactGridSavesLayout()
+{
+    const auto form = open(QStringLiteral("mod"), QStringLiteral("C001"));
+    Vel::TreeList *contacts = grid(form.get(), QStringLiteral("dxTreeList1"));
+    contacts->setColumnWidth(contacts->columnByName(QStringLiteral("ct_name"))->index(), 123);
+    triggerMenu(contacts, QStringLiteral("保存设定"));
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("设定成功!")});
+    QCOMPARE(SqlFixture(*m_db).value(QStringLiteral("select col_width from s_columnlib where col_TableName='b_customer_contact'"
+                                                    " and col_FieldName='ct_name'")).toInt(), 123);
+
+    triggerMenu(grid(form.get(), QStringLiteral("dxTreeList2")), QStringLiteral("保存设定"));
+    QCOMPARE(shownTexts(), QStringList());
+    QVERIFY(!form->isModified());
+    QVERIFY(form->close());
+}
+
 void tst_CustomerForm::bankRowsLinkedByFatherBank()
 {
     const auto form = open(QStringLiteral("new"), QString(), QStringLiteral("01"));
@@ -422,7 +476,18 @@ void tst_CustomerForm::deleteRemovesDetailsAndLogsOnce()
     QCOMPARE(count(QStringLiteral("select count(*) from b_customer_contact")), 5);
 }
 
-void tst_CustomerForm::newDocumentOpensFormInCategory()
+void tst_CustomerForm::failedDeleteRollsBack()
+{
+    SqlFixture(*m_db).exec(QStringLiteral("drop table b_customer_bank"));
+    TRecordObject_Customer record;
+    record.DeleteDocument(QStringLiteral("C001"));
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("保存失败！..........请检查编号或网络")});
+    QCOMPARE(count(QStringLiteral("select count(*) from b_customer where b_id='C001'")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from b_customer_contact where Father='C001'")), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from s_Log")), 0);
+}
+
+void tst_CustomerForm::newAndEditDocumentOpenTheForm()
 {
     QString seen;
     DialogService::queueDialog([&seen](QDialog *dialog) {
@@ -434,6 +499,14 @@ void tst_CustomerForm::newDocumentOpensFormInCategory()
     TRecordObject_Customer record;
     record.NewDocument(QStringLiteral("02_02"), QString());
     QCOMPARE(seen, QStringLiteral("02_02|new"));
+
+    DialogService::queueDialog([&seen](QDialog *dialog) {
+        auto *form = qobject_cast<TCustfrm *>(dialog);
+        seen = form->findChild<QLineEdit *>(QStringLiteral("b_name"))->text() + u'|' + form->recordObject()->Mode;
+        dialog->reject();
+    });
+    record.EditDocument(QStringLiteral("C003"));
+    QCOMPARE(seen, QStringLiteral("东京丸山商事|mod"));
 
     record.ShowIdentity();
     QCOMPARE(shownTexts().last(), QStringLiteral("in object_customer"));
@@ -461,6 +534,58 @@ void tst_CustomerForm::mailAndWebDoubleClicks()
     DialogService::queueButton(QMessageBox::No);
     QVERIFY(form->close());
     DialogService::takeShown();
+}
+
+void tst_CustomerForm::categoryButtonAndF7ChooseCategory()
+{
+    const auto form = open(QStringLiteral("mod"), QStringLiteral("C001"));
+    auto *category = form->findChild<Vel::ClickEdit *>(QStringLiteral("b_cateid"));
+    const auto chooseForeign = [](QDialog *dialog) {
+        auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("categories"));
+        QTreeWidgetItem *root = tree->topLevelItem(0);
+        for (int i = 0; i < root->childCount(); ++i) {
+            if (root->child(i)->data(0, Qt::UserRole).toString() == QLatin1String("02"))
+                tree->setCurrentItem(root->child(i));
+        }
+        dialog->accept();
+    };
+
+    DialogService::queueDialog([](QDialog *dialog) { dialog->reject(); });
+    category->button()->click();
+    QCOMPARE(category->text(), QStringLiteral("01"));
+    QVERIFY(!form->isModified());
+
+    DialogService::queueDialog(chooseForeign);
+    category->button()->click();
+    QCOMPARE(category->text(), QStringLiteral("02"));
+    QVERIFY(form->isModified());
+    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("TKindFrm"), QStringLiteral("TKindFrm")}));
+
+    // F3 offers common values, never categories; F7 fires the button.
+    QApplication::setActiveWindow(form.get());
+    category->setFocus();
+    QTest::keyClick(category, Qt::Key_F3);
+    QCOMPARE(shownTexts(), QStringList());
+    DialogService::queueDialog([](QDialog *dialog) { dialog->reject(); });
+    QTest::keyClick(category, Qt::Key_F7);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("TKindFrm")});
+
+    DialogService::queueButton(QMessageBox::No);
+    QVERIFY(form->close());
+}
+
+// Until the selection and report libraries exist, their commands do nothing.
+void tst_CustomerForm::missingPickwellAndPrinthallDoNothing()
+{
+    const auto form = open(QStringLiteral("mod"), QStringLiteral("C001"));
+    auto *country = form->findChild<Vel::ClickEdit *>(QStringLiteral("b_country"));
+    country->button()->click();
+    QTest::keyClick(country, Qt::Key_F3);
+    form->preview();
+    QCOMPARE(country->text(), QStringLiteral("中国"));
+    QVERIFY(!form->isModified());
+    QCOMPARE(shownTexts(), QStringList());
+    QVERIFY(form->close());
 }
 
 // The lead looks at customerform.png beside the test program.
