@@ -22,6 +22,11 @@ CategoryTree::CategoryTree(QWidget *parent)
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A category shows an open folder while it is selected.
+    m_categoryIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    for (const QSize &size : open.availableSizes())
+        m_categoryIcon.addPixmap(open.pixmap(size), QIcon::Selected);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { onCurrentChanged(current); });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
@@ -105,7 +110,7 @@ QTreeWidgetItem *CategoryTree::appendNode(QTreeWidgetItem *parent, const QString
 {
     auto *node = new QTreeWidgetItem(parent, {name});
     node->setData(0, IdRole, id);
-    node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    node->setIcon(0, m_categoryIcon);
     if (!isFlat())
         node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return node;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QTreeWidget>
 
 namespace Vel {
@@ -56,6 +57,7 @@ private:
     void addRows(QTreeWidgetItem *parent, const QString &sql, const QVariantMap &params);
 
     Vel::SqlConnection *m_connection = nullptr;
+    QIcon m_categoryIcon;
     QString m_table; // checked and quoted
     QString m_name;  // as the caller named it
 };

@@ -28,7 +28,6 @@ using Vel::DialogService;
 namespace {
 
 const QString idField = QStringLiteral("B_ID");
-const QString flatCategories = QStringLiteral("B_OTHER_BMFL");
 
 } // namespace
 
@@ -71,6 +70,13 @@ TKVView::TKVView(const QString &tableName, const QString &categoryTable, const Q
     on(ui->SpeedButton4, &QAbstractButton::clicked, &TKVView::Filter);
     on(ui->SpeedButton7, &QAbstractButton::clicked, &TKVView::closeWindow);
     on(ui->N4, &QAction::triggered, &TKVView::SaveGridLayout);
+    const auto category = [this](QAction *action, void (CategoryCommands::*command)()) {
+        connect(action, &QAction::triggered, this,
+                [this, command] { guarded([this, command] { (m_categories.get()->*command)(); }); });
+    };
+    category(ui->N1, &CategoryCommands::NewCategory);
+    category(ui->N2, &CategoryCommands::EditCategory);
+    category(ui->N3, &CategoryCommands::DeleteCategory);
     connect(ui->Edit1, &QLineEdit::textChanged, this,
             [this](const QString &text) { guarded([this, text] { QuickSearch(text); }); });
     connect(ui->TreeView1, &CategoryTree::categoryChanged, this, [this](QTreeWidgetItem *node) {
@@ -97,14 +103,8 @@ void TKVView::guarded(const std::function<void()> &command)
 
 void TKVView::FormShow()
 {
-    const auto category = [this](void (CategoryCommands::*command)()) {
-        return [this, command] { guarded([this, command] { (m_categories.get()->*command)(); }); };
-    };
-    connect(ui->N1, &QAction::triggered, this, category(&CategoryCommands::NewCategory));
-    connect(ui->N2, &QAction::triggered, this, category(&CategoryCommands::EditCategory));
-    connect(ui->N3, &QAction::triggered, this, category(&CategoryCommands::DeleteCategory));
     // The flat category table cannot be edited here.
-    if (CategoryTable.toUpper() == flatCategories)
+    if (ui->TreeView1->isFlat())
         ui->TreeView1->setContextMenuPolicy(Qt::NoContextMenu);
     ui->TreeView1->LoadCategoryTree();
     BuildGridColumns();
