@@ -39,6 +39,7 @@ private slots:
     void showFormIfOpen_data();
     void showFormIfOpen();
     void listCommandBringsOpenWindowToFront();
+    void customerCommandOpensTheCustomerList();
     void menuCommands_data();
     void menuCommands();
     void numberingCommandOpensTheRuleEditor();
@@ -243,6 +244,24 @@ void tst_MainFrm::listCommandBringsOpenWindowToFront()
     trigger(*frame, "b_supply");
     QCOMPARE(frame->mdiArea()->currentSubWindow(), list);
     QCOMPARE(frame->mdiArea()->subWindowList().size(), 2);
+}
+
+void tst_MainFrm::customerCommandOpensTheCustomerList()
+{
+    if (!QFile::exists(Vel::AppPaths::programPath(QStringLiteral("Listvane.so"))))
+        QSKIP("Listvane is not built");
+    const auto frame = loggedIn();
+    frame->resize(800, 600);
+    trigger(*frame, "b_customer");
+    QMdiSubWindow *list = frame->mdiArea()->currentSubWindow();
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), QStringLiteral("客户资料一览表"));
+    const QSize client = frame->mdiArea()->viewport()->size();
+    QCOMPARE(list->geometry(), QRect(0, 0, client.width() - 5, client.height() - 5));
+    QVERIFY(DialogService::takeShown().isEmpty());
+    // A second click brings the same window to the front.
+    trigger(*frame, "b_customer");
+    QCOMPARE(frame->mdiArea()->subWindowList().size(), 1);
 }
 
 void tst_MainFrm::menuCommands_data()

@@ -42,6 +42,7 @@ private slots:
     void tableWithoutSearchColumnDisablesSearch();
     void categoryListsItsRowsAndRootKeepsThem();
     void filterNoSelectKeepsRows();
+    void filterOffersTheTablesDictionaryColumns();
     void filterValuesAreBound_data();
     void filterValuesAreBound();
     void layoutSaveIsAppliedOnReopening();
@@ -216,6 +217,23 @@ void tst_Listvane::filterNoSelectKeepsRows()
     const QList<DialogService::Shown> shown = DialogService::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().text, QStringLiteral("TSiftFrm"));
+}
+
+void tst_Listvane::filterOffersTheTablesDictionaryColumns()
+{
+    m_sql->exec(QStringLiteral("insert into s_columnlib (col_TableName, col_FieldName, col_Caption, col_position)"
+                               " values ('t_item', 'b_gone', '已删字段', 20)"));
+    const auto list = open();
+    QStringList offered;
+    DialogService::queueDialog([&offered](QDialog *dialog) {
+        auto *fields = dialog->findChild<QComboBox *>(QStringLiteral("field"));
+        for (int i = 0; i < fields->count(); ++i)
+            offered << fields->itemText(i);
+        dialog->reject();
+    });
+    list->click("SpeedButton4");
+    m_sql->exec(QStringLiteral("delete from s_columnlib where col_TableName='t_item' and col_FieldName='b_gone'"));
+    QCOMPARE(offered, QStringList({"编号", "名称", "金额", "类别", "备注"}));
 }
 
 void tst_Listvane::filterValuesAreBound_data()
