@@ -94,9 +94,14 @@ QList<SchemaSource::Statement> SchemaSource::parse(const QString &text, const QS
     static const QRegularExpression tableClause(QStringLiteral("^(primary\\s+key|unique|check|constraint)\\b"),
                                                 QRegularExpression::CaseInsensitiveOption);
 
+    static const QRegularExpression createCategoryTable(QStringLiteral("^create\\s+category\\s+table\\s+(\\w+)$"),
+                                                        QRegularExpression::CaseInsensitiveOption);
+
     QList<Statement> statements;
     const QStringList parts = splitStatements(text);
-    for (const QString &part : parts) {
+    for (QString part : parts) {
+        if (const auto c = createCategoryTable.match(part); c.hasMatch())
+            part = categoryTable(c.captured(1));
         Statement st;
         st.text = part;
         if (const auto m = createTable.match(part); m.hasMatch()) {
@@ -138,6 +143,20 @@ SchemaSource SchemaSource::load()
     source.m_systemRows = rowFiles(QStringLiteral(":/db/data"));
     source.m_demoRows = rowFiles(QStringLiteral(":/db/demo"));
     return source;
+}
+
+// Every "_bmfl" table has the same layout: the id (parent id, "_", own
+// code), the path of names, the own code and name, the level, and the codes
+// and names of the ancestors at levels 1 to 6.
+QString SchemaSource::categoryTable(const QString &name)
+{
+    QStringList columns{QStringLiteral("b_id text primary key"), QStringLiteral("mc_a text"),
+                        QStringLiteral("bm_b text"), QStringLiteral("mc_b text"), QStringLiteral("js int")};
+    for (const char *prefix : {"bm", "mc"}) {
+        for (int level = 1; level <= 6; ++level)
+            columns << QStringLiteral("%1_%2_b text").arg(QLatin1String(prefix)).arg(level);
+    }
+    return QStringLiteral("create table %1 (%2)").arg(name, columns.join(QStringLiteral(", ")));
 }
 
 SchemaSource SchemaSource::fromStatements(const QList<Statement> &statements)

@@ -45,6 +45,8 @@ public:
     QList<RowFile> demoRows() const { return m_demoRows; }
 
     static QStringList abstractTypes();
+    // "create category table NAME" in the source stands for this statement.
+    static QString categoryTable(const QString &name);
 
 private:
     QList<Statement> m_statements;

@@ -1,6 +1,7 @@
 -- System tables of the framework.
 -- Column types are abstract and turned into each dialect by velmora-db:
 --   text (case-insensitive), flag (-1/0), int, num, date, datetime, blob.
+-- "create category table NAME" makes a "_bmfl" table of the category layout.
 
 create table s_columnlib (
     col_TableName      text not null,

@@ -53,22 +53,4 @@ create table b_customer_bank (
 );
 create index ix_b_customer_bank_father on b_customer_bank (father_bank);
 
-create table b_customer_bmfl (
-    b_id    text primary key,
-    mc_a    text,
-    bm_b    text,
-    mc_b    text,
-    js      int,
-    bm_1_b  text,
-    bm_2_b  text,
-    bm_3_b  text,
-    bm_4_b  text,
-    bm_5_b  text,
-    bm_6_b  text,
-    mc_1_b  text,
-    mc_2_b  text,
-    mc_3_b  text,
-    mc_4_b  text,
-    mc_5_b  text,
-    mc_6_b  text
-);
+create category table b_customer_bmfl;

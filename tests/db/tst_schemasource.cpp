@@ -12,6 +12,7 @@ class tst_SchemaSource : public QObject
 
 private slots:
     void parsesTablesViewsAndIndexes();
+    void categoryTableShorthand();
     void unknownColumnTypeIsRefused();
     void dialectTypes_data();
     void dialectTypes();
@@ -44,6 +45,23 @@ create view v_a as select b_id from t_a where b_id <> ';';
     QCOMPARE(statements.at(1).kind, SchemaSource::Statement::Kind::Other);
     QCOMPARE(statements.at(2).kind, SchemaSource::Statement::Kind::View);
     QVERIFY(statements.at(2).text.endsWith(QStringLiteral("';'")));
+}
+
+void tst_SchemaSource::categoryTableShorthand()
+{
+    const auto statements =
+        SchemaSource::parse(QStringLiteral("create category table x_bmfl;"), QStringLiteral("x.sql"));
+    QCOMPARE(statements.size(), 1);
+    const SchemaSource::Statement &st = statements.first();
+    QCOMPARE(st.kind, SchemaSource::Statement::Kind::Table);
+    QCOMPARE(st.name, QStringLiteral("x_bmfl"));
+    QStringList names;
+    for (const SchemaSource::Column &c : st.columns)
+        names << c.name;
+    QCOMPARE(names, QStringList({"b_id", "mc_a", "bm_b", "mc_b", "js", "bm_1_b", "bm_2_b", "bm_3_b", "bm_4_b",
+                                 "bm_5_b", "bm_6_b", "mc_1_b", "mc_2_b", "mc_3_b", "mc_4_b", "mc_5_b", "mc_6_b"}));
+    QCOMPARE(st.columns.at(4).type, QStringLiteral("int"));
+    QCOMPARE(st.columns.at(0).rest, QStringLiteral("primary key"));
 }
 
 void tst_SchemaSource::unknownColumnTypeIsRefused()
