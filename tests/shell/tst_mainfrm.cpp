@@ -13,6 +13,7 @@
 #include <platform/AppPaths.h>
 #include <platform/DialogService.h>
 #include <platform/IniFile.h>
+#include <platform/ProgramStarter.h>
 #include <platform/Session.h>
 
 #include <QMdiArea>
@@ -43,6 +44,7 @@ private slots:
     void menuCommands_data();
     void menuCommands();
     void numberingCommandOpensTheRuleEditor();
+    void formulaCommandStartsCalcsmith();
     void closeAsks_data();
     void closeAsks();
     void arrangeCommandsFollowTheirCaptions();
@@ -64,11 +66,17 @@ private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<SqlFixture> m_sql;
     QObject m_dataModuleOwner;
+    QStringList m_started;
 };
 
 void tst_MainFrm::initTestCase()
 {
     m_isolation = std::make_unique<TestIsolation>();
+    // Programs are asked for, never started.
+    Vel::ProgramStarter::setStarter([this](const QString &program, const QStringList &) {
+        m_started << program;
+        return true;
+    });
     VELMORA_TEST_DATABASE(m_db);
     m_sql = std::make_unique<SqlFixture>(*m_db);
     m_db->makeCurrent();
@@ -271,12 +279,14 @@ void tst_MainFrm::menuCommands_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window"); // child window caption, or empty
     QTest::addColumn<QString>("dialog"); // dialog class shown, or empty
-    const char *nothing[] = {"b_customer", "b_supply", "b_materiel", "b_other", "b_othercompany",
+    const char *nothing[] = {"b_supply", "b_materiel", "b_other", "b_othercompany",
                              "b_addresslist", "b_setcompany", "WX_Quote", "WX_SalesConfirm", "CG_Stock",
                              "Doc_document", "PriceSearch", "wxState", "N12", "N15", "N19", "N20", "N23",
-                             "b_user", "N2", "N34", "Nreportcenter", "Tile1", "Cascade1", "N24", "N25"};
+                             "b_user", "N34", "Nreportcenter", "Tile1", "Cascade1", "N24", "N25"};
     for (const char *item : nothing)
         QTest::newRow(item) << item << "" << "";
+    QTest::newRow("b_customer") << "b_customer" << "客户资料一览表" << "";
+    QTest::newRow("N2") << "N2" << "" << "Tdefviewfrm";
     QTest::newRow("Nsjzd") << "Nsjzd" << "字段设定" << "";
     QTest::newRow("N32") << "N32" << "" << "PasswordDialog";
 }
@@ -286,11 +296,6 @@ void tst_MainFrm::menuCommands()
     QFETCH(QString, item);
     QFETCH(QString, window);
     QFETCH(QString, dialog);
-    for (const char *library : {"Listvane", "Docketpane", "Rosterkeep", "Pricetrail", "Tallyhouse",
-                                "Numwright", "Printhall", "Creditpane"}) {
-        if (QFile::exists(Vel::AppPaths::programPath(QString::fromLatin1(library) + QStringLiteral(".so"))))
-            QSKIP("a target library is present; its own tests cover its command");
-    }
     const auto frame = loggedIn();
     frame->resize(800, 600);
     trigger(*frame, item.toLatin1().constData());
@@ -310,6 +315,14 @@ void tst_MainFrm::menuCommands()
     for (const DialogService::Shown &s : shown)
         dialogs << s.text;
     QCOMPARE(dialogs, dialog.isEmpty() ? QStringList() : QStringList{dialog});
+}
+
+void tst_MainFrm::formulaCommandStartsCalcsmith()
+{
+    const auto frame = loggedIn();
+    m_started.clear();
+    trigger(*frame, "N34");
+    QCOMPARE(m_started, QStringList{Vel::AppPaths::programPath(QStringLiteral("calcsmith"))});
 }
 
 void tst_MainFrm::numberingCommandOpensTheRuleEditor()
