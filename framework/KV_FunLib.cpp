@@ -3,15 +3,12 @@
 #include "TDMObj.h"
 
 #include <platform/DatabaseError.h>
+#include <platform/MdiWorkspace.h>
 #include <platform/Session.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
-#include <QApplication>
 #include <QLocale>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace KV_FunLib {
 
@@ -29,18 +26,6 @@ QString firstValue(Vel::SqlQuery &query, const QString &field)
 {
     query.open();
     return query.eof() ? QString() : query.fieldByName(field).asString();
-}
-
-QMdiArea *mainMdiArea()
-{
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *main = qobject_cast<QMainWindow *>(window)) {
-            if (auto *area = qobject_cast<QMdiArea *>(main->centralWidget()))
-                return area;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -87,12 +72,7 @@ QString GetModuleID(const QString &mainTableName)
 
 void FitActiveMDIChild()
 {
-    QMdiArea *area = mainMdiArea();
-    QMdiSubWindow *child = area ? area->currentSubWindow() : nullptr;
-    if (!child)
-        return;
-    const QSize client = area->viewport()->size();
-    child->setGeometry(0, 0, client.width() - 5, client.height() - 5);
+    Vel::MdiWorkspace::fitActiveWindow();
 }
 
 } // namespace KV_FunLib

@@ -58,6 +58,11 @@ SqlQuery::SqlQuery(SqlConnection *connection, QObject *parent)
 
 SqlQuery::~SqlQuery() = default;
 
+SqlConnection *SqlQuery::connection() const
+{
+    return m_connection;
+}
+
 void SqlQuery::setConnection(SqlConnection *connection)
 {
     close();

@@ -26,7 +26,7 @@ public:
     explicit SqlQuery(SqlConnection *connection, QObject *parent = nullptr);
     ~SqlQuery() override;
 
-    SqlConnection *connection() const { return m_connection; }
+    SqlConnection *connection() const;
     void setConnection(SqlConnection *connection);
 
     // Replaces the statement; parameters are parsed anew and start as NULL

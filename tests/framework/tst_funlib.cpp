@@ -7,6 +7,7 @@
 #include <platform/AppPaths.h>
 #include <platform/DatabaseError.h>
 #include <platform/IniFile.h>
+#include <platform/MdiWorkspace.h>
 #include <platform/Session.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
@@ -160,6 +161,7 @@ void tst_FunLib::fitActiveMdiChild()
     QMainWindow main;
     auto *area = new QMdiArea(&main);
     main.setCentralWidget(area);
+    Vel::MdiWorkspace::setArea(area);
     main.resize(800, 600);
     main.show();
     QWidget *content = new QWidget;
