@@ -20,6 +20,7 @@ private slots:
     void connectsThroughStorelink();
     void twoDataModulesOwnTwoConnections();
     void releasedWithItsOwner();
+    void releasedLatestFallsBackToTheOneBefore();
     void missingSqliteFileIsNotCreated();
     void unreachableServerIsReported();
     void databaseWithoutSystemTablesNamesTheTool();
@@ -102,6 +103,29 @@ void tst_DataModule::releasedWithItsOwner()
     QVERIFY(DMObj.isNull());
     if (pg)
         QTRY_COMPARE(serverConnections(), before);
+}
+
+// Windows close in any order: the module's current data module is always the
+// newest that is still alive.
+void tst_DataModule::releasedLatestFallsBackToTheOneBefore()
+{
+    auto first = std::make_unique<QObject>();
+    auto second = std::make_unique<QObject>();
+    auto third = std::make_unique<QObject>();
+    TDMObj *a = CreateDataModule(first.get());
+    TDMObj *b = CreateDataModule(second.get());
+    TDMObj *c = CreateDataModule(third.get());
+    QCOMPARE(DMObj.data(), c);
+    third.reset();
+    QCOMPARE(DMObj.data(), b);
+    DMObj = a; // made current again on purpose
+    QCOMPARE(DMObj.data(), a);
+    first.reset();
+    QCOMPARE(DMObj.data(), b);
+    QCOMPARE(DMObj->q_tmp->connection(), b->ADOConnection);
+    second.reset();
+    QVERIFY(DMObj.isNull());
+    QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, DMObj->q_tmp);
 }
 
 void tst_DataModule::missingSqliteFileIsNotCreated()
