@@ -1,3 +1,4 @@
+#include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -45,13 +46,7 @@ void tst_DataModule::init()
 
 int tst_DataModule::serverConnections()
 {
-    Vel::SqlConnection probe;
-    probe.setConnectionString(m_db->connectionString());
-    probe.open();
-    Vel::SqlQuery q(&probe);
-    q.setSql(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()"));
-    q.open();
-    return int(q.field(0).asInteger()) - 1;
+    return SqlFixture(*m_db).otherServerConnections();
 }
 
 void tst_DataModule::connectsThroughStorelink()
