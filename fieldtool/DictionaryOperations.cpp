@@ -38,6 +38,20 @@ QMessageBox::StandardButton DictionaryOperations::ask(const QString &text, QMess
     return DialogService::message(DialogService::Kind::Information, text, buttons, QMessageBox::NoButton, m_parent);
 }
 
+bool DictionaryOperations::confirmed(const QString &question, Answer &toAll) const
+{
+    if (toAll == Answer::None) {
+        const auto answer = ask(question, FourAnswers);
+        if (answer == QMessageBox::YesToAll)
+            toAll = Answer::YesToAll;
+        else if (answer == QMessageBox::NoToAll)
+            toAll = Answer::NoToAll;
+        else
+            return answer == QMessageBox::Yes;
+    }
+    return toAll == Answer::YesToAll;
+}
+
 QStringList DictionaryOperations::fieldsOf(const QString &table) const
 {
     Vel::SqlConnection *connection = m_target.connection();
@@ -121,18 +135,10 @@ void DictionaryOperations::fill(const QStringList &tables, Questions questions, 
             if (m_target.hasRow(table, field)) {
                 if (sameName == SameName::Keep)
                     return;
-                if (sameName == SameName::Ask && toAll == Answer::None) {
-                    const auto answer = ask(QStringLiteral("发现同名字段 - ") + name + QStringLiteral("，是否替换？") + lineBreak
-                                                + QStringLiteral("YES：替换 NO：忽略 NoToAll： 全部忽略 YesToAll：全部替换"),
-                                            FourAnswers);
-                    if (answer == QMessageBox::YesToAll)
-                        toAll = Answer::YesToAll;
-                    else if (answer == QMessageBox::NoToAll)
-                        toAll = Answer::NoToAll;
-                    else if (answer != QMessageBox::Yes)
-                        return;
-                }
-                if (sameName == SameName::Ask && toAll == Answer::NoToAll)
+                if (sameName == SameName::Ask
+                    && !confirmed(QStringLiteral("发现同名字段 - ") + name + QStringLiteral("，是否替换？") + lineBreak
+                                      + QStringLiteral("YES：替换 NO：忽略 NoToAll： 全部忽略 YesToAll：全部替换"),
+                                  toAll))
                     return;
                 m_target.removeRow(table, field);
             }
@@ -154,19 +160,11 @@ void DictionaryOperations::remove(const QStringList &tables, Questions questions
                 != QMessageBox::Yes)
             continue;
         const auto step = [&](const QString &field, int, Answer &toAll) {
-            if (questions.perField && toAll == Answer::None) {
-                const auto answer = ask(QStringLiteral("开始删除字段 - ") + table + QStringLiteral("::") + field
-                                            + QStringLiteral("，是否删除？") + lineBreak
-                                            + QStringLiteral("YES：删除 NO：忽略 NoToAll： 全部忽略 YesToAll：全部删除"),
-                                        FourAnswers);
-                if (answer == QMessageBox::YesToAll)
-                    toAll = Answer::YesToAll;
-                else if (answer == QMessageBox::NoToAll)
-                    toAll = Answer::NoToAll;
-                else if (answer != QMessageBox::Yes)
-                    return;
-            }
-            if (toAll == Answer::NoToAll)
+            if (questions.perField
+                && !confirmed(QStringLiteral("开始删除字段 - ") + table + QStringLiteral("::") + field
+                                  + QStringLiteral("，是否删除？") + lineBreak
+                                  + QStringLiteral("YES：删除 NO：忽略 NoToAll： 全部忽略 YesToAll：全部删除"),
+                              toAll))
                 return;
             m_target.removeRow(table, field);
         };

@@ -54,6 +54,9 @@ private:
     void insertRow(const QString &table, const QString &field, int position, const QList<StyleFile::Entry> &styles,
                    QString *lastField = nullptr);
     QMessageBox::StandardButton ask(const QString &text, QMessageBox::StandardButtons buttons) const;
+    // Asks with Yes, No, No to all and Yes to all unless a to-all answer was
+    // given already for this table; true to go ahead.
+    bool confirmed(const QString &question, Answer &toAll) const;
 
     DictionaryTarget m_target;
     QWidget *m_parent;

@@ -457,38 +457,41 @@ QString TForm1::singleSelectedTable(const QString &tooMany) const
     return {};
 }
 
-void TForm1::Button5Click()
+void TForm1::checkSingleTable(const QString &tooMany, const ListFinder &find, const QString &question,
+                              const ListAction &apply)
 {
-    const QString table = singleSelectedTable(QStringLiteral("只能单表！"));
+    const QString table = singleSelectedTable(tooMany);
     if (table.isEmpty())
         return;
     const bool checked = operate([&](DictionaryOperations &operations) {
-        const QStringList missing = operations.missingFields(table);
-        if (!missing.isEmpty()
-            && DialogService::askYesNo(QStringLiteral("表 %1 的下列字段还没有字典行：\n%2\n是否添加？")
-                                           .arg(table, missing.join(u'\n')),
-                                       this))
-            operations.addRows(table, missing, m_styles);
+        const QStringList fields = find(operations, table);
+        if (!fields.isEmpty() && DialogService::askYesNo(question.arg(table, fields.join(u'\n')), this))
+            apply(operations, table, fields);
     });
     if (checked)
         DialogService::information(QStringLiteral("检测完毕"), this);
 }
 
+void TForm1::Button5Click()
+{
+    checkSingleTable(
+        QStringLiteral("只能单表！"),
+        [](DictionaryOperations &operations, const QString &table) { return operations.missingFields(table); },
+        QStringLiteral("表 %1 的下列字段还没有字典行：\n%2\n是否添加？"),
+        [this](DictionaryOperations &operations, const QString &table, const QStringList &fields) {
+            operations.addRows(table, fields, m_styles);
+        });
+}
+
 void TForm1::Button6Click()
 {
-    const QString table = singleSelectedTable(QStringLiteral("只能单表"));
-    if (table.isEmpty())
-        return;
-    const bool checked = operate([&](DictionaryOperations &operations) {
-        const QStringList surplus = operations.surplusFields(table);
-        if (!surplus.isEmpty()
-            && DialogService::askYesNo(QStringLiteral("表 %1 已没有下列字段，它们的字典行多余：\n%2\n是否删除？")
-                                           .arg(table, surplus.join(u'\n')),
-                                       this))
-            operations.removeRows(table, surplus);
-    });
-    if (checked)
-        DialogService::information(QStringLiteral("检测完毕"), this);
+    checkSingleTable(
+        QStringLiteral("只能单表"),
+        [](DictionaryOperations &operations, const QString &table) { return operations.surplusFields(table); },
+        QStringLiteral("表 %1 已没有下列字段，它们的字典行多余：\n%2\n是否删除？"),
+        [](DictionaryOperations &operations, const QString &table, const QStringList &fields) {
+            operations.removeRows(table, fields);
+        });
 }
 
 void TForm1::Button7Click()

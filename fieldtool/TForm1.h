@@ -72,6 +72,12 @@ private:
     // Runs an operation on the target, then reloads the grid.
     // False when it failed (the user has been told).
     bool operate(const std::function<void(DictionaryOperations &)> &operation);
+    using ListFinder = std::function<QStringList(DictionaryOperations &, const QString &table)>;
+    using ListAction = std::function<void(DictionaryOperations &, const QString &table, const QStringList &fields)>;
+    // The automatic checks: find the fields of the one selected table, show
+    // them and apply the change only when the user agrees.
+    void checkSingleTable(const QString &tooMany, const ListFinder &find, const QString &question,
+                          const ListAction &apply);
     QStringList ignoredFields() const;
     FillStyle styleOnPage() const;
     void showStyle(const FillStyle &style);
