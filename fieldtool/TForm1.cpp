@@ -48,6 +48,7 @@ TForm1::TForm1(TDMObj *dataModule, QWidget *parent)
     m_ui->setupUi(this);
     m_ui->DBGrid1->setModel(m_rows);
     m_ui->DBGrid1->horizontalHeader()->setDefaultSectionSize(lookupColumnWidth);
+    m_ui->DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_ui->DBGrid1->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
     connect(m_rows, &TargetRowsModel::writeFailed, this, [this](const QString &message) {

@@ -22,7 +22,6 @@ int main(int argc, char **argv)
     }
 
     Vel::Application app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("字段映射"));
 
     TForm2 prompt;
     do {
