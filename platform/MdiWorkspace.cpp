@@ -55,6 +55,9 @@ void MdiWorkspace::fitActiveWindow()
     QMdiSubWindow *child = mdi ? mdi->currentSubWindow() : nullptr;
     if (!child)
         return;
+    // A minimised or maximised child would keep its state under the new frame.
+    if (child->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+        child->showNormal();
     const QSize client = mdi->viewport()->size();
     child->setGeometry(0, 0, client.width() - 5, client.height() - 5);
 }

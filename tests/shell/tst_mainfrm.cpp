@@ -396,6 +396,14 @@ void tst_MainFrm::minimiseCommands()
     QVERIFY(first->isMinimized());
     QVERIFY(second->isMinimized());
     QVERIFY(!frame->isMinimized());
+
+    // Brought forward again from the menu, a child is restored and fitted.
+    QVERIFY(ShowFormIfOpen(QStringLiteral("two")));
+    frame->FitActiveChild();
+    QVERIFY(!second->isMinimized());
+    QVERIFY(first->isMinimized());
+    const QSize client = frame->findChild<QMdiArea *>()->viewport()->size();
+    QCOMPARE(second->geometry(), QRect(0, 0, client.width() - 5, client.height() - 5));
 }
 
 void tst_MainFrm::windowMenuListsChildren()

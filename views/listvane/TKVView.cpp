@@ -51,6 +51,10 @@ TKVView::TKVView(const QString &tableName, const QString &categoryTable, const Q
     ui->vgrid->horizontalHeader()->setSectionsMovable(true);
     ui->vgrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ui->TreeView1->setDragToken(m_dragToken);
+    // The grid takes the room; the tree keeps what its names need.
+    ui->splitter->setStretchFactor(0, 0);
+    ui->splitter->setStretchFactor(1, 1);
+    ui->splitter->setSizes({170, qMax(width() - 170, 300)});
     // A kind whose tables are not in the database has no list yet.
     m_table = m_dataModule->ADOConnection->checkedTable(TableName);
     ui->TreeView1->setSource(m_dataModule->ADOConnection, CategoryTable);
