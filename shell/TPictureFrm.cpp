@@ -99,7 +99,9 @@ TPictureFrm::TPictureFrm(QMenuBar *menu, QWidget *parent)
     connect(m_ui->WebBrowser1, &WebBrowser::busyChanged, this, &TPictureFrm::showBusy);
     connect(Timer1, &QTimer::timeout, this, &TPictureFrm::Timer1Timer);
     // Enter is taken before the combo box sees it, which would otherwise
-    // also report a choice from the list.
+    // also report a choice from the list. The box holds the focus for its
+    // edit, but a key sent to the edit itself is caught too.
+    m_ui->ComboBox1->installEventFilter(this);
     m_ui->ComboBox1->lineEdit()->installEventFilter(this);
     m_ui->Panel3->installEventFilter(this);
 }
@@ -145,12 +147,15 @@ void TPictureFrm::closeEvent(QCloseEvent *event)
 
 bool TPictureFrm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_ui->ComboBox1->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == m_ui->ComboBox1 || watched == m_ui->ComboBox1->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             Go();
             return true;
         }
+    } else if (watched == m_workspace && event->type() == QEvent::Resize) {
+        if (parentWidget()->geometry() == m_fitted && !parentWidget()->isMinimized())
+            fitToWorkspace();
     } else if (watched == m_ui->Panel3 && event->type() == QEvent::MouseButtonRelease) {
         Panel3Click();
         return true;
@@ -175,7 +180,13 @@ void TPictureFrm::FormShow()
     for (int i = 0; i < menuGroups.size(); ++i)
         m_ui->dxSideBar1->addItem(menuGroups.at(i)->text(), image(i + 2));
 
-    Vel::MdiWorkspace::fitWindow(qobject_cast<QMdiSubWindow *>(parentWidget()));
+    if (auto *child = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        // The desktop maximises the main window some time after it is shown:
+        // the page follows the workspace until the user places it himself.
+        m_workspace = child->mdiArea()->viewport();
+        m_workspace->installEventFilter(this);
+        fitToWorkspace();
+    }
     m_ui->Panel3->play(Vel::AppPaths::programPath(QStringLiteral("w7.avi")));
 
     if (!WebSettings::showWebPage()) {
@@ -188,6 +199,13 @@ void TPictureFrm::FormShow()
     m_ui->ComboBox1->setEditText(WebSettings::homePage(defaultAddress()));
     Timer1->start();
     Go();
+}
+
+void TPictureFrm::fitToWorkspace()
+{
+    auto *child = qobject_cast<QMdiSubWindow *>(parentWidget());
+    Vel::MdiWorkspace::fitWindow(child);
+    m_fitted = child->geometry();
 }
 
 void TPictureFrm::dxSideBar1ItemClick(int index)

@@ -40,6 +40,7 @@ protected:
 
 private:
     void FormShow();
+    void fitToWorkspace();
     void dxSideBar1ItemClick(int index);
     void ListView1DblClick();
     void Go();
@@ -57,4 +58,6 @@ private:
     QMenuBar *m_menu;
     QTimer *Timer1;
     bool m_shown = false;
+    QWidget *m_workspace = nullptr; // the MDI area's viewport
+    QRect m_fitted;
 };

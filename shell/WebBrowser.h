@@ -13,6 +13,7 @@ public:
 
     // Call before the application object exists. Chromium refuses to start
     // its sandbox for root, so only then does the web view run without it.
+    // The web view's own pages are set to Chinese.
     static void prepareProcess();
 
     bool isBusy() const { return m_busy; }

@@ -221,8 +221,18 @@ void tst_PictureFrm::placedAndSetUpOnce()
 {
     writeSetting(QStringLiteral("Setup"), QStringLiteral("Show"), QStringLiteral("n"));
     openHomePage();
-    const QSize client = m_window->area->viewport()->size();
-    QCOMPARE(m_child->geometry(), QRect(0, 0, client.width() - 5, client.height() - 5));
+    const auto fitted = [this] {
+        const QSize client = m_window->area->viewport()->size();
+        return QRect(0, 0, client.width() - 5, client.height() - 5);
+    };
+    QCOMPARE(m_child->geometry(), fitted());
+    // It follows the workspace until the user places it elsewhere.
+    m_window->resize(1100, 760);
+    QTRY_COMPARE(m_child->geometry(), fitted());
+    m_child->setGeometry(10, 10, 400, 300);
+    m_window->resize(900, 650);
+    QTest::qWait(50);
+    QCOMPARE(m_child->geometry(), QRect(10, 10, 400, 300));
 
     const auto *sideBar = control<Vel::SideBar>("dxSideBar1");
     QCOMPARE(sideBar->groupCaption(), QStringLiteral("W/7系统"));
@@ -323,7 +333,7 @@ void tst_PictureFrm::goAddsAddressToHistoryOnce()
     const QString first = localPage(QStringLiteral("first.html"), QStringLiteral("第一页"));
     auto *box = control<QComboBox>("ComboBox1");
     box->setEditText(first);
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Return);
     QVERIFY(page()->showsWebPage());
     QVERIFY(waitIdle());
     QCOMPARE(control<WebBrowser>("WebBrowser1")->title(), QStringLiteral("第一页"));
@@ -352,7 +362,7 @@ void tst_PictureFrm::chosenHistoryAddressOnlyNavigates()
     auto *box = control<QComboBox>("ComboBox1");
     for (const QString &address : {first, second}) {
         box->setEditText(address);
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Return);
         QVERIFY(waitIdle());
     }
     // Back to the command list, then the first address from the drop-down.
