@@ -14,6 +14,7 @@ class TForm1;
 #include <functional>
 #include <optional>
 
+class QRadioButton;
 class TDMObj;
 class TargetRowsModel;
 class DictionaryOperations;
@@ -81,6 +82,8 @@ private:
     QStringList ignoredFields() const;
     FillStyle styleOnPage() const;
     void showStyle(const FillStyle &style);
+    // The style buttons, button n standing for style number n + 1.
+    QList<QRadioButton *> styleButtons() const;
     int selectedStyle() const;
     // Fields in the grid's column order.
     QStringList gridFields() const;
