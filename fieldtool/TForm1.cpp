@@ -380,7 +380,7 @@ QStringList TForm1::ignoredFields() const
     return linesOf(m_ui->Memo1);
 }
 
-std::optional<DictionaryTarget> TForm1::target() const
+std::optional<DictionaryTarget> TForm1::target()
 {
     Vel::SqlConnection *connection = m_dataModule->ADOConnection;
     try {
@@ -389,7 +389,7 @@ std::optional<DictionaryTarget> TForm1::target() const
         connection->checkedColumn(target.table(), target.keyField());
         return target;
     } catch (const Vel::DatabaseError &e) {
-        DialogService::error(e.message(), const_cast<TForm1 *>(this));
+        DialogService::error(e.message(), this);
         return std::nullopt;
     }
 }
@@ -449,13 +449,12 @@ void TForm1::Button4Click()
     });
 }
 
-QString TForm1::singleSelectedTable(const QString &tooMany) const
+QString TForm1::singleSelectedTable(const QString &tooMany)
 {
     const QStringList tables = selectedTables();
     if (tables.size() == 1)
         return tables.first();
-    DialogService::information(tables.isEmpty() ? QStringLiteral("请选中某表！") : tooMany,
-                               const_cast<TForm1 *>(this));
+    DialogService::information(tables.isEmpty() ? QStringLiteral("请选中某表！") : tooMany, this);
     return {};
 }
 

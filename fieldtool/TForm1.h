@@ -67,9 +67,9 @@ private:
 
     QStringList selectedTables() const;
     // The one selected table for a check; empty (after saying so) otherwise.
-    QString singleSelectedTable(const QString &tooMany) const;
+    QString singleSelectedTable(const QString &tooMany);
     // Null after telling the user why the target cannot be used.
-    std::optional<DictionaryTarget> target() const;
+    std::optional<DictionaryTarget> target();
     // Runs an operation on the target, then reloads the grid.
     // False when it failed (the user has been told).
     bool operate(const std::function<void(DictionaryOperations &)> &operation);
