@@ -80,7 +80,7 @@ private slots:
     void newAndEditDocumentOpenTheForm();
     void mailAndWebDoubleClicks();
     void categoryButtonAndF7ChooseCategory();
-    void missingPickwellAndPrinthallDoNothing();
+    void cancelledPickAndMissingPrinthallChangeNothing();
     void screenshotIsNotBlank();
 
 private:
@@ -574,8 +574,9 @@ void tst_CustomerForm::categoryButtonAndF7ChooseCategory()
     QVERIFY(form->close());
 }
 
-// Until the selection and report libraries exist, their commands do nothing.
-void tst_CustomerForm::missingPickwellAndPrinthallDoNothing()
+// A common-value list closed without a pick changes nothing; until the
+// report library exists, preview does nothing.
+void tst_CustomerForm::cancelledPickAndMissingPrinthallChangeNothing()
 {
     const auto form = open(QStringLiteral("mod"), QStringLiteral("C001"));
     auto *country = form->findChild<Vel::ClickEdit *>(QStringLiteral("b_country"));
@@ -584,7 +585,7 @@ void tst_CustomerForm::missingPickwellAndPrinthallDoNothing()
     form->preview();
     QCOMPARE(country->text(), QStringLiteral("中国"));
     QVERIFY(!form->isModified());
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("TSelectFrm"), QStringLiteral("TSelectFrm")}));
     QVERIFY(form->close());
 }
 
