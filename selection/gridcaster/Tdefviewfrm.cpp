@@ -14,6 +14,7 @@ enum Column { SelectId, Field, Caption, Width, Visible, Position, ColumnCount };
 const char *const fields[ColumnCount] = {"selectid", "col_field", "col_caption", "col_width", "col_visible",
                                          "col_position"};
 const char *const captions[ColumnCount] = {"", "字段名", "标题", "宽度", "是否显示", "显示位置"};
+const int widths[ColumnCount] = {0, 110, 120, 50, 64, 64};
 
 QString fieldName(int column)
 {
@@ -31,7 +32,7 @@ Tdefviewfrm::Tdefviewfrm(const QString &selectId, QWidget *parent)
     m_ui.dxDBGrid1->setColumnCount(ColumnCount);
     for (int c = 0; c < ColumnCount; ++c) {
         m_ui.dxDBGrid1->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(captions[c])));
-        m_ui.dxDBGrid1->horizontalHeaderItem(c)->setData(Qt::UserRole, fieldName(c));
+        m_ui.dxDBGrid1->setColumnWidth(c, widths[c]);
     }
     m_ui.dxDBGrid1->setColumnHidden(SelectId, true);
     connect(m_ui.Button1, &QPushButton::clicked, this, &Tdefviewfrm::Button1Click);
@@ -66,7 +67,6 @@ void Tdefviewfrm::loadRows()
             m_ui.dxDBGrid1->setItem(row, c, item);
         }
     }
-    m_ui.dxDBGrid1->resizeColumnsToContents();
 }
 
 bool Tdefviewfrm::store()

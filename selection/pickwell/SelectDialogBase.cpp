@@ -174,8 +174,9 @@ void SelectDialogBase::list(const QStringList &extraLines, const QVariantMap &ow
     if (ordersList() && !OrderField.trimmed().isEmpty())
         lines << QStringLiteral("order by ") + OrderField;
 
+    // The first row is focused and selected, so that a pick needs no click.
     m_model->beginReload();
-    const auto done = qScopeGuard([this] { m_model->endReload(); });
+    const auto done = qScopeGuard([this] { listed(); });
     try {
         ListQuery->close();
         ListQuery->setSql(lines.join(u'\n'));
@@ -186,6 +187,12 @@ void SelectDialogBase::list(const QStringList &extraLines, const QVariantMap &ow
         ListQuery->close();
         showError(e);
     }
+}
+
+void SelectDialogBase::listed()
+{
+    m_model->endReload();
+    focusRow(0);
 }
 
 // The caller's values go to the base statement's parameters by position;

@@ -91,6 +91,7 @@ protected:
 
 private:
     void search();
+    void listed();
     void bindParams(Vel::SqlQuery &query, const QVariantMap &ownValues) const;
     void applyColumns(const QList<SelectionColumn> &columns);
     void fillSearchFields();

@@ -335,6 +335,8 @@ void tst_Pickwell::gridPick_data()
         << false;
     QTest::newRow("a filled focused row is kept")
         << false << "" << QStringList{"X"} << QStringList{"P001"} << QStringList{"X", "P001"} << false;
+    QTest::newRow("the first row is ready to pick")
+        << false << "" << QStringList{""} << QStringList{""} << QStringList{"P001"} << false;
     QTest::newRow("no rows at all") << false << "" << QStringList{} << QStringList{"P003"} << QStringList{"P003"} << false;
     QTest::newRow("close flag c closes after the first pick")
         << false << "c" << QStringList{""} << QStringList{"P001", "P003"} << QStringList{"P001"} << true;
@@ -369,7 +371,8 @@ void tst_Pickwell::gridPick()
         for (const QString &id : picks) {
             if (!dialog->isVisible())
                 break;
-            focusId(dialog, id);
+            if (!id.isEmpty())
+                focusId(dialog, id);
             click(dialog, "SpeedButton4");
         }
         closed = !dialog->isVisible();
