@@ -7,6 +7,8 @@
 // Run with QT_QPA_PLATFORM=offscreen. The last lines read
 //     ratio <figure> <backend> <rows> <value> <aim>
 
+#include "../BenchSupport.h"
+
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -43,30 +45,23 @@ QTextStream out(stdout);
 
 const QString baseSql = QStringLiteral("select b_id, b_name, b_spec, b_unit, b_price, b_cateid from t_product where 1=1");
 
-void exec(QSqlQuery &q, const QString &sql)
-{
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-}
-
 void fill(const TestDatabase &db, int rows)
 {
     Vel::SqlConnection c;
     c.setConnectionString(db.connectionString());
     c.open();
-    QSqlQuery q(c.database());
     const bool pg = c.dialect() == Vel::SqlDialect::PostgreSQL;
     const QString text = pg ? QStringLiteral("citext") : QStringLiteral("text collate nocase");
-    exec(q, QStringLiteral("create table t_product (b_id %1 primary key, b_name %1, b_spec %1, b_unit %1,"
+    Bench::run(c, QStringLiteral("create table t_product (b_id %1 primary key, b_name %1, b_spec %1, b_unit %1,"
                            " b_price numeric, b_cateid %1)").arg(text));
-    exec(q, QStringLiteral("insert into s_selectsql (selectid, selectsql, orderfield) values ('bench', '%1', 'b_id')")
+    Bench::run(c, QStringLiteral("insert into s_selectsql (selectid, selectsql, orderfield) values ('bench', '%1', 'b_id')")
                 .arg(baseSql));
     const QStringList columns{QStringLiteral("b_id|货号|80"), QStringLiteral("b_name|品名|200"),
                               QStringLiteral("b_spec|规格|120"), QStringLiteral("b_unit|单位|50"),
                               QStringLiteral("b_price|单价|70")};
     for (int i = 0; i < columns.size(); ++i) {
         const QStringList c = columns.at(i).split(u'|');
-        exec(q, QStringLiteral("insert into s_selectcolumnlib (selectid, col_field, col_caption, col_width, col_visible,"
+        Bench::run(c, QStringLiteral("insert into s_selectcolumnlib (selectid, col_field, col_caption, col_width, col_visible,"
                                " col_position) values ('bench', '%1', '%2', %3, -1, %4)")
                     .arg(c.at(0), c.at(1), c.at(2)).arg(10 + i));
     }
@@ -88,7 +83,7 @@ void fill(const TestDatabase &db, int rows)
             qFatal("filling: %s", qPrintable(insert.lastError().text()));
     }
     c.commit();
-    exec(q, pg ? QStringLiteral("analyze t_product") : QStringLiteral("analyze"));
+    Bench::run(c, pg ? QStringLiteral("analyze t_product") : QStringLiteral("analyze"));
 }
 
 // The raw work: one prepared statement, rows streamed, every value read.
@@ -129,10 +124,7 @@ private:
 template<typename Work>
 double ms(Work work)
 {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
+    return Bench::medianMs(1, work);
 }
 
 struct Times
