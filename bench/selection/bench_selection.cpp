@@ -60,10 +60,11 @@ void fill(const TestDatabase &db, int rows)
                               QStringLiteral("b_spec|规格|120"), QStringLiteral("b_unit|单位|50"),
                               QStringLiteral("b_price|单价|70")};
     for (int i = 0; i < columns.size(); ++i) {
-        const QStringList c = columns.at(i).split(u'|');
-        Bench::run(c, QStringLiteral("insert into s_selectcolumnlib (selectid, col_field, col_caption, col_width, col_visible,"
-                               " col_position) values ('bench', '%1', '%2', %3, -1, %4)")
-                    .arg(c.at(0), c.at(1), c.at(2)).arg(10 + i));
+        const QStringList column = columns.at(i).split(u'|');
+        Bench::run(c, QStringLiteral("insert into s_selectcolumnlib (selectid, col_field, col_caption, col_width,"
+                                     " col_visible, col_position) values ('bench', '%1', '%2', %3, -1, %4)")
+                          .arg(column.at(0), column.at(1), column.at(2))
+                          .arg(10 + i));
     }
     QStringList values;
     for (int i = 0; i < Batch; ++i)
