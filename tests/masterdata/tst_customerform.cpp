@@ -198,6 +198,7 @@ void tst_CustomerForm::changeThenCloseAsks_data()
     QTest::newRow("name, help code unchanged") << "b_name";
     QTest::newRow("memo") << "b_memo";
     QTest::newRow("grid cell") << "cell";
+    QTest::newRow("grid row picked") << "picked";
     QTest::newRow("grid 新增记录") << "新增记录";
     QTest::newRow("grid 删除记录") << "删除记录";
     QTest::newRow("grid 插入记录") << "插入记录";
@@ -219,6 +220,9 @@ void tst_CustomerForm::changeThenCloseAsks()
     } else if (change == QLatin1String("cell")) {
         contacts->setCell(0, QStringLiteral("ct_name"), QStringLiteral("赵六"));
         emit contacts->edited(0, contacts->columnByName(QStringLiteral("ct_name")));
+    } else if (change == QLatin1String("picked")) {
+        contacts->setCell(0, QStringLiteral("ct_name"), QStringLiteral("赵六"));
+        emit contacts->picked(0);
     } else {
         triggerMenu(contacts, change);
     }
@@ -589,13 +593,13 @@ void tst_CustomerForm::cancelledPickAndMissingPrinthallChangeNothing()
     QVERIFY(form->close());
 }
 
-// The lead looks at customerform.png beside the test program.
+// customerform.png lands in the test's output folder (its working directory).
 void tst_CustomerForm::screenshotIsNotBlank()
 {
     const auto form = open(QStringLiteral("mod"), QStringLiteral("C001"));
     form->resize(820, 420);
     const QImage image = form->grab().toImage();
-    QVERIFY(image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/customerform.png")));
+    QVERIFY(image.save(QDir::current().filePath(QStringLiteral("customerform.png"))));
     const QRgb background = image.pixel(image.width() - 2, image.height() - 2);
     int inked = 0;
     for (int y = 0; y < image.height(); y += 2) {
