@@ -39,10 +39,13 @@ bool singleSelectIn(Tokens tokens)
 {
     while (!tokens.isEmpty() && tokens.constLast().isSymbol(u';'))
         tokens.removeLast();
-    if (tokens.isEmpty() || tokens.constFirst().kind != SqlToken::Kind::Word
-        || tokens.constFirst().text.compare(u"select", Qt::CaseInsensitive) != 0) {
+    // A leading WITH is a query too; the read-only run refuses any write in it.
+    const auto startsQuery = [](const SqlToken &t) {
+        return t.kind == SqlToken::Kind::Word
+            && (t.text.compare(u"select", Qt::CaseInsensitive) == 0 || t.text.compare(u"with", Qt::CaseInsensitive) == 0);
+    };
+    if (tokens.isEmpty() || !startsQuery(tokens.constFirst()))
         return false;
-    }
     return std::none_of(tokens.cbegin(), tokens.cend(), [](const SqlToken &t) { return t.isSymbol(u';'); });
 }
 

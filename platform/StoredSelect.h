@@ -20,7 +20,7 @@ class VELMORA_PLATFORM_EXPORT StoredSelect
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{10000};
 
-    // True when sql is a single statement that begins with SELECT; comments,
+    // True when sql is a single statement that begins with SELECT or WITH; comments,
     // quoted text and trailing semicolons are allowed. A quote or comment
     // left open is refused.
     static bool isSingleSelect(const QString &sql, SqlDialect dialect);

@@ -58,7 +58,9 @@ void tst_StoredSelect::singleSelect_data()
     QTest::newRow("two statements") << "select 1; delete from t" << false << false;
     QTest::newRow("second statement after a comment") << "select 1 /* ; */; drop table t" << false << false;
     QTest::newRow("a word that starts with select") << "selector from t" << false << false;
-    QTest::newRow("with clause") << "with x as (delete from t returning *) select * from x" << false << false;
+    // A WITH query passes; the read-only run refuses any write in it.
+    QTest::newRow("with clause") << "with x as (select a from t) select * from x" << true << true;
+    QTest::newRow("a word that starts with with") << "without from t" << false << false;
     QTest::newRow("open string") << "select 'abc" << false << false;
     QTest::newRow("open comment") << "select 1 /* abc" << false << false;
 
@@ -143,6 +145,7 @@ void tst_StoredSelect::tricksWriteNothing_data()
     QTest::newRow("ending every other session")
         << "select pg_terminate_backend(pid) from pg_stat_activity where pid <> pg_backend_pid()";
     QTest::newRow("setting the time limit off") << "select set_config('statement_timeout', '0', false)";
+    QTest::newRow("writing through a WITH") << "with x as (delete from t returning *) select * from x";
 }
 
 void tst_StoredSelect::tricksWriteNothing()
