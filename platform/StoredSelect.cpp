@@ -173,6 +173,11 @@ QString StoredSelect::refusal(const QString &sql, SqlDialect dialect)
     return {};
 }
 
+void StoredSelect::open(SqlQuery &query)
+{
+    open(query, std::chrono::seconds(10));
+}
+
 void StoredSelect::open(SqlQuery &query, std::chrono::milliseconds timeout)
 {
     SqlConnection *connection = query.connection();

@@ -18,8 +18,6 @@ class SqlQuery;
 class VELMORA_PLATFORM_EXPORT StoredSelect
 {
 public:
-    static constexpr std::chrono::milliseconds defaultTimeout{10000};
-
     // True when sql is a single statement that begins with SELECT or WITH; comments,
     // quoted text and trailing semicolons are allowed. A quote or comment
     // left open is refused.
@@ -35,8 +33,9 @@ public:
     // query-only, on PostgreSQL in a read-only transaction (a savepoint when
     // one is already running) that is rolled back afterwards. Throws
     // DatabaseError when the statement is refused, when it fails, when it
-    // tries to write and when it runs out of time.
-    static void open(SqlQuery &query, std::chrono::milliseconds timeout = defaultTimeout);
+    // tries to write and when it runs out of time (ten seconds unless told).
+    static void open(SqlQuery &query);
+    static void open(SqlQuery &query, std::chrono::milliseconds timeout);
 };
 
 } // namespace Vel
