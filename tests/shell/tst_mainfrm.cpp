@@ -16,6 +16,7 @@
 #include <platform/ProgramStarter.h>
 #include <platform/Session.h>
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -52,6 +53,7 @@ private slots:
     void windowMenuListsChildren();
     void showReadsWebSettingAndGreets();
     void webCommandTogglesSetting();
+    void aboutShowsTheLoggedInUser();
     void lookups_data();
     void lookups();
 
@@ -282,13 +284,14 @@ void tst_MainFrm::menuCommands_data()
     const char *nothing[] = {"b_supply", "b_materiel", "b_other", "b_othercompany",
                              "b_addresslist", "b_setcompany", "WX_Quote", "WX_SalesConfirm", "CG_Stock",
                              "Doc_document", "PriceSearch", "wxState", "N12", "N15", "N19", "N20", "N23",
-                             "b_user", "N34", "Nreportcenter", "Tile1", "Cascade1", "N24", "N25"};
+                             "b_user", "N34", "Nreportcenter", "Tile1", "Cascade1", "N24"};
     for (const char *item : nothing)
         QTest::newRow(item) << item << "" << "";
     QTest::newRow("b_customer") << "b_customer" << "客户资料一览表" << "";
     QTest::newRow("N2") << "N2" << "" << "Tdefviewfrm";
     QTest::newRow("Nsjzd") << "Nsjzd" << "字段设定" << "";
     QTest::newRow("N32") << "N32" << "" << "PasswordDialog";
+    QTest::newRow("N25") << "N25" << "" << "TAbout";
 }
 
 void tst_MainFrm::menuCommands()
@@ -442,6 +445,21 @@ void tst_MainFrm::webCommandTogglesSetting()
     trigger(*frame, "web");
     QCOMPARE(webShow(), QStringLiteral("y"));
     QVERIFY(frame->findChild<QAction *>(QStringLiteral("web"))->isChecked());
+}
+
+void tst_MainFrm::aboutShowsTheLoggedInUser()
+{
+    const auto frame = loggedIn();
+    QStringList seen;
+    DialogService::queueDialog([&seen](QDialog *about) {
+        seen << about->windowTitle();
+        for (const char *name : {"Name", "Company", "Version", "ID"})
+            seen << about->findChild<QLabel *>(QLatin1String(name))->text();
+        about->reject();
+    });
+    trigger(*frame, "N25");
+    QCOMPARE(seen, (QStringList{QStringLiteral("关于 ") + frame->windowTitle(), "系统管理员", "维尔摩拉贸易",
+                                "v1.0.0.2713", "版权所有 2004.7   维尔摩拉软件"}));
 }
 
 void tst_MainFrm::lookups_data()
