@@ -248,10 +248,8 @@ void TPictureFrm::ListView1DblClick()
 void TPictureFrm::Go()
 {
     const QString address = m_ui->ComboBox1->currentText();
-    if (m_ui->ComboBox1->findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
+    if (m_ui->ComboBox1->findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
         m_ui->ComboBox1->addItem(address);
-        m_ui->ComboBox1->setEditText(address);
-    }
     showWebPage(true);
     m_ui->Gauge1->setValue(0);
     m_ui->WebBrowser1->navigate(address);
