@@ -65,6 +65,7 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void setModified() { Modified = true; }
 
 private:
     void startRecord(const QString &mode, const QString &id, const QString &category);
@@ -76,7 +77,6 @@ private:
     bool confirmDropChanges();
     void setKeyEditable(bool editable);
     QLineEdit *keyEdit() const;
-    void setModified() { Modified = true; }
 
     QString StartID;
     QString StartCate;

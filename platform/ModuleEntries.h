@@ -10,6 +10,7 @@ class QApplication;
 class QObject;
 class QScreen;
 class QString;
+class QWidget;
 
 namespace Vel {
 class SqlQuery;
@@ -39,6 +40,10 @@ using ShowAbout = void (*)(QObject *, const QString &, const QString &, const QS
 // Pickwell SelectDataFromOtherEX (table, field, result): the value picked
 // from the field's common-value list, empty when nothing was picked.
 using SelectDataFromOtherEX = void (*)(const QString &, const QString &, QString &);
+// Pickwell SelectDataToForm and TrvSelectDataToForm (module id, target form,
+// selection id, close flag, caption): the picked row goes into the form's
+// controls by the selection's mapping.
+using SelectDataToForm = void (*)(const QString &, QWidget *, const QString &, const QString &, const QString &);
 
 // Printhall NewOrModReport (module name, master, detail and sheet query):
 // the queries come prepared, not necessarily open.

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "TMasterForm.h"
+
+namespace Ui {
+class TOtherCompanyFrm;
+}
+
+// "往来单位": a forwarder, agent or other partner with its contacts.
+class TOtherCompanyFrm : public TMasterForm
+{
+    Q_OBJECT
+
+public:
+    explicit TOtherCompanyFrm(QWidget *owner = nullptr);
+    ~TOtherCompanyFrm() override;
+
+protected:
+    std::unique_ptr<TMasterRecordObject> makeRecordObject() const override;
+    void bindRecordObject(TMasterRecordObject &record) override;
+    QString categoryTable() const override;
+    QString reportModuleName() const override;
+    Vel::TreeList *layoutGrid() const override;
+
+private:
+    std::unique_ptr<Ui::TOtherCompanyFrm> ui;
+};
