@@ -39,6 +39,16 @@ QString TMaterielFrm::reportModuleName() const
     return QStringLiteral("产品管理");
 }
 
+const char *TMaterielFrm::previewButton() const
+{
+    return "SpeedButton4";
+}
+
+QList<Vel::ClickEdit *> TMaterielFrm::commonValuePicks() const
+{
+    return {ui->b_property};
+}
+
 void TMaterielFrm::pickMainSupplier()
 {
     Vel::LibraryLoader pickwell(QStringLiteral("Pickwell"));

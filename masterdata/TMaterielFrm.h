@@ -28,6 +28,10 @@ protected:
     void bindRecordObject(TMasterRecordObject &record) override;
     QString categoryTable() const override;
     QString reportModuleName() const override;
+    const char *previewButton() const override;
+    // Only the product property picks from common values; the main supplier
+    // comes from the supplier tree.
+    QList<Vel::ClickEdit *> commonValuePicks() const override;
 
 private:
     std::unique_ptr<Ui::TMaterielFrm> ui;

@@ -34,7 +34,24 @@ QString TOtherCompanyFrm::reportModuleName() const
     return QStringLiteral("其它公司");
 }
 
-Vel::TreeList *TOtherCompanyFrm::layoutGrid() const
+bool TOtherCompanyFrm::offersLayoutSave() const
 {
-    return nullptr;
+    return false;
+}
+
+bool TOtherCompanyFrm::opensLinks() const
+{
+    return false;
+}
+
+bool TOtherCompanyFrm::f3Picks() const
+{
+    return true;
+}
+
+TRecordForm::ReportQueries TOtherCompanyFrm::prepareReport(const QString &key)
+{
+    ReportQueries queries = TMasterForm::prepareReport(key);
+    queries.sheet = queries.detail;
+    return queries;
 }

@@ -20,7 +20,13 @@ protected:
     void bindRecordObject(TMasterRecordObject &record) override;
     QString categoryTable() const override;
     QString reportModuleName() const override;
-    Vel::TreeList *layoutGrid() const override;
+    bool offersLayoutSave() const override;
+    // The web address is shown as a link but opens nothing.
+    bool opensLinks() const override;
+    bool f3Picks() const override;
+    // The contacts serve as detail and sheet: the third query is never a
+    // stale statement of the data module.
+    ReportQueries prepareReport(const QString &key) override;
 
 private:
     std::unique_ptr<Ui::TOtherCompanyFrm> ui;

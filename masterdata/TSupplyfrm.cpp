@@ -40,3 +40,8 @@ Vel::TreeList *TSupplyfrm::layoutGrid() const
 {
     return nullptr;
 }
+
+bool TSupplyfrm::f3Picks() const
+{
+    return true;
+}

@@ -22,6 +22,7 @@ protected:
     QString reportModuleName() const override;
     // No grid of the supplier stores its layout.
     Vel::TreeList *layoutGrid() const override;
+    bool f3Picks() const override;
 
 private:
     std::unique_ptr<Ui::TSupplyfrm> ui;

@@ -9,10 +9,22 @@
 
 #include <framework/TDMObj.h>
 
+#include <platform/SqlQuery.h>
 #include <platform/UrlOpener.h>
 
 using namespace FormTest;
 using Vel::DialogService;
+
+namespace {
+
+class ReportProbe : public TOtherCompanyFrm
+{
+public:
+    using TOtherCompanyFrm::TOtherCompanyFrm;
+    using TOtherCompanyFrm::prepareReport;
+};
+
+} // namespace
 
 class tst_OtherCompanyForm : public QObject
 {
@@ -30,6 +42,7 @@ private slots:
     void helpCodeTypedThenRewrittenByName();
     void webDoubleClickDoesNothing();
     void newPartnerWithContacts();
+    void previewHandsNoStaleQuery();
     void deleteRemovesContacts();
 
 private:
@@ -187,6 +200,22 @@ void tst_OtherCompanyForm::newPartnerWithContacts()
              QStringLiteral("丁二"));
     DialogService::takeShown();
     QVERIFY(form->close());
+}
+
+// Master and contacts; the third data set is the contacts again, never
+// whatever the data module ran last.
+void tst_OtherCompanyForm::previewHandsNoStaleQuery()
+{
+    std::unique_ptr<ReportProbe> form(TMasterForm::CreateForRecord<ReportProbe>(nullptr, QStringLiteral("mod"),
+                                                                                QStringLiteral("WL00001"), QStringLiteral("#")));
+    TDMObj *dm = form->dataModule();
+    dm->q_tmp->setSql(QStringLiteral("select 1"));
+    const auto queries = form->prepareReport(QStringLiteral("WL00001"));
+    QCOMPARE(queries.master->sql(), QStringLiteral("select * from b_othercompany where b_id=:b_id"));
+    QCOMPARE(queries.detail->sql(),
+             QStringLiteral("SELECT * from b_othercompany_contact where Father=:Father order by serial_number"));
+    QCOMPARE(queries.sheet, queries.detail);
+    QCOMPARE(queries.detail->paramByName(QStringLiteral("Father")).value().toString(), QStringLiteral("WL00001"));
 }
 
 void tst_OtherCompanyForm::deleteRemovesContacts()

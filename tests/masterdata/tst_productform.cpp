@@ -13,6 +13,7 @@
 
 #include <platform/ClickEdit.h>
 #include <platform/ImageBox.h>
+#include <platform/SqlQuery.h>
 
 #include <QFileDialog>
 #include <QPlainTextEdit>
@@ -57,6 +58,13 @@ void queueFile(const QString &path, const QString &filter = {})
     });
 }
 
+class ReportProbe : public TMaterielFrm
+{
+public:
+    using TMaterielFrm::TMaterielFrm;
+    using TMaterielFrm::prepareReport;
+};
+
 } // namespace
 
 class tst_ProductForm : public QObject
@@ -84,6 +92,8 @@ private slots:
     void failedWriteIsReported();
     void buttonsShowWhileMouseOverPanel();
     void missingPickwellAndPrinthallDoNothing();
+    void previewHandsTheProductThreeTimes();
+    void onlyThePropertyPicksCommonValues();
     void deleteRemovesProduct();
 
 private:
@@ -399,6 +409,33 @@ void tst_ProductForm::missingPickwellAndPrinthallDoNothing()
     form->preview();
     QCOMPARE(text(form.get(), QStringLiteral("b_mainsupplyid")), QStringLiteral("GYS00001"));
     QVERIFY(!form->isModified());
+    QCOMPARE(shownTexts(), QStringList());
+    QVERIFY(form->close());
+}
+
+void tst_ProductForm::previewHandsTheProductThreeTimes()
+{
+    std::unique_ptr<ReportProbe> form(TMasterForm::CreateForRecord<ReportProbe>(nullptr, QStringLiteral("mod"),
+                                                                                QStringLiteral("CP000007"), QStringLiteral("#")));
+    const auto queries = form->prepareReport(QStringLiteral("CP000007"));
+    QCOMPARE(queries.master, form->dataModule()->q_view);
+    QCOMPARE(queries.detail, queries.master);
+    QCOMPARE(queries.sheet, queries.master);
+    QCOMPARE(queries.master->sql(), QStringLiteral("select * from b_Materiel where b_id=:b_id"));
+    QCOMPARE(queries.master->paramByName(QStringLiteral("b_id")).value().toString(), QStringLiteral("CP000007"));
+    QVERIFY(form->findChild<QToolButton *>(QStringLiteral("SpeedButton4")));
+    QVERIFY(!form->findChild<QToolButton *>(QStringLiteral("SpeedButton6")));
+}
+
+// The main supplier's button opens the supplier tree, not a common-value
+// list; F3 picks nothing in this form.
+void tst_ProductForm::onlyThePropertyPicksCommonValues()
+{
+    const auto form = open(QStringLiteral("mod"), QStringLiteral("CP000001"));
+    auto *supplier = form->findChild<Vel::ClickEdit *>(QStringLiteral("b_mainsupplyid"));
+    QApplication::setActiveWindow(form.get());
+    supplier->setFocus();
+    QTest::keyClick(supplier, Qt::Key_F3);
     QCOMPARE(shownTexts(), QStringList());
     QVERIFY(form->close());
 }

@@ -14,6 +14,8 @@
 #include <platform/Application.h>
 #include <platform/DatabaseError.h>
 #include <platform/DialogService.h>
+#include <platform/LibraryLoader.h>
+#include <platform/ModuleEntries.h>
 #include <platform/RecordBroadcaster.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QUuid>
 
 using Vel::DialogService;
@@ -28,6 +31,21 @@ using Vel::DialogService;
 namespace {
 
 const QString idField = QStringLiteral("B_ID");
+
+// What a listing selects: every column but the pictures, which no list cell
+// shows and which would make a product list read megabytes per screen.
+QString listedColumns(Vel::SqlConnection &connection, const QString &table)
+{
+    QStringList names;
+    bool blobs = false;
+    for (const Vel::ColumnInfo &column : connection.tableColumns(table)) {
+        if (column.type == Vel::FieldType::Blob)
+            blobs = true;
+        else
+            names << connection.checkedColumn(table, column.name);
+    }
+    return blobs ? names.join(QStringLiteral(", ")) : QStringLiteral("*");
+}
 
 } // namespace
 
@@ -51,6 +69,7 @@ TKVView::TKVView(const QString &tableName, const QString &categoryTable, const Q
     ui->TreeView1->setDragToken(m_dragToken);
     // A kind whose tables are not in the database has no list yet.
     m_table = m_dataModule->ADOConnection->checkedTable(TableName);
+    m_selectList = listedColumns(*m_dataModule->ADOConnection, TableName);
     ui->TreeView1->setSource(m_dataModule->ADOConnection, CategoryTable);
     m_categories = std::make_unique<CategoryCommands>(ui->TreeView1, m_dataModule->ADOConnection, m_table);
 
@@ -68,6 +87,7 @@ TKVView::TKVView(const QString &tableName, const QString &categoryTable, const Q
     on(ui->SpeedButton3, &QAbstractButton::clicked, &TKVView::DeleteRecord);
     on(ui->MPopDelRecord, &QAction::triggered, &TKVView::DeleteRecord);
     on(ui->SpeedButton4, &QAbstractButton::clicked, &TKVView::Filter);
+    on(ui->SpeedButton5, &QAbstractButton::clicked, &TKVView::Print);
     on(ui->SpeedButton7, &QAbstractButton::clicked, &TKVView::closeWindow);
     on(ui->N4, &QAction::triggered, &TKVView::SaveGridLayout);
     const auto category = [this](QAction *action, void (CategoryCommands::*command)()) {
@@ -174,8 +194,15 @@ void TKVView::ListCategory(const QString &categoryId)
              {{QStringLiteral("B_cateID"), categoryId}});
 }
 
-void TKVView::openList(const QString &sql, const QVariantMap &params)
+void TKVView::openList(QString sql, const QVariantMap &params)
 {
+    // The filter's statement too selects the listed columns.
+    static const QRegularExpression selectAll(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (m_selectList != QLatin1String("*")) {
+        if (const auto star = selectAll.match(sql); star.hasMatch())
+            sql.replace(star.capturedStart() + star.captured().indexOf(u'*'), 1, m_selectList);
+    }
     m_listSql = sql;
     m_listParams = params;
     m_model->reload([&] {
@@ -260,6 +287,18 @@ void TKVView::SaveGridLayout()
 {
     GridLayout(m_dataModule->ADOConnection, TableName).save(ui->vgrid, *m_model);
     DialogService::information(QStringLiteral("设定成功!"), this);
+}
+
+// The report centre gets the listing's statement in all three places; it
+// copies it, and guards the query, which closes with this window.
+void TKVView::Print()
+{
+    Vel::LibraryLoader printhall(QStringLiteral("Printhall"));
+    const auto report = printhall.entry<Vel::Entries::NewOrModReport>("NewOrModReport");
+    if (!report)
+        return;
+    printhall.keepLoaded();
+    report(windowTitle(), ListQuery, ListQuery, ListQuery);
 }
 
 void TKVView::MoveRecord(QTreeWidgetItem *node, const QString &recordId)
