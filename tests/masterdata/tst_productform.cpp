@@ -405,11 +405,13 @@ void tst_ProductForm::buttonsShowWhileMouseOverPanel()
 void tst_ProductForm::missingPickwellAndPrinthallDoNothing()
 {
     const auto form = open(QStringLiteral("mod"), QStringLiteral("CP000001"));
+    // The supplier tree opens; leaving it without a pick changes nothing.
+    DialogService::queueDialog([](QDialog *dialog) { dialog->reject(); });
     form->findChild<Vel::ClickEdit *>(QStringLiteral("b_mainsupplyid"))->button()->click();
     form->preview();
     QCOMPARE(text(form.get(), QStringLiteral("b_mainsupplyid")), QStringLiteral("GYS00001"));
     QVERIFY(!form->isModified());
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("TTrvSelectFrm")});
     QVERIFY(form->close());
 }
 
