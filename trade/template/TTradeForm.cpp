@@ -24,18 +24,6 @@ namespace {
 
 const QString costItemFlag = QStringLiteral("ml");
 
-// What a selection may have written into a grid, to tell whether it did.
-QStringList gridText(const Vel::TreeList *grid)
-{
-    QStringList cells;
-    cells.reserve(grid->rowCount() * grid->columnCount());
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        for (int column = 0; column < grid->columnCount(); ++column)
-            cells << grid->cell(row, column);
-    }
-    return cells;
-}
-
 // Handlers of user commands report a failure and leave the form as it is.
 template<typename F>
 void reported(F &&command)
@@ -345,10 +333,8 @@ void TTradeForm::pickIntoGrid(const QString &column)
     if (!select)
         return;
     pickwell.keepLoaded();
-    const QStringList before = gridText(grid);
+    // The grid announces what the selection wrote (picked), which marks the record.
     select(pick->module, grid, pick->selection, pick->closeFlag, pick->caption, QStringList());
-    if (gridText(grid) != before)
-        setModified();
 }
 
 bool TTradeForm::eventFilter(QObject *watched, QEvent *event)
