@@ -1,5 +1,6 @@
 #include "ImageBox.h"
 
+#include "PictureLimit.h"
 #include "VelmoraError.h"
 
 #include <QBuffer>
@@ -82,6 +83,8 @@ void ImageBox::setPictureData(const QByteArray &bytes)
     buffer.setData(bytes);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format().toUpper();
+    const QSize size = reader.size();
+    PictureLimit::check(size.width(), size.height());
     QImage picture;
     if (!reader.read(&picture))
         throw VelmoraError(QStringLiteral("无法识别图片数据（%1 字节）").arg(bytes.size()));
