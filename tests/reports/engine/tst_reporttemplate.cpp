@@ -48,6 +48,22 @@ QByteArray withRoot(const std::function<void(QJsonObject &)> &change)
     return QJsonDocument(root).toJson();
 }
 
+// The stored template with one object of a band changed.
+QByteArray withObject(int band, const std::function<void(QJsonObject &)> &change)
+{
+    return withRoot([&](QJsonObject &r) {
+        QJsonArray bands = r[QStringLiteral("bands")].toArray();
+        QJsonObject b = bands[band].toObject();
+        QJsonArray objects = b[QStringLiteral("objects")].toArray();
+        QJsonObject o = objects[0].toObject();
+        change(o);
+        objects[0] = o;
+        b[QStringLiteral("objects")] = objects;
+        bands[band] = b;
+        r[QStringLiteral("bands")] = bands;
+    });
+}
+
 } // namespace
 
 class TestReportTemplate : public QObject
@@ -94,35 +110,15 @@ private slots:
                                         << "不支持的模板版本 2";
         QTest::newRow("unknown kind") << withRoot([](QJsonObject &r) { r[QStringLiteral("kind")] = QStringLiteral("script"); })
                                       << "未知的报表种类";
-        QTest::newRow("unknown object") << withRoot([](QJsonObject &r) {
-            QJsonArray bands = r[QStringLiteral("bands")].toArray();
-            QJsonObject band = bands[1].toObject();
-            QJsonArray objects = band[QStringLiteral("objects")].toArray();
-            QJsonObject o = objects[0].toObject();
-            o[QStringLiteral("type")] = QStringLiteral("ole");
-            objects[0] = o;
-            band[QStringLiteral("objects")] = objects;
-            bands[1] = band;
-            r[QStringLiteral("bands")] = bands;
-        }) << "未知的对象类型“ole”";
-        QTest::newRow("negative size") << withRoot([](QJsonObject &r) {
-            QJsonArray bands = r[QStringLiteral("bands")].toArray();
-            QJsonObject band = bands[1].toObject();
-            QJsonArray objects = band[QStringLiteral("objects")].toArray();
-            QJsonObject o = objects[0].toObject();
-            o[QStringLiteral("rect")] = QJsonArray{0, 0, -5, 8};
-            objects[0] = o;
-            band[QStringLiteral("objects")] = objects;
-            bands[1] = band;
-            r[QStringLiteral("bands")] = bands;
-        }) << "“rect”无效";
-        QTest::newRow("text where number") << withRoot([](QJsonObject &r) {
-            QJsonArray bands = r[QStringLiteral("bands")].toArray();
-            QJsonObject band = bands[0].toObject();
-            band[QStringLiteral("height")] = QStringLiteral("lots");
-            bands[0] = band;
-            r[QStringLiteral("bands")] = bands;
-        }) << "“height”无效";
+        QTest::newRow("unknown object")
+            << withObject(1, [](QJsonObject &o) { o[QStringLiteral("type")] = QStringLiteral("ole"); })
+            << "未知的对象类型“ole”";
+        QTest::newRow("negative size")
+            << withObject(1, [](QJsonObject &o) { o[QStringLiteral("rect")] = QJsonArray{0, 0, -5, 8}; })
+            << "“rect”无效";
+        QTest::newRow("text where number")
+            << withObject(0, [](QJsonObject &o) { o[QStringLiteral("font")] = QJsonObject{{QStringLiteral("size"), QStringLiteral("lots")}}; })
+            << "“size”无效";
         QTest::newRow("too many objects") << withRoot([](QJsonObject &r) {
             QJsonArray objects;
             for (int i = 0; i <= ReportTemplate::maxObjects; ++i)
