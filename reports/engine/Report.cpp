@@ -56,7 +56,13 @@ bool Report::showPreview(QWidget *parent) const
 void Report::design(const ReportDesigner::SaveHandler &handler, QWidget *parent)
 {
     ReportDesigner designer(m_layout, m_dataSets, parent);
-    designer.setSaveHandler(handler);
+    // The handler stores this report, so it holds what the designer shows.
+    designer.setSaveHandler([this, &designer, &handler](QString &name, bool saveAs, bool &saved) {
+        m_layout = designer.report();
+        m_layout.name = name;
+        if (handler)
+            handler(name, saveAs, saved);
+    });
     Vel::DialogService::exec(&designer);
     m_layout = designer.report();
 }
