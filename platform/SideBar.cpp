@@ -38,13 +38,6 @@ SideBar::SideBar(QWidget *parent)
 
 SideBar::~SideBar() = default;
 
-void SideBar::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    // One cell the width of the bar per item keeps the column centred.
-    m_items->setGridSize(QSize(m_items->viewport()->width(), 72));
-}
-
 QString SideBar::groupCaption() const
 {
     return m_group->text();
@@ -59,6 +52,8 @@ void SideBar::addItem(const QString &caption, const QIcon &icon)
 {
     auto *item = new QListWidgetItem(icon, caption, m_items);
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // As wide as the bar, so the column of items stays centred.
+    item->setSizeHint(QSize(m_items->width(), 72));
 }
 
 int SideBar::count() const

@@ -33,9 +33,6 @@ public:
 signals:
     void itemClicked(int index);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     QPushButton *m_group;
     QListWidget *m_items;
