@@ -1,8 +1,10 @@
 #include "ImageBox.h"
 
+#include "PictureLimit.h"
 #include "VelmoraError.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 
 namespace Vel {
@@ -56,8 +58,13 @@ QByteArray ImageBox::pictureData() const
 
 void ImageBox::setPictureData(const QByteArray &bytes)
 {
-    QImage picture;
-    if (!picture.loadFromData(bytes))
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    PictureLimit::check(size.width(), size.height());
+    const QImage picture = reader.read();
+    if (picture.isNull())
         throw VelmoraError(QStringLiteral("无法识别图片数据（%1 字节）").arg(bytes.size()));
     setPicture(picture);
 }

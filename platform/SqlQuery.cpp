@@ -47,6 +47,13 @@ FieldType typeOfMeta(int metaType)
     }
 }
 
+// PostgreSQL text cannot hold NUL and SQLite cuts text at it: both backends
+// store typed text without it alike.
+QString withoutNul(QString text)
+{
+    text.remove(QChar(u'\0'));
+    return text;
+}
 
 } // namespace
 
@@ -235,7 +242,7 @@ QVariant SqlQuery::boundValue(const SqlParam &param) const
             return nullOf(QMetaType::QString);
         if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
             return param.asString();
-        return v.toString();
+        return withoutNul(v.toString());
     case FieldType::Unknown:
         break;
     }
@@ -245,15 +252,32 @@ QVariant SqlQuery::boundValue(const SqlParam &param) const
         return param.asString();
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? -1 : 0;
+    if (v.typeId() == QMetaType::QString)
+        return withoutNul(v.toString());
     return v;
 }
 
-QSqlQuery SqlQuery::execute()
+QSqlQuery SqlQuery::execute(Retry retry)
 {
     close();
-    if (!m_connection || !m_connection->isOpen())
+    if (!m_connection)
         throw DatabaseError(QStringLiteral("数据库连接未打开"));
+    m_connection->reconnectIfLost();
+    if (!m_connection->isOpen())
+        throw DatabaseError(QStringLiteral("数据库连接未打开"));
+    try {
+        return run();
+    } catch (const DatabaseError &) {
+        // A statement that only reads may run again on a connection that
+        // went away under it; a write may have run and is not repeated.
+        if (retry == Retry::No || !m_connection->reconnectAfterFailure())
+            throw;
+        return run();
+    }
+}
 
+QSqlQuery SqlQuery::run()
+{
     QSqlQuery q(m_connection->database());
     q.setForwardOnly(true);
     // Without parameters the text runs as it is: PostgreSQL prepares only
@@ -274,7 +298,7 @@ QSqlQuery SqlQuery::execute()
 
 void SqlQuery::open()
 {
-    QSqlQuery q = execute();
+    QSqlQuery q = execute(Retry::Reading);
     const QSqlRecord record = q.record();
     const int columns = record.count();
     for (int c = 0; c < columns; ++c) {
@@ -297,12 +321,12 @@ void SqlQuery::open()
 
 QSqlQuery SqlQuery::openCursor()
 {
-    return execute();
+    return execute(Retry::Reading);
 }
 
 int SqlQuery::execSql()
 {
-    QSqlQuery q = execute();
+    QSqlQuery q = execute(Retry::No);
     const int affected = q.numRowsAffected();
     q.finish();
     return affected;

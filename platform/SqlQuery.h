@@ -78,8 +78,13 @@ public:
     QVariant value(int row, int column) const { return m_rows.at(row).at(column); }
 
 private:
+    enum class Retry { No, Reading };
+
     void parseParams();
-    QSqlQuery execute();
+    // Reconnects a lost connection first; a reading statement that meets a
+    // connection going away runs once more on the new one.
+    QSqlQuery execute(Retry retry);
+    QSqlQuery run();
     QVariant boundValue(const SqlParam &param) const;
 
     QPointer<SqlConnection> m_connection;

@@ -37,8 +37,7 @@ void PasswordDialog::accept()
 QString PasswordDialog::check() const
 {
     if (m_mode == Mode::Change) {
-        const std::optional<AccountStore::Account> account = m_store.find(m_userId);
-        if (!account || !m_store.verify(*account, m_ui.oldPassword->text()))
+        if (!m_store.verify(m_store.find(m_userId), m_ui.oldPassword->text()))
             return QStringLiteral("原口令不正确！");
     }
     if (m_ui.newPassword->text().isEmpty())

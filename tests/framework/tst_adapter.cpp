@@ -1,5 +1,6 @@
 #include "TestRecord.h"
 
+#include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -11,6 +12,7 @@
 #include <platform/DatabaseError.h>
 #include <platform/DialogService.h>
 #include <platform/LibraryLoader.h>
+#include <platform/Session.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
@@ -57,6 +59,7 @@ private slots:
     void pluginKinds();
     void pluginExportsGiveDistinctFactories();
     void openMasterRecordWithoutKindDoesNothing();
+    void openMasterRecordOfADisabledModuleIsRefused();
 
 private:
     std::unique_ptr<TestIsolation> m_isolation;
@@ -217,9 +220,30 @@ void tst_Adapter::pluginExportsGiveDistinctFactories()
 
 void tst_Adapter::openMasterRecordWithoutKindDoesNothing()
 {
+    QObject owner;
+    CreateDataModule(&owner);
     KV_FunLib::OpenMasterRecord(QStringLiteral("b_supply"), QStringLiteral("S001"));
     KV_FunLib::OpenMasterRecord(QStringLiteral("no_such_table"), QStringLiteral("C001"));
     QVERIFY(Vel::DialogService::shown().isEmpty());
+}
+
+void tst_Adapter::openMasterRecordOfADisabledModuleIsRefused()
+{
+    QObject owner;
+    CreateDataModule(&owner);
+    SqlFixture sql(*m_db);
+    sql.exec(QStringLiteral("insert into b_user_qx (Father, serial_number, userid, moduleid, qx_level)"
+                            " values ('clerk', 1, 'clerk', 'b_customer', :level)"),
+             {QStringLiteral("禁用")});
+    Vel::Session::instance().setUserId(QStringLiteral("clerk"));
+    // A form that opened would wait for an answer that is never given.
+    KV_FunLib::OpenMasterRecord(QStringLiteral("b_customer"), QStringLiteral("C001"));
+    Vel::Session::instance().clear();
+    sql.exec(QStringLiteral("delete from b_user_qx where userid='clerk'"));
+    const QList<Vel::DialogService::Shown> shown = Vel::DialogService::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, Vel::DialogService::Kind::Information);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("客户资料")), qPrintable(shown.first().text));
 }
 
 QTEST_MAIN(tst_Adapter)

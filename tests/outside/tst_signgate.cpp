@@ -3,6 +3,7 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
+#include <outside/signgate/PasswordHash.h>
 #include <outside/signgate/Signgate.h>
 
 #include <platform/DialogService.h>
@@ -29,6 +30,7 @@ private slots:
     void login_data();
     void login();
     void threeFailuresEndTheLogin();
+    void unknownAccountCostsWhatAKnownOneCosts();
     void changePassword_data();
     void changePassword();
     void disabledModulesLoseTheirMenuCommands();
@@ -174,6 +176,16 @@ void tst_Signgate::threeFailuresEndTheLogin()
     QVERIFY(!Vel::Session::instance().isLoggedIn());
     QCOMPARE(shownTexts().size(), 3);
     QCOMPARE(DialogService::pendingSteps(), 1); // the fourth try is never offered
+}
+
+void tst_Signgate::unknownAccountCostsWhatAKnownOneCosts()
+{
+    // An unknown account is verified against this hash: same algorithm and
+    // cost as every stored one, and matched by nothing.
+    const auto costOf = [](const QString &hash) { return hash.section(u'$', 0, 3); };
+    QCOMPARE(costOf(PasswordHash::unmatchable()), costOf(PasswordHash::make(QStringLiteral("x"))));
+    QVERIFY(!PasswordHash::matches(PasswordHash::unmatchable(), QString()));
+    QVERIFY(!PasswordHash::matches(PasswordHash::unmatchable(), QStringLiteral("admin-pw")));
 }
 
 void tst_Signgate::changePassword_data()

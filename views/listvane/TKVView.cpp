@@ -155,8 +155,8 @@ void TKVView::QuickSearch(const QString &text)
     if (field.isEmpty())
         throw Vel::DatabaseError(QStringLiteral("没有快速搜索项：%1").arg(ui->ComboBox1->currentText()));
     const QString operand = TextMatch::likeOperand(*m_dataModule->ADOConnection, TableName, field);
-    openList(QStringLiteral("select * from  %1\n  where %2 like :para").arg(m_table, operand),
-             {{QStringLiteral("para"), QString(u'%' + text + u'%')}});
+    openList(QStringLiteral("select * from  %1\n  where %2").arg(m_table, TextMatch::like(operand, QStringLiteral("para"))),
+             {{QStringLiteral("para"), QString(u'%' + TextMatch::pattern(text) + u'%')}});
 }
 
 void TKVView::Filter()
