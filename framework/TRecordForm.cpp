@@ -102,6 +102,11 @@ TRecordForm::RightsRule TRecordForm::rightsRule() const
     return RightsRule::None;
 }
 
+bool TRecordForm::readyForPreview()
+{
+    return true;
+}
+
 void TRecordForm::connectToolbar()
 {
     for (const ToolButton &entry : toolButtons()) {
@@ -247,7 +252,7 @@ void TRecordForm::preview()
 {
     Vel::LibraryLoader printhall(QStringLiteral("Printhall"));
     const auto report = printhall.entry<Vel::Entries::NewOrModReport>("NewOrModReport");
-    if (!report)
+    if (!report || !readyForPreview())
         return;
     printhall.keepLoaded();
     // The queries belong to the form's data module: the report centre guards

@@ -181,7 +181,7 @@ void tst_Adapter::pluginKinds_data()
         QTest::addRow("%s %s", library, table) << QString::fromLatin1(library) << QByteArray(entry)
                                                << QString::fromLatin1(table) << present;
     };
-    row("Quotaline", "CreateWXObj", "wx_quote", false);
+    row("Quotaline", "CreateWXObj", "wx_quote", true);
     row("Quotaline", "CreateWXObj", "Wx_SalesConfirm", false);
     row("Quotaline", "CreateWXObj", "v_wx_samplemain", false);
     row("Quotaline", "CreateWXObj", "WX_QUOTESUB", false);
