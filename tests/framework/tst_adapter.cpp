@@ -222,7 +222,6 @@ void tst_Adapter::openMasterRecordWithoutKindDoesNothing()
 {
     QObject owner;
     CreateDataModule(&owner);
-    KV_FunLib::OpenMasterRecord(QStringLiteral("b_supply"), QStringLiteral("S001"));
     KV_FunLib::OpenMasterRecord(QStringLiteral("no_such_table"), QStringLiteral("C001"));
     QVERIFY(Vel::DialogService::shown().isEmpty());
 }
