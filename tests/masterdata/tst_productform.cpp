@@ -1,4 +1,4 @@
-#include "FormTestSupport.h"
+#include <tests/support/FormTestSupport.h>
 
 #include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>

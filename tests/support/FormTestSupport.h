@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QtTest>
 
-// Small probes shared by the master-data form tests.
+// Small probes shared by the record form tests.
 namespace FormTest {
 
 // The texts of every message and dialog shown since the last call.
