@@ -18,6 +18,17 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     static void showException(const std::exception &e);
+    // Runs a user's command; a failure is shown in the default error box
+    // and the window stays as it is.
+    template<typename F>
+    static void reported(F &&command)
+    {
+        try {
+            command();
+        } catch (const std::exception &e) {
+            showException(e);
+        }
+    }
 
     // The program's icon, drawn in code at every size a window asks for;
     // every window and MDI child shows it.

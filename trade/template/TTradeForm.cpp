@@ -24,17 +24,6 @@ namespace {
 
 const QString costItemFlag = QStringLiteral("ml");
 
-// Handlers of user commands report a failure and leave the form as it is.
-template<typename F>
-void reported(F &&command)
-{
-    try {
-        command();
-    } catch (const std::exception &e) {
-        Vel::Application::showException(e);
-    }
-}
-
 } // namespace
 
 TTradeForm::TTradeForm(QWidget *owner)
@@ -114,7 +103,7 @@ void TTradeForm::startRecord(const QString &mode, const QString &id, const QStri
     const FormControls controls(this);
     for (const FormPick &pick : formPicks()) {
         if (auto *edit = qobject_cast<Vel::ClickEdit *>(controls.find(QLatin1String(pick.control))))
-            connect(edit, &Vel::ClickEdit::buttonClicked, this, [this, pick] { reported([&] { pickIntoForm(pick); }); });
+            connect(edit, &Vel::ClickEdit::buttonClicked, this, [this, pick] { Vel::Application::reported([&] { pickIntoForm(pick); }); });
     }
     TRecordForm::startRecord(mode, id, category);
     // Only after loading: rows added, removed or moved from now on are the
@@ -171,11 +160,11 @@ void TTradeForm::setUpLineGrid(Vel::TreeList *grid)
     for (Vel::TreeListColumn *column : grid->columns()) {
         if (column->kind() == Vel::TreeListColumn::Kind::Button) {
             connect(column, &Vel::TreeListColumn::editButtonClicked, this,
-                    [this, name = column->name()] { reported([&] { pickIntoGrid(name); }); });
+                    [this, name = column->name()] { Vel::Application::reported([&] { pickIntoGrid(name); }); });
         }
     }
 
-    const auto detail = [this] { reported([this] { showLineDetail(); }); };
+    const auto detail = [this] { Vel::Application::reported([this] { showLineDetail(); }); };
     connect(grid, &QAbstractItemView::doubleClicked, this, detail);
     connect(grid->verticalHeader(), &QHeaderView::sectionDoubleClicked, this, detail);
 
@@ -184,7 +173,7 @@ void TTradeForm::setUpLineGrid(Vel::TreeList *grid)
     addRowCommand(menu, QStringLiteral("删除记录"), DeleteFocusedNode, true);
     addRowCommand(menu, QStringLiteral("插入记录"), InsertNode, true);
     menu->addAction(QStringLiteral("保存设定"), this, [this, grid] {
-        reported([&] {
+        Vel::Application::reported([&] {
             DMObj = dataModule();
             SaveColumnLayout(record()->Detail1View, grid);
         });
@@ -195,7 +184,7 @@ void TTradeForm::setUpLineGrid(Vel::TreeList *grid)
     addRowCommand(menu, QStringLiteral("下移"), MoveNodeDown, true);
     if (!priceSearchModule().isEmpty()) {
         menu->addSeparator();
-        menu->addAction(priceSearchCaption(), this, [this] { reported([this] { searchPriceHistory(); }); });
+        menu->addAction(priceSearchCaption(), this, [this] { Vel::Application::reported([this] { searchPriceHistory(); }); });
     }
     grid->setPopupMenu(menu);
 }
@@ -309,7 +298,7 @@ void TTradeForm::runFormulas()
 
 void TTradeForm::runFormulasGuarded()
 {
-    reported([this] { runFormulas(); });
+    Vel::Application::reported([this] { runFormulas(); });
 }
 
 void TTradeForm::pickIntoForm(const FormPick &pick)
@@ -344,7 +333,7 @@ bool TTradeForm::eventFilter(QObject *watched, QEvent *event)
         if (edit && isAncestorOf(edit) && edit->objectName().compare(customerControl(), Qt::CaseInsensitive) == 0
             && !edit->text().isEmpty()) {
             const QString id = edit->text();
-            reported([&] { KV_FunLib::OpenMasterRecord(QStringLiteral("b_customer"), id); });
+            Vel::Application::reported([&] { KV_FunLib::OpenMasterRecord(QStringLiteral("b_customer"), id); });
             return true;
         }
     }
@@ -358,7 +347,7 @@ void TTradeForm::showEvent(QShowEvent *event)
     if (m_layoutApplied || !lineGrid())
         return;
     m_layoutApplied = true;
-    reported([this] {
+    Vel::Application::reported([this] {
         DMObj = dataModule();
         ApplyColumnLayout(record()->Detail1View, lineGrid());
     });
