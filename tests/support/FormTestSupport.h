@@ -100,4 +100,23 @@ inline bool pickListedRow(QDialog *dialog, const QString &caption, const QString
     return false;
 }
 
+// Picks as above, then leaves a dialog that stays open for more picks.
+inline void pickAndLeave(QDialog *dialog, const QString &caption, const QString &value)
+{
+    QVERIFY2(pickListedRow(dialog, caption, value), qPrintable(value));
+    if (dialog->isVisible())
+        dialog->reject();
+}
+
+// The line and cost grids of the trade forms.
+inline Vel::TreeList *lines(QWidget *form)
+{
+    return grid(form, QStringLiteral("dxTreeList1"));
+}
+
+inline Vel::TreeList *costs(QWidget *form)
+{
+    return grid(form, QStringLiteral("lritemgrid"));
+}
+
 } // namespace FormTest

@@ -1,7 +1,5 @@
+#include <tests/support/DemoFormBed.h>
 #include <tests/support/FormTestSupport.h>
-#include <tests/support/SqlFixture.h>
-#include <tests/support/TestDatabase.h>
-#include <tests/support/TestIsolation.h>
 
 #include <trade/quotaline/Quotaline.h>
 #include <trade/quotaline/TSalesfrm.h>
@@ -27,21 +25,14 @@ const QString demoContract = QStringLiteral("HT202611-0001"); // three lines of 
 const QString otherContract = QStringLiteral("HT202611-0002");
 
 using FormTest::column;
+using FormTest::costs;
+using FormTest::lines;
+using FormTest::pickAndLeave;
 using FormTest::edit;
 using FormTest::shownTexts;
 using FormTest::text;
 using FormTest::triggerMenu;
 using FormTest::typeCell;
-
-Vel::TreeList *lines(QWidget *form)
-{
-    return form->findChild<Vel::TreeList *>(QStringLiteral("dxTreeList1"));
-}
-
-Vel::TreeList *costs(QWidget *form)
-{
-    return form->findChild<Vel::TreeList *>(QStringLiteral("lritemgrid"));
-}
 
 QRadioButton *radio(QWidget *form, const char *name)
 {
@@ -54,14 +45,6 @@ void clickProductButton(QWidget *form)
     emit lines(form)->columnByName(QStringLiteral("mx_wlid"))->editButtonClicked();
 }
 
-// Picks the listed row whose column reads value and leaves the dialog.
-void pickAndLeave(QDialog *dialog, const QString &caption, const QString &value)
-{
-    QVERIFY2(FormTest::pickListedRow(dialog, caption, value), qPrintable(value));
-    if (dialog->isVisible())
-        dialog->reject();
-}
-
 } // namespace
 
 class tst_SalesForm : public QObject
@@ -69,9 +52,8 @@ class tst_SalesForm : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void init() { m_bed.begin(); }
+    void cleanup() { m_bed.end(); }
 
     void newContractStartsFromTheProducts();
     void quotationLineTakenIntoAContract();
@@ -86,48 +68,14 @@ private slots:
     void factoryOpensTheForm();
 
 private:
-    std::unique_ptr<TSalesfrm> open(const QString &mode, const QString &id = {});
-    QVariant value(const QString &sql, const QVariantList &params = {});
+    std::unique_ptr<TSalesfrm> open(const QString &mode, const QString &id = {}) const
+    {
+        return m_bed.open<TSalesfrm>(mode, id);
+    }
+    QVariant value(const QString &sql, const QVariantList &params = {}) const { return m_bed.value(sql, params); }
 
-    std::unique_ptr<TestIsolation> m_isolation;
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<QObject> m_owner;
+    DemoFormBed m_bed;
 };
-
-void tst_SalesForm::initTestCase()
-{
-    m_isolation = std::make_unique<TestIsolation>();
-}
-
-void tst_SalesForm::init()
-{
-    VELMORA_TEST_DATABASE(m_db, TestDatabase::Options{true});
-    m_db->makeCurrent();
-    m_owner = std::make_unique<QObject>();
-    CreateDataModule(m_owner.get());
-    DialogService::reset();
-    Vel::Session::instance().setUserId(QStringLiteral("admin"));
-}
-
-void tst_SalesForm::cleanup()
-{
-    QCOMPARE(DialogService::pendingSteps(), 0);
-    Vel::Session::instance().clear();
-    m_owner.reset();
-    m_db.reset();
-}
-
-std::unique_ptr<TSalesfrm> tst_SalesForm::open(const QString &mode, const QString &id)
-{
-    std::unique_ptr<TSalesfrm> form(TRecordForm::CreateForRecord<TSalesfrm>(nullptr, mode, id, QStringLiteral("#")));
-    form->show();
-    return form;
-}
-
-QVariant tst_SalesForm::value(const QString &sql, const QVariantList &params)
-{
-    return SqlFixture(*m_db).value(sql, params);
-}
 
 void tst_SalesForm::newContractStartsFromTheProducts()
 {
@@ -228,7 +176,7 @@ void tst_SalesForm::customerPickFillsTheCustomerFields()
 void tst_SalesForm::cellEditRunsTheContractGroup()
 {
     // The contract has its own group: a changed formula shows it is the one run.
-    SqlFixture(*m_db).exec(QStringLiteral("update s_Expression set Expression='mx_amount=mx_price*mx_productqty*2' "
+    m_bed.exec(QStringLiteral("update s_Expression set Expression='mx_amount=mx_price*mx_productqty*2' "
                                           "where GroupID='外销合同' and Expression='mx_amount=mx_price*mx_productqty'"));
     const auto form = open(QStringLiteral("mod"), demoContract);
     Vel::TreeList *grid = lines(form.get());

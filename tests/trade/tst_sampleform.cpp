@@ -1,7 +1,5 @@
+#include <tests/support/DemoFormBed.h>
 #include <tests/support/FormTestSupport.h>
-#include <tests/support/SqlFixture.h>
-#include <tests/support/TestDatabase.h>
-#include <tests/support/TestIsolation.h>
 
 #include <trade/quotaline/Quotaline.h>
 #include <trade/quotaline/TSmaplefrm.h>
@@ -27,24 +25,13 @@ const QString demoSample = QStringLiteral("YP202611-0002"); // two lines to C003
 const QString otherSample = QStringLiteral("YP202611-0001");
 
 using FormTest::column;
+using FormTest::lines;
+using FormTest::pickAndLeave;
 using FormTest::edit;
 using FormTest::shownTexts;
 using FormTest::text;
 using FormTest::triggerMenu;
 using FormTest::typeCell;
-
-Vel::TreeList *lines(QWidget *form)
-{
-    return form->findChild<Vel::TreeList *>(QStringLiteral("dxTreeList1"));
-}
-
-// Picks the listed row whose column reads value and leaves the dialog.
-void pickAndLeave(QDialog *dialog, const QString &caption, const QString &value)
-{
-    QVERIFY2(FormTest::pickListedRow(dialog, caption, value), qPrintable(value));
-    if (dialog->isVisible())
-        dialog->reject();
-}
 
 } // namespace
 
@@ -53,9 +40,8 @@ class tst_SampleForm : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void init() { m_bed.begin(); }
+    void cleanup() { m_bed.end(); }
 
     void newSampleHasNumberAndEmptyLines();
     void previewDoesNothing();
@@ -67,48 +53,14 @@ private slots:
     void factoryOpensTheForm();
 
 private:
-    std::unique_ptr<TSmaplefrm> open(const QString &mode, const QString &id = {});
-    QVariant value(const QString &sql, const QVariantList &params = {});
+    std::unique_ptr<TSmaplefrm> open(const QString &mode, const QString &id = {}) const
+    {
+        return m_bed.open<TSmaplefrm>(mode, id);
+    }
+    QVariant value(const QString &sql, const QVariantList &params = {}) const { return m_bed.value(sql, params); }
 
-    std::unique_ptr<TestIsolation> m_isolation;
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<QObject> m_owner;
+    DemoFormBed m_bed;
 };
-
-void tst_SampleForm::initTestCase()
-{
-    m_isolation = std::make_unique<TestIsolation>();
-}
-
-void tst_SampleForm::init()
-{
-    VELMORA_TEST_DATABASE(m_db, TestDatabase::Options{true});
-    m_db->makeCurrent();
-    m_owner = std::make_unique<QObject>();
-    CreateDataModule(m_owner.get());
-    DialogService::reset();
-    Vel::Session::instance().setUserId(QStringLiteral("admin"));
-}
-
-void tst_SampleForm::cleanup()
-{
-    QCOMPARE(DialogService::pendingSteps(), 0);
-    Vel::Session::instance().clear();
-    m_owner.reset();
-    m_db.reset();
-}
-
-std::unique_ptr<TSmaplefrm> tst_SampleForm::open(const QString &mode, const QString &id)
-{
-    std::unique_ptr<TSmaplefrm> form(TRecordForm::CreateForRecord<TSmaplefrm>(nullptr, mode, id, QStringLiteral("#")));
-    form->show();
-    return form;
-}
-
-QVariant tst_SampleForm::value(const QString &sql, const QVariantList &params)
-{
-    return SqlFixture(*m_db).value(sql, params);
-}
 
 void tst_SampleForm::newSampleHasNumberAndEmptyLines()
 {
