@@ -286,8 +286,7 @@ void tst_MainFrm::menuCommands_data()
     QTest::addColumn<QString>("window"); // child window caption, or empty
     QTest::addColumn<QString>("dialog"); // dialog class shown, or empty
     const char *nothing[] = {"b_other", "b_addresslist", "WX_Quote", "WX_SalesConfirm", "WX_Sample", "CG_Stock",
-                             "Doc_document", "PriceSearch", "wxState", "N12", "N15", "N19", "N20", "N23",
-                             "b_user", "N34", "Nreportcenter", "Tile1", "Cascade1", "N24"};
+                             "Doc_document", "b_user", "N34", "Nreportcenter", "Tile1", "Cascade1", "N24"};
     for (const char *item : nothing)
         QTest::newRow(item) << item << "" << "";
     QTest::newRow("b_customer") << "b_customer" << "客户资料一览表" << "";
@@ -297,6 +296,14 @@ void tst_MainFrm::menuCommands_data()
     // The test database has no own company yet: creating it is offered.
     QTest::newRow("b_setcompany") << "b_setcompany" << "" << "本公司资料尚未建立，是否现在建立?";
     QTest::newRow("N2") << "N2" << "" << "Tdefviewfrm";
+    QTest::newRow("PriceSearch") << "PriceSearch" << "" << "TPriceSearch";
+    // A statistics window opens whatever its source; the query tells.
+    QTest::newRow("wxState") << "wxState" << "外销合同统计" << "";
+    QTest::newRow("N12") << "N12" << "采购合同统计" << "";
+    QTest::newRow("N15") << "N15" << "出运统计" << "";
+    QTest::newRow("N19") << "N19" << "外销商品统计" << "";
+    QTest::newRow("N20") << "N20" << "采购商品统计" << "";
+    QTest::newRow("N23") << "N23" << "出运商品统计" << "";
     QTest::newRow("Nsjzd") << "Nsjzd" << "字段设定" << "";
     QTest::newRow("N32") << "N32" << "" << "PasswordDialog";
     QTest::newRow("N25") << "N25" << "" << "TAbout";
