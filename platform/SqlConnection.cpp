@@ -29,6 +29,7 @@ SqlConnection::SqlConnection(QObject *parent)
 
 SqlConnection::~SqlConnection()
 {
+    emit closing();
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -91,6 +92,7 @@ void SqlConnection::open(OpenMode mode)
 
 void SqlConnection::close()
 {
+    emit closing();
     m_inTransaction = false;
     m_columnCache.clear();
     if (QSqlDatabase::contains(m_connectionName)) {

@@ -57,6 +57,10 @@ public:
     QString checkedColumn(const QString &table, const QString &column);
     void forgetCatalogue();
 
+signals:
+    // The link is about to close: statements prepared on it must go.
+    void closing();
+
 private:
     void ensureOpen() const;
 

@@ -52,8 +52,8 @@ FieldType typeOfMeta(int metaType)
 
 SqlQuery::SqlQuery(SqlConnection *connection, QObject *parent)
     : QObject(parent)
-    , m_connection(connection)
 {
+    setConnection(connection);
 }
 
 SqlQuery::~SqlQuery() = default;
@@ -66,14 +66,29 @@ SqlConnection *SqlQuery::connection() const
 void SqlQuery::setConnection(SqlConnection *connection)
 {
     close();
+    dropStatement();
+    if (m_connection)
+        disconnect(m_connection, nullptr, this, nullptr);
     m_connection = connection;
+    // A prepared statement belongs to the link it was prepared on.
+    if (connection)
+        connect(connection, &SqlConnection::closing, this, &SqlQuery::dropStatement);
 }
 
 void SqlQuery::setSql(const QString &sql)
 {
     close();
-    m_sql = sql;
+    if (sql != m_sql) {
+        dropStatement();
+        m_sql = sql;
+    }
     parseParams();
+}
+
+void SqlQuery::dropStatement()
+{
+    m_statement = QSqlQuery();
+    m_prepared = false;
 }
 
 // Rewrites ":name" placeholders to positional ones, skipping quoted text,
@@ -246,22 +261,33 @@ QSqlQuery SqlQuery::execute()
     if (!m_connection || !m_connection->isOpen())
         throw DatabaseError(QStringLiteral("数据库连接未打开"));
 
-    QSqlQuery q(m_connection->database());
-    q.setForwardOnly(true);
     // Without parameters the text runs as it is: PostgreSQL prepares only
     // DML, and DDL must run too.
     if (m_occurrences.isEmpty()) {
+        QSqlQuery q(m_connection->database());
+        q.setForwardOnly(true);
         if (!q.exec(m_preparedSql))
             throw DatabaseError(q.lastError());
         return q;
     }
-    if (!q.prepare(m_preparedSql))
-        throw DatabaseError(q.lastError());
-    for (int index : std::as_const(m_occurrences))
-        q.addBindValue(boundValue(m_params.at(index)));
-    if (!q.exec())
-        throw DatabaseError(q.lastError());
-    return q;
+    if (!m_prepared) {
+        m_statement = QSqlQuery(m_connection->database());
+        m_statement.setForwardOnly(true);
+        if (!m_statement.prepare(m_preparedSql)) {
+            const QSqlError error = m_statement.lastError();
+            dropStatement();
+            throw DatabaseError(error);
+        }
+        m_prepared = true;
+    }
+    for (int i = 0; i < m_occurrences.size(); ++i)
+        m_statement.bindValue(i, boundValue(m_params.at(m_occurrences.at(i))));
+    if (!m_statement.exec()) {
+        const QSqlError error = m_statement.lastError();
+        dropStatement();
+        throw DatabaseError(error);
+    }
+    return m_statement;
 }
 
 void SqlQuery::open()

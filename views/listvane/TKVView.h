@@ -66,7 +66,6 @@ private:
     QString m_table; // TableName checked for statements
     QByteArray m_dragToken;
     TDMObj *m_dataModule = nullptr;
-    Vel::SqlQuery *ListQuery = nullptr;
     ListGridModel *m_model = nullptr;
     QString m_listSql; // the last listing, read again after a delete
     QVariantMap m_listParams;
