@@ -39,6 +39,14 @@ void IniFile::removeKey(const QString &section, const QString &key)
     m_settings->remove(keyPath(section, key));
 }
 
+QStringList IniFile::keys(const QString &section) const
+{
+    m_settings->beginGroup(section);
+    const QStringList keys = m_settings->childKeys();
+    m_settings->endGroup();
+    return keys;
+}
+
 bool IniFile::flush()
 {
     m_settings->sync();

@@ -3,6 +3,7 @@
 #include "PlatformExport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,6 +22,8 @@ public:
     QString readString(const QString &section, const QString &key, const QString &defaultValue = {}) const;
     void writeString(const QString &section, const QString &key, const QString &value);
     void removeKey(const QString &section, const QString &key);
+    // The keys of a section, as written.
+    QStringList keys(const QString &section) const;
     // Writes pending changes to disk; false when the file cannot be written.
     bool flush();
 

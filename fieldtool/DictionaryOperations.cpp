@@ -1,0 +1,253 @@
+#include "DictionaryOperations.h"
+
+#include <platform/DatabaseError.h>
+#include <platform/DialogService.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+
+using Vel::DialogService;
+
+namespace {
+
+const QString lineBreak = QStringLiteral("\n");
+constexpr auto YesNo = QMessageBox::Yes | QMessageBox::No;
+constexpr auto FourAnswers = QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::YesToAll;
+
+bool isIgnored(const QString &field, const QStringList &ignored)
+{
+    return ignored.contains(field.trimmed(), Qt::CaseInsensitive);
+}
+
+void execute(Vel::SqlConnection *connection, const QString &sql)
+{
+    Vel::SqlQuery q(connection);
+    q.setSql(sql);
+    q.execSql();
+}
+
+} // namespace
+
+DictionaryOperations::DictionaryOperations(const DictionaryTarget &target, QWidget *parent)
+    : m_target(target)
+    , m_parent(parent)
+{
+}
+
+QMessageBox::StandardButton DictionaryOperations::ask(const QString &text, QMessageBox::StandardButtons buttons) const
+{
+    return DialogService::message(DialogService::Kind::Information, text, buttons, QMessageBox::NoButton, m_parent);
+}
+
+bool DictionaryOperations::confirmed(const QString &question, Answer &toAll) const
+{
+    if (toAll == Answer::None) {
+        const auto answer = ask(question, FourAnswers);
+        if (answer == QMessageBox::YesToAll)
+            toAll = Answer::YesToAll;
+        else if (answer == QMessageBox::NoToAll)
+            toAll = Answer::NoToAll;
+        else
+            return answer == QMessageBox::Yes;
+    }
+    return toAll == Answer::YesToAll;
+}
+
+QStringList DictionaryOperations::fieldsOf(const QString &table) const
+{
+    Vel::SqlConnection *connection = m_target.connection();
+    connection->forgetCatalogue();
+    QStringList fields;
+    for (const Vel::ColumnInfo &column : connection->tableColumns(table))
+        fields << column.name;
+    if (fields.isEmpty())
+        throw Vel::DatabaseError(QStringLiteral("数据库中没有表或视图：%1").arg(table));
+    return fields;
+}
+
+void DictionaryOperations::forEachField(const QString &table, const QStringList &ignored, const FieldStep &step,
+                                        const std::function<QString(const QString &field)> &failureText)
+{
+    Vel::SqlConnection *connection = m_target.connection();
+    const QStringList fields = fieldsOf(table);
+    Answer toAll = Answer::None;
+    connection->beginTransaction();
+    try {
+        for (int position = 0; position < fields.size(); ++position) {
+            const QString &field = fields.at(position);
+            if (isIgnored(field, ignored))
+                continue;
+            execute(connection, QStringLiteral("savepoint dictseed_field"));
+            try {
+                step(field, position, toAll);
+            } catch (const Vel::DatabaseError &) {
+                execute(connection, QStringLiteral("rollback to savepoint dictseed_field"));
+                execute(connection, QStringLiteral("release savepoint dictseed_field"));
+                const QString question = failureText(field) + QStringLiteral(" 是否忽略该条记录？") + lineBreak
+                    + QStringLiteral("YES：忽略 NO：取消整表操作");
+                if (DialogService::message(DialogService::Kind::Warning, question, YesNo, QMessageBox::NoButton,
+                                           m_parent)
+                    != QMessageBox::Yes) {
+                    connection->rollback();
+                    return;
+                }
+                continue;
+            }
+            execute(connection, QStringLiteral("release savepoint dictseed_field"));
+        }
+        connection->commit();
+    } catch (...) {
+        if (connection->inTransaction())
+            connection->rollback();
+        throw;
+    }
+}
+
+void DictionaryOperations::insertRow(const QString &table, const QString &field, int position,
+                                     const QList<StyleFile::Entry> &styles, QString *lastField)
+{
+    DictionaryTarget::Values values;
+    for (const StyleFile::Entry &entry : styles) {
+        const QVariant value = entry.style.valueFor(table, field, position);
+        if (value.isNull())
+            continue;
+        values.append({entry.field, value});
+        if (lastField)
+            *lastField = entry.field;
+    }
+    m_target.insertRow(values);
+}
+
+void DictionaryOperations::fill(const QStringList &tables, Questions questions, SameName sameName,
+                                const QList<StyleFile::Entry> &styles, const QStringList &ignored)
+{
+    for (const QString &table : tables) {
+        if (questions.perTable
+            && ask(QStringLiteral("开始填充表 - ") + table + lineBreak + QStringLiteral("YES：填充 NO：忽略"), YesNo)
+                != QMessageBox::Yes)
+            continue;
+        QString lastField;
+        const auto step = [&](const QString &field, int position, Answer &toAll) {
+            const QString name = table + QStringLiteral("::") + field;
+            if (questions.perField
+                && ask(QStringLiteral("开始填充字段 - ") + name + lineBreak + QStringLiteral("YES：填充 NO：忽略"), YesNo)
+                    != QMessageBox::Yes)
+                return;
+            if (m_target.hasRow(table, field)) {
+                if (sameName == SameName::Keep)
+                    return;
+                if (sameName == SameName::Ask
+                    && !confirmed(QStringLiteral("发现同名字段 - ") + name + QStringLiteral("，是否替换？") + lineBreak
+                                      + QStringLiteral("YES：替换 NO：忽略 NoToAll： 全部忽略 YesToAll：全部替换"),
+                                  toAll))
+                    return;
+                m_target.removeRow(table, field);
+            }
+            lastField.clear();
+            insertRow(table, field, position, styles, &lastField);
+        };
+        forEachField(table, ignored, step, [&](const QString &field) {
+            return table + QStringLiteral("::") + field + QStringLiteral(" 填充到 ") + lastField + QStringLiteral(" 错误！");
+        });
+    }
+    DialogService::information(QStringLiteral("填充完毕"), m_parent);
+}
+
+void DictionaryOperations::remove(const QStringList &tables, Questions questions)
+{
+    for (const QString &table : tables) {
+        if (questions.perTable
+            && ask(QStringLiteral("开始删除表 - ") + table + lineBreak + QStringLiteral("YES：删除 NO：忽略"), YesNo)
+                != QMessageBox::Yes)
+            continue;
+        const auto step = [&](const QString &field, int, Answer &toAll) {
+            if (questions.perField
+                && !confirmed(QStringLiteral("开始删除字段 - ") + table + QStringLiteral("::") + field
+                                  + QStringLiteral("，是否删除？") + lineBreak
+                                  + QStringLiteral("YES：删除 NO：忽略 NoToAll： 全部忽略 YesToAll：全部删除"),
+                              toAll))
+                return;
+            m_target.removeRow(table, field);
+        };
+        forEachField(table, {}, step, [&](const QString &field) {
+            return table + QStringLiteral("::") + field + QStringLiteral(" 删除失败！");
+        });
+    }
+}
+
+void DictionaryOperations::update(const QStringList &tables, Questions questions, const QString &targetField,
+                                  const FillStyle &style, const QStringList &ignored)
+{
+    for (const QString &table : tables) {
+        if (questions.perTable
+            && ask(QStringLiteral("开始更新表 - ") + table + lineBreak + QStringLiteral("YES：更新 NO：忽略"), YesNo)
+                != QMessageBox::Yes)
+            continue;
+        const auto step = [&](const QString &field, int position, Answer &) {
+            if (questions.perField
+                && ask(QStringLiteral("开始更新字段 - ") + table + QStringLiteral("::") + field
+                           + QStringLiteral("，是否更新？") + lineBreak + QStringLiteral("YES：更新 NO：忽略"),
+                       YesNo)
+                    != QMessageBox::Yes)
+                return;
+            const QVariant value = style.valueFor(table, field, position);
+            if (!value.isNull() && m_target.hasRow(table, field))
+                m_target.setValue(targetField, value, table, field);
+        };
+        forEachField(table, ignored, step, [&](const QString &field) {
+            return table + QStringLiteral("::") + field + QStringLiteral(" 更新到 ") + targetField + QStringLiteral(" 错误！");
+        });
+    }
+    DialogService::information(QStringLiteral("更新完毕"), m_parent);
+}
+
+QStringList DictionaryOperations::missingFields(const QString &table) const
+{
+    const QStringList present = m_target.fieldsWithRows(table);
+    QStringList missing;
+    for (const QString &field : fieldsOf(table)) {
+        if (!present.contains(field, Qt::CaseInsensitive))
+            missing << field;
+    }
+    return missing;
+}
+
+QStringList DictionaryOperations::surplusFields(const QString &table) const
+{
+    const QStringList fields = fieldsOf(table);
+    QStringList surplus;
+    for (const QString &field : m_target.fieldsWithRows(table)) {
+        if (!fields.contains(field, Qt::CaseInsensitive))
+            surplus << field;
+    }
+    return surplus;
+}
+
+void DictionaryOperations::addRows(const QString &table, const QStringList &fields,
+                                   const QList<StyleFile::Entry> &styles)
+{
+    const QStringList all = fieldsOf(table);
+    Vel::SqlConnection *connection = m_target.connection();
+    connection->beginTransaction();
+    try {
+        for (const QString &field : fields)
+            insertRow(table, field, int(all.indexOf(field)), styles);
+        connection->commit();
+    } catch (...) {
+        connection->rollback();
+        throw;
+    }
+}
+
+void DictionaryOperations::removeRows(const QString &table, const QStringList &fields)
+{
+    Vel::SqlConnection *connection = m_target.connection();
+    connection->beginTransaction();
+    try {
+        for (const QString &field : fields)
+            m_target.removeRow(table, field);
+        connection->commit();
+    } catch (...) {
+        connection->rollback();
+        throw;
+    }
+}

@@ -1,0 +1,44 @@
+#include "SqlBox.h"
+
+#include <platform/DatabaseError.h>
+#include <platform/DialogService.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+#include <platform/StoredSelect.h>
+
+SqlBox::SqlBox(Vel::SqlConnection *connection, QWidget *parent)
+    : m_connection(connection)
+    , m_parent(parent)
+{
+}
+
+std::unique_ptr<Vel::SqlQuery> SqlBox::run(const QString &sql)
+{
+    if (sql.trimmed().isEmpty())
+        return nullptr;
+    const bool select = Vel::StoredSelect::isSingleSelect(sql);
+    if (!select
+        && !Vel::DialogService::askYesNo(QStringLiteral("这条语句不是单条 SELECT 查询，可能修改数据库。\n"
+                                                        "它将在一个事务中执行，出错时全部撤销。是否执行？"),
+                                         m_parent))
+        return nullptr;
+
+    auto query = std::make_unique<Vel::SqlQuery>(m_connection);
+    query->setSql(sql);
+    try {
+        if (!select)
+            m_connection->beginTransaction();
+        query->open();
+        if (!select)
+            m_connection->commit();
+    } catch (const Vel::DatabaseError &e) {
+        if (m_connection->inTransaction())
+            m_connection->rollback();
+        m_connection->forgetCatalogue();
+        Vel::DialogService::error(e.message(), m_parent);
+        return nullptr;
+    }
+    // The statement may have changed tables or columns.
+    m_connection->forgetCatalogue();
+    return query;
+}

@@ -1,0 +1,42 @@
+#include "AccessCodeCommand.h"
+#include "TForm1.h"
+#include "TForm2.h"
+
+#include <framework/TDMObj.h>
+
+#include <platform/Application.h>
+#include <platform/DialogService.h>
+#include <platform/VelmoraError.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--set-access-code") == 0)
+        return AccessCodeCommand::run(stdin, stderr);
+    if (argc > 1) {
+        std::fputs("用法：Dictseed [--set-access-code]\n", stderr);
+        return 2;
+    }
+
+    Vel::Application app(argc, argv);
+
+    TForm2 prompt;
+    do {
+        Vel::DialogService::exec(&prompt);
+    } while (prompt.outcome() == TForm2::Open);
+    if (prompt.outcome() != TForm2::Accepted)
+        return 0;
+
+    std::unique_ptr<TForm1> window;
+    try {
+        window = std::make_unique<TForm1>(CreateDataModule(&app));
+    } catch (const Vel::VelmoraError &e) {
+        Vel::DialogService::error(e.message());
+        return 1;
+    }
+    window->showMaximized();
+    return app.exec();
+}
