@@ -14,10 +14,9 @@ namespace KV_FunLib {
 
 namespace {
 
+// Throws Vel::DatabaseError when the module has no data module alive.
 Vel::SqlQuery &currentQuery()
 {
-    if (!DMObj)
-        throw Vel::DatabaseError(QStringLiteral("数据模块未创建，无法访问数据库"));
     return *DMObj->q_tmp;
 }
 

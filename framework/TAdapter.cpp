@@ -47,7 +47,7 @@ IRecordInterFace *TAdapter::CreateRecordObject(const QString &tableName)
             continue;
         if (!kind.make)
             return nullptr;
-        m_made.push_back(kind.make());
+        m_made.push_back(kind.make(m_dataModule.get()));
         return m_made.back().get();
     }
     return nullptr;

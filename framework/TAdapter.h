@@ -13,11 +13,12 @@ class TDMObj;
 // yet has no maker and answers null like an unknown table.
 //
 // Ownership: the factory owns the data module it was created with and every
-// record object it made; they live as long as the factory.
+// record object it made; they live as long as the factory, and its record
+// objects work on its data module whatever the module's DMObj is later.
 class TAdapter final : public IRecordInterFace
 {
 public:
-    using Maker = std::unique_ptr<IRecordInterFace> (*)();
+    using Maker = std::unique_ptr<IRecordInterFace> (*)(TDMObj *dataModule);
 
     struct Kind
     {
@@ -26,9 +27,11 @@ public:
     };
 
     template<typename Record>
-    static std::unique_ptr<IRecordInterFace> make()
+    static std::unique_ptr<IRecordInterFace> make(TDMObj *dataModule)
     {
-        return std::make_unique<Record>();
+        auto record = std::make_unique<Record>();
+        record->useDataModule(dataModule);
+        return record;
     }
 
     // What every create export does: a new data module, which becomes the
@@ -44,7 +47,7 @@ public:
     bool SaveNewRecord() override;
     bool UpdateRecord(const QString &id) override;
     // The first kind whose name equals the upper-cased table name makes a
-    // new record object on the module's current data module; null otherwise.
+    // new record object on the factory's data module; null otherwise.
     IRecordInterFace *CreateRecordObject(const QString &tableName) override;
     void ShowIdentity() override;
     void NewDocument(const QString &category, const QString &id) override;

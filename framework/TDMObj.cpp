@@ -2,10 +2,13 @@
 
 #include "StorelinkReader.h"
 
+#include <platform/DatabaseError.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
-QPointer<TDMObj> DMObj;
+#include <algorithm>
+
+CurrentDataModule DMObj;
 
 TDMObj::TDMObj(QObject *owner)
     : QObject(owner)
@@ -29,6 +32,29 @@ void TDMObj::DataModuleCreate()
     ADOConnection->close();
     ADOConnection->setConnectionString(StorelinkReader::connectionString());
     ADOConnection->open();
+}
+
+CurrentDataModule &CurrentDataModule::operator=(TDMObj *dataModule)
+{
+    std::erase_if(m_live, [dataModule](const QPointer<TDMObj> &dm) { return dm.isNull() || dm == dataModule; });
+    if (dataModule)
+        m_live.emplace_back(dataModule);
+    return *this;
+}
+
+TDMObj *CurrentDataModule::data() const
+{
+    while (!m_live.empty() && m_live.back().isNull())
+        m_live.pop_back();
+    return m_live.empty() ? nullptr : m_live.back().data();
+}
+
+TDMObj *CurrentDataModule::operator->() const
+{
+    TDMObj *dm = data();
+    if (!dm)
+        throw Vel::DatabaseError(QStringLiteral("数据模块未创建，无法访问数据库"));
+    return dm;
 }
 
 TDMObj *CreateDataModule(QObject *owner)

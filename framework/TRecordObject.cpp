@@ -537,6 +537,11 @@ bool TRecordObject::DeleteDetail3(const QString &)
     return true;
 }
 
+void TRecordObject::useDataModule(TDMObj *dataModule)
+{
+    DataModule = dataModule;
+}
+
 TDMObj *TRecordObject::dataModule() const
 {
     if (!DataModule)
@@ -591,6 +596,34 @@ void TRecordObject::fillParams(Vel::SqlQuery &query)
         Vel::SqlParam &param = query.param(i);
         if (const QWidget *control = controls.find(param.name()))
             ControlBinding::save(control, param);
+    }
+}
+
+void TRecordObject::SetReadOnlyView(const QString &id)
+{
+    // The statement serves for its column list; an empty result is fine.
+    Vel::SqlQuery &q = *dataModule()->q_tmp;
+    q.close();
+    q.setSql(QStringLiteral("select * from %1 where B_ID=:B_ID").arg(MainView));
+    q.paramByName(QStringLiteral("B_ID")).setString(id);
+    q.open();
+    const FormControls controls(BoundForm);
+    for (const QString &field : q.fieldNames()) {
+        if (QWidget *control = controls.find(field))
+            control->setEnabled(false);
+    }
+    const std::pair<const QString &, Vel::TreeList *> grids[] = {
+        {Detail1View, DetailList1}, {Detail2View, DetailList2}, {Detail3View, DetailList3}};
+    for (const auto &[view, grid] : grids) {
+        if (view.isEmpty() || !grid)
+            continue;
+        grid->closeEditor();
+        for (Vel::TreeListColumn *column : grid->columns())
+            column->setReadOnly(true);
+        QPalette palette = grid->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        grid->setPalette(palette);
+        grid->setPopupMenu(nullptr);
     }
 }
 

@@ -33,8 +33,9 @@ struct DetailLink
 // same name, and builds its insert and update statements from the table's
 // own column list. Kinds derive from it.
 //
-// The object does not own its form or its data module; it takes the
-// module's current DMObj when it is made and keeps that one.
+// The object does not own its form or its data module. It takes the
+// module's current DMObj when it is made; its maker (a factory, a form)
+// hands it the data module it is to use instead.
 class TRecordObject : public IRecordInterFace
 {
 public:
@@ -63,6 +64,12 @@ public:
     // a previously bound form gets its handling back.
     void AttachForm(QWidget *form);
     QWidget *boundForm() const { return BoundForm; }
+
+    // Turns the bound form into a read-only view: every control named like
+    // a column of MainView is disabled (its button with it), and every detail
+    // grid with a view gets read-only columns in the colour of inactive areas
+    // and loses its pop-up menu. The form itself must refuse to save.
+    void SetReadOnlyView(const QString &id);
 
     // Loads MainView's row into the controls (no row: every control empty)
     // and makes the key read-only.
@@ -106,6 +113,7 @@ public:
 
     // Throws Vel::DatabaseError when the data module has gone.
     TDMObj *dataModule() const;
+    void useDataModule(TDMObj *dataModule);
 
     QString MainTable;  // written by inserts and updates
     QString MainView;   // the master row is loaded from here

@@ -56,6 +56,19 @@ void RenumberColumn(Vel::TreeListColumn *Column, Vel::TreeList *TreeList)
         TreeList->setCell(row, Column->index(), QString::number(row + 1));
 }
 
+void AppendNode(Vel::TreeList *TreeList)
+{
+    TreeList->closeEditor();
+    const int row = TreeList->appendRow();
+    TreeList->setFocusedRow(row);
+    for (Vel::TreeListColumn *column : TreeList->columnsInDisplayOrder(true)) {
+        if (!column->isReadOnly()) {
+            TreeList->setFocusedColumn(column);
+            break;
+        }
+    }
+}
+
 void MoveNodeUp(Vel::TreeList *TreeList)
 {
     const int row = TreeList->focusedRow();

@@ -8,8 +8,8 @@ class TreeListColumn;
 } // namespace Vel
 
 // Grid routines of the routine library. The layout routines work on the
-// module's current data module (DMObj) and its q_tmp; database errors
-// propagate to the caller.
+// module's current data module (DMObj) and its q_tmp; with none alive, and
+// on database errors, they throw to the caller.
 
 // Captions, widths, visibility and display order of TreeList's columns from
 // the column dictionary rows of TableName. Rows naming no column are skipped;
@@ -22,6 +22,9 @@ void SaveColumnLayout(const QString &TableName, Vel::TreeList *TreeList);
 
 // Writes 1, 2, 3 ... into Column of the rows, in row order.
 void RenumberColumn(Vel::TreeListColumn *Column, Vel::TreeList *TreeList);
+
+// Appends an empty row and focuses its first editable column.
+void AppendNode(Vel::TreeList *TreeList);
 
 // Row commands on the focused row; without one (or at the edge) they do
 // nothing, except InsertNode, which then appends a row.

@@ -35,3 +35,8 @@ QString TCustfrm::reportModuleName() const
 {
     return QStringLiteral("客户资料");
 }
+
+bool TCustfrm::f3Picks() const
+{
+    return true;
+}

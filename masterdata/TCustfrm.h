@@ -20,6 +20,7 @@ protected:
     void bindRecordObject(TMasterRecordObject &record) override;
     QString categoryTable() const override;
     QString reportModuleName() const override;
+    bool f3Picks() const override;
 
 private:
     std::unique_ptr<Ui::TCustfrm> ui;

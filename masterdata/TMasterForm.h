@@ -1,55 +1,29 @@
 #pragma once
 
-#include <QDialog>
+#include <framework/TRecordForm.h>
+
 #include <QString>
 
 #include <memory>
 
-class QLineEdit;
 class TMasterRecordObject;
 
-namespace Vel {
-class ClickEdit;
-class TreeList;
-} // namespace Vel
-
-// What every master-data record form shares: its record object, the
-// toolbar (new, save, copy, preview, exit), the modified flag and the
-// question before a change is dropped, the help code of the name, the
-// common-value and category picks, the mail and web links and the detail
-// grids' pop-up menus. A kind derives with its .ui layout, its record
-// object and its tables; CreateForRecord builds and loads it.
-//
-// The form owns its record object. A save that fails leaves mode, key and
-// modified flag as they were, and a close that would drop a change that
-// could not be saved keeps the form open.
-class TMasterForm : public QDialog
+// What the master-data record forms add to the record-form base: the start
+// id and category, the toolbar with "新增", the category choice, the key
+// with "复制" behind it, the help code of the name, the common-value picks
+// of the kind's pick edits, the mail and web links, the detail grids' pop-up
+// menus and the report hand-over of a master kind. A kind derives with its
+// .ui layout, its record object and its tables.
+class TMasterForm : public TRecordForm
 {
     Q_OBJECT
 
 public:
     ~TMasterForm() override;
 
-    // mode "new" in any letter case prepares a new record in category;
-    // any other mode loads record id. Errors of loading end the form.
-    template<typename Form>
-    static Form *CreateForRecord(QWidget *owner, const QString &mode, const QString &id, const QString &category)
-    {
-        std::unique_ptr<Form> form(new Form(owner));
-        form->startRecord(mode, id, category);
-        return form.release();
-    }
-
-    bool isModified() const { return Modified; }
-    TMasterRecordObject *recordObject() const { return RecordObj.get(); }
+    TMasterRecordObject *recordObject() const;
     QString startId() const { return StartID; }
     QString startCategory() const { return StartCate; }
-
-    // The toolbar's commands. saveRecord is true when the record was written.
-    bool saveRecord();
-    void newRecord();
-    void copyRecord();
-    void preview();
 
 protected:
     explicit TMasterForm(QWidget *owner);
@@ -58,28 +32,28 @@ protected:
     // Tables, views and grids of the record object.
     virtual void bindRecordObject(TMasterRecordObject &record) = 0;
     virtual QString categoryTable() const = 0;
-    // The report centre's module name of the kind.
-    virtual QString reportModuleName() const = 0;
     // The grid whose "保存设定" stores its layout; null for none.
     virtual Vel::TreeList *layoutGrid() const;
+    // The preview button's name in the kind's .ui.
+    virtual const char *previewButton() const;
+    // Every plain pick edit but the category: its button picks from the
+    // field's common values. F3 does too only where the kind says so.
+    QList<Vel::ClickEdit *> commonValuePicks() const override;
+
+    void startRecord(const QString &mode, const QString &id, const QString &category) override;
+    std::unique_ptr<TRecordObject> makeRecord() const final;
+    void bindRecord(TRecordObject &record) final;
+    QList<ToolButton> toolButtons() const override;
+    void prepareNewRecord(const QString &id, const QString &category) override;
+    QString copiedKey(const QString &key) const override;
+    void setUpGrid(Vel::TreeList *grid) override;
+    ReportQueries prepareReport(const QString &key) override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void startRecord(const QString &mode, const QString &id, const QString &category);
-    void connectToolbar();
-    void watchControls();
-    void watchGrid(Vel::TreeList *grid);
-    void pickCommonValue(Vel::ClickEdit *edit);
     void chooseCategory();
-    bool confirmDropChanges();
-    void setKeyEditable(bool editable);
-    QLineEdit *keyEdit() const;
-    void setModified() { Modified = true; }
 
     QString StartID;
     QString StartCate;
-    bool Modified = false;
-    std::unique_ptr<TMasterRecordObject> RecordObj;
 };

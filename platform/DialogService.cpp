@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,16 +78,29 @@ QString windowTitle()
                                                             : QApplication::applicationDisplayName();
 }
 
+// A box is as wide as its text; a short text would cut the title off.
+void keepTitleWhole(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int frame = 120; // window buttons and icon of the title bar
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + frame;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 QMessageBox::StandardButton DialogService::message(Kind kind, const QString &text,
                                                    QMessageBox::StandardButtons buttons,
                                                    QMessageBox::StandardButton defaultButton,
-                                                   QWidget *parent)
+                                                   QWidget *parent, const QString &title)
 {
     State &s = state();
+    const QString caption = title.isEmpty() ? windowTitle() : title;
     if (s.scripted) {
-        Shown record{kind, text, windowTitle()};
+        Shown record{kind, text, caption};
         QMessageBox::StandardButton answer = defaultButton;
         if (answer == QMessageBox::NoButton) {
             // Like Escape: the single button, or No/Cancel.
@@ -109,9 +123,10 @@ QMessageBox::StandardButton DialogService::message(Kind kind, const QString &tex
         return answer;
     }
 
-    QMessageBox box(iconOf(kind), windowTitle(), text, buttons, parent);
+    QMessageBox box(iconOf(kind), caption, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    keepTitleWhole(box);
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -45,10 +45,11 @@ public:
         std::function<void(QDialog *)> action; // fills fields, then accepts or rejects
     };
 
+    // The title is the program's unless one is given.
     static QMessageBox::StandardButton message(Kind kind, const QString &text,
                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
-                                               QWidget *parent = nullptr);
+                                               QWidget *parent = nullptr, const QString &title = {});
 
     // Shows the dialog modally and returns its result code.
     static int exec(QDialog *dialog);

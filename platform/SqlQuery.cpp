@@ -91,6 +91,14 @@ void SqlQuery::dropStatement()
     m_prepared = false;
 }
 
+void SqlQuery::assignStatement(const SqlQuery &other)
+{
+    if (&other == this)
+        return;
+    setSql(other.m_sql);
+    m_params = other.m_params;
+}
+
 // Rewrites ":name" placeholders to positional ones, skipping quoted text,
 // comments and PostgreSQL "::" casts.
 void SqlQuery::parseParams()

@@ -44,6 +44,11 @@ public:
     SqlParam *findParam(const QString &name);
     QList<SqlParam> params() const { return m_params; }
 
+    // Takes over other's statement and parameters (names, types, values),
+    // not its rows or its connection: how a window that was handed another
+    // module's query keeps its own copy. This query is left closed.
+    void assignStatement(const SqlQuery &other);
+
     // Runs a statement that returns rows and reads them; throws DatabaseError.
     void open();
     // Runs a statement that returns rows and hands back the forward-only

@@ -104,7 +104,8 @@ bool StoredSelect::isSingleSelect(const QString &sql)
         code = code.chopped(1).trimmed();
     if (code.contains(u';'))
         return false;
-    static const QRegularExpression select(QStringLiteral("^select\\b"),
+    // A leading WITH is a query too; the read-only run refuses any write in it.
+    static const QRegularExpression select(QStringLiteral("^(select|with)\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
     return select.match(code).hasMatch();
 }

@@ -322,9 +322,22 @@ void TreeList::onSectionResized(int section, int, int newSize)
         c->m_width = newSize;
 }
 
+namespace {
+constexpr char popupOwnerProperty[] = "velPopupOwner";
+}
+
 void TreeList::setPopupMenu(QMenu *menu)
 {
     m_popupMenu = menu;
+    if (menu)
+        menu->setProperty(popupOwnerProperty, QVariant::fromValue(QPointer<QObject>(this)));
+}
+
+TreeList *TreeList::popupOwner(const QMenu *menu)
+{
+    if (!menu)
+        return nullptr;
+    return qobject_cast<TreeList *>(menu->property(popupOwnerProperty).value<QPointer<QObject>>().data());
 }
 
 QMenu *TreeList::popupMenu() const
@@ -342,6 +355,7 @@ void TreeList::contextMenuEvent(QContextMenuEvent *event)
     const QModelIndex at = indexAt(viewport()->mapFromGlobal(event->globalPos()));
     if (at.isValid())
         setCurrentIndex(at);
+    m_popupMenu->setProperty(popupOwnerProperty, QVariant::fromValue(QPointer<QObject>(this)));
     m_popupMenu->popup(event->globalPos());
     event->accept();
 }

@@ -78,8 +78,12 @@ public:
     void sortRows(TreeListColumn *column, Qt::SortOrder order);
 
     // The pop-up menu shown on a right click; null removes it. Not owned.
+    // One menu may serve several grids.
     void setPopupMenu(QMenu *menu);
     QMenu *popupMenu() const;
+    // The grid that last showed menu (before any showing, the grid it was
+    // last given to); null for a menu of no grid.
+    static TreeList *popupOwner(const QMenu *menu);
 
     // The grid that w is, or whose in-place editor w is; null otherwise.
     static TreeList *owningGrid(QWidget *w);

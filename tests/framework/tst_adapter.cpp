@@ -100,7 +100,7 @@ void tst_Adapter::matchesTableNamesInAnyCase()
 
 void tst_Adapter::everyCreateMakesANewDataModule()
 {
-    const std::unique_ptr<TAdapter> first(TAdapter::create(testKinds));
+    std::unique_ptr<TAdapter> first(TAdapter::create(testKinds));
     TDMObj *firstModule = DMObj;
     auto *early = static_cast<TestRecord *>(first->CreateRecordObject(QStringLiteral("t_record")));
     QCOMPARE(early->DataModule.data(), firstModule);
@@ -111,15 +111,19 @@ void tst_Adapter::everyCreateMakesANewDataModule()
     QCOMPARE(early->DataModule.data(), firstModule);
     QCOMPARE(early->dataModule()->q_tmp->connection(), firstModule->ADOConnection);
 
-    // An object made now takes the module's current data module.
+    // An object made now by the older factory still takes that factory's module.
     auto *late = static_cast<TestRecord *>(first->CreateRecordObject(QStringLiteral("t_record")));
-    QCOMPARE(late->DataModule.data(), DMObj.data());
+    QCOMPARE(late->DataModule.data(), firstModule);
 
-    // The data module goes with its factory; its objects then refuse to work.
+    // The younger factory goes: the older one's objects keep working, and
+    // the module's current data module is the older one again.
     second.reset();
+    QCOMPARE(DMObj.data(), firstModule);
+    QCOMPARE(late->dataModule(), firstModule);
+    QVERIFY(late->dataModule()->ADOConnection->isOpen());
+
+    first.reset();
     QVERIFY(DMObj.isNull());
-    QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, late->dataModule());
-    QCOMPARE(early->dataModule(), firstModule);
 }
 
 void tst_Adapter::factoryLeavesRecordOperationsAbstract_data()

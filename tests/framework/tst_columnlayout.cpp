@@ -33,6 +33,7 @@ private slots:
     void saveWritesDisplayOrder();
     void saveSkipsColumnsWithoutRow();
     void saveFailureShowsNoSuccess();
+    void withoutDataModuleLayoutsFail();
     void applyRestoresTheLayout();
     void saveThenApplyRoundTrips();
 
@@ -148,6 +149,17 @@ void tst_ColumnLayout::saveFailureShowsNoSuccess()
     grid.setColumnSpecs({"a|甲|"});
     DMObj->ADOConnection->close();
     QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, SaveColumnLayout(Table, &grid));
+    QVERIFY(Vel::DialogService::takeShown().isEmpty());
+}
+
+void tst_ColumnLayout::withoutDataModuleLayoutsFail()
+{
+    m_owner.reset();
+    TreeList grid;
+    grid.setColumnSpecs({"a|甲|"});
+    QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, ApplyColumnLayout(Table, &grid));
+    QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, SaveColumnLayout(Table, &grid));
+    QCOMPARE(grid.column(0)->caption(), QStringLiteral("甲"));
     QVERIFY(Vel::DialogService::takeShown().isEmpty());
 }
 

@@ -1,3 +1,4 @@
+#include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -20,6 +21,7 @@ private slots:
     void connectsThroughStorelink();
     void twoDataModulesOwnTwoConnections();
     void releasedWithItsOwner();
+    void releasedLatestFallsBackToTheOneBefore();
     void missingSqliteFileIsNotCreated();
     void unreachableServerIsReported();
     void databaseWithoutSystemTablesNamesTheTool();
@@ -44,13 +46,7 @@ void tst_DataModule::init()
 
 int tst_DataModule::serverConnections()
 {
-    Vel::SqlConnection probe;
-    probe.setConnectionString(m_db->connectionString());
-    probe.open();
-    Vel::SqlQuery q(&probe);
-    q.setSql(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()"));
-    q.open();
-    return int(q.field(0).asInteger()) - 1;
+    return SqlFixture(*m_db).otherServerConnections();
 }
 
 void tst_DataModule::connectsThroughStorelink()
@@ -102,6 +98,29 @@ void tst_DataModule::releasedWithItsOwner()
     QVERIFY(DMObj.isNull());
     if (pg)
         QTRY_COMPARE(serverConnections(), before);
+}
+
+// Windows close in any order: the module's current data module is always the
+// newest that is still alive.
+void tst_DataModule::releasedLatestFallsBackToTheOneBefore()
+{
+    auto first = std::make_unique<QObject>();
+    auto second = std::make_unique<QObject>();
+    auto third = std::make_unique<QObject>();
+    TDMObj *a = CreateDataModule(first.get());
+    TDMObj *b = CreateDataModule(second.get());
+    TDMObj *c = CreateDataModule(third.get());
+    QCOMPARE(DMObj.data(), c);
+    third.reset();
+    QCOMPARE(DMObj.data(), b);
+    DMObj = a; // made current again on purpose
+    QCOMPARE(DMObj.data(), a);
+    first.reset();
+    QCOMPARE(DMObj.data(), b);
+    QCOMPARE(DMObj->q_tmp->connection(), b->ADOConnection);
+    second.reset();
+    QVERIFY(DMObj.isNull());
+    QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, DMObj->q_tmp);
 }
 
 void tst_DataModule::missingSqliteFileIsNotCreated()

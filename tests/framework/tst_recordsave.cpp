@@ -579,6 +579,13 @@ void tst_RecordSave::deleteRule_data()
     QTest::newRow("other parameter") << true << "select 1 from t_bill where b_id=:b_id and b_name=:name" << false
                                      << notSelect;
     QTest::newRow("without the key") << true << "select 1 from t_bill" << false << notSelect;
+    QTest::newRow("with, then select") << true
+                                       << "with lines as (select Father from t_billsub) select 1 from lines where Father=:b_id"
+                                       << false << inUse;
+    QTest::newRow("with that writes") << true
+                                      << "with gone as (delete from t_billsub where Father=:b_id returning Father) "
+                                         "select * from gone"
+                                      << false << "表 t_bill 的删除规则无法执行";
     QTest::newRow("select that writes") << true << "select * into t_stolen from t_bill where b_id=:b_id" << false
                                         << "表 t_bill 的删除规则无法执行";
 }
@@ -603,6 +610,7 @@ void tst_RecordSave::deleteRule()
     if (!shown.isEmpty())
         QVERIFY2(messages.first().text.startsWith(shown), qPrintable(messages.first().text));
     QCOMPARE(count(QStringLiteral("select count(*) from t_bill")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from t_billsub")), 1);
     QVERIFY(!m_bill->record->dataModule()->ADOConnection->hasTable(QStringLiteral("t_stolen")));
 }
 

@@ -588,13 +588,13 @@ void tst_CustomerForm::missingPickwellAndPrinthallDoNothing()
     QVERIFY(form->close());
 }
 
-// The lead looks at customerform.png beside the test program.
+// customerform.png lands in the test's output folder (its working directory).
 void tst_CustomerForm::screenshotIsNotBlank()
 {
     const auto form = open(QStringLiteral("mod"), QStringLiteral("C001"));
     form->resize(820, 420);
     const QImage image = form->grab().toImage();
-    QVERIFY(image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/customerform.png")));
+    QVERIFY(image.save(QDir::current().filePath(QStringLiteral("customerform.png"))));
     const QRgb background = image.pixel(image.width() - 2, image.height() - 2);
     int inked = 0;
     for (int y = 0; y < image.height(); y += 2) {

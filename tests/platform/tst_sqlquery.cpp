@@ -294,22 +294,38 @@ void tst_SqlQuery::fieldsByNameWithoutCase()
     QVERIFY_THROWS_EXCEPTION(DatabaseError, q.fieldByName(QStringLiteral("missing")));
 }
 
+// A report window keeps a guard on the caller's query and copies its
+// statement onto a connection of its own; the caller's query may go first.
 void tst_SqlQuery::handOverCopiesSqlAndValues()
 {
-    SqlQuery q(m_conn.get());
-    const QString sql = QStringLiteral("select * from t_probe where b_id=:b_id");
-    q.setSql(sql);
-    q.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("x"));
-    const QList<SqlParam> copy = q.params();
+    SqlQuery insert(m_conn.get());
+    insert.setSql(QStringLiteral("insert into t_probe (b_id, d) values ('x', '2024-03-05')"));
+    insert.execSql();
 
-    SqlQuery other(m_conn.get());
-    other.setSql(q.sql());
-    for (const SqlParam &p : copy)
-        other.paramByName(p.name()).setValue(p.value());
-    QCOMPARE(other.sql(), sql);
-    QCOMPARE(other.paramByName(QStringLiteral("B_ID")).value().toString(), QStringLiteral("x"));
-    other.open();
-    QVERIFY(other.isEmpty());
+    auto callers = std::make_unique<SqlConnection>();
+    callers->setConnectionString(m_db->connectionString());
+    callers->open();
+    auto *handed = new SqlQuery(callers.get(), callers.get());
+    const QString sql = QStringLiteral("select * from t_probe where b_id=:b_id and d=:d");
+    handed->setSql(sql);
+    handed->paramByName(QStringLiteral("b_id")).setString(QStringLiteral("X"));
+    handed->paramByName(QStringLiteral("d")).setDate(QDate(2024, 3, 5));
+    handed->open();
+    const QPointer<SqlQuery> guard(handed);
+
+    SqlQuery copy(m_conn.get());
+    copy.assignStatement(*guard);
+    QCOMPARE(copy.sql(), sql);
+    QVERIFY(!copy.isActive());
+    QCOMPARE(copy.paramCount(), 2);
+    QCOMPARE(copy.paramByName(QStringLiteral("B_ID")).value().toString(), QStringLiteral("X"));
+    QCOMPARE(copy.paramByName(QStringLiteral("d")).dataType(), handed->paramByName(QStringLiteral("d")).dataType());
+
+    callers.reset();
+    QVERIFY(guard.isNull());
+    copy.open();
+    QCOMPARE(copy.recordCount(), 1);
+    QCOMPARE(copy.connection(), m_conn.get());
 }
 
 void tst_SqlQuery::transactionRollsBack()

@@ -32,7 +32,9 @@ void tst_StoredSelect::singleSelect_data()
     QTest::newRow("two statements") << "select 1; delete from t" << false;
     QTest::newRow("second statement after a comment") << "select 1 /* ; */; drop table t" << false;
     QTest::newRow("a word that starts with select") << "selector from t" << false;
-    QTest::newRow("with clause") << "with x as (delete from t returning *) select * from x" << false;
+    // A WITH query passes the syntax check; the read-only run refuses its writes.
+    QTest::newRow("with clause") << "with x as (select a from t) select * from x" << true;
+    QTest::newRow("a word that starts with with") << "without from t" << false;
 }
 
 void tst_StoredSelect::singleSelect()

@@ -40,3 +40,8 @@ QVariant SqlFixture::value(const QString &sql, const QVariantList &params)
     q.open();
     return q.eof() ? QVariant() : q.field(0).value();
 }
+
+int SqlFixture::otherServerConnections()
+{
+    return value(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()")).toInt() - 1;
+}

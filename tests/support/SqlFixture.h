@@ -23,6 +23,9 @@ public:
     void exec(const QString &sql, const QVariantList &params = {});
     // The first column of the first row; a null QVariant when there is none.
     QVariant value(const QString &sql, const QVariantList &params = {});
+    // PostgreSQL: the server's connections to this database other than the
+    // fixture's own.
+    int otherServerConnections();
 
 private:
     std::unique_ptr<Vel::SqlConnection> m_connection;

@@ -168,6 +168,8 @@ void tst_CategoryTree::blankCodeKeepsTheDialogOpen()
     const QList<DialogService::Shown> shown = DialogService::takeShown();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(0).text, QStringLiteral("请输入编码"));
+    QCOMPARE(shown.at(0).title, QStringLiteral("警告"));
+    QCOMPARE(shown.at(0).kind, DialogService::Kind::Warning);
     QCOMPARE(shown.at(1).kind, DialogService::Kind::Dialog);
     // An empty name is accepted.
     QCOMPARE(m_sql->value(QStringLiteral("select count(*) from t_item_bmfl where b_id='05'")).toInt(), 1);

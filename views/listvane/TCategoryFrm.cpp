@@ -50,7 +50,7 @@ void TCategoryFrm::accept()
 {
     if (ui->bm_b->text().trimmed().isEmpty()) {
         Vel::DialogService::message(Vel::DialogService::Kind::Warning, QStringLiteral("请输入编码"),
-                                    QMessageBox::Ok, QMessageBox::Ok, this);
+                                    QMessageBox::Ok, QMessageBox::Ok, this, QStringLiteral("警告"));
         ui->bm_b->setFocus();
         return;
     }

@@ -14,6 +14,8 @@
 #include <platform/Application.h>
 #include <platform/DatabaseError.h>
 #include <platform/DialogService.h>
+#include <platform/LibraryLoader.h>
+#include <platform/ModuleEntries.h>
 #include <platform/RecordBroadcaster.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
@@ -70,6 +72,7 @@ TKVView::TKVView(const QString &tableName, const QString &categoryTable, const Q
     on(ui->SpeedButton3, &QAbstractButton::clicked, &TKVView::DeleteRecord);
     on(ui->MPopDelRecord, &QAction::triggered, &TKVView::DeleteRecord);
     on(ui->SpeedButton4, &QAbstractButton::clicked, &TKVView::Filter);
+    on(ui->SpeedButton5, &QAbstractButton::clicked, &TKVView::Print);
     on(ui->SpeedButton7, &QAbstractButton::clicked, &TKVView::closeWindow);
     on(ui->N4, &QAction::triggered, &TKVView::SaveGridLayout);
     const auto category = [this](QAction *action, void (CategoryCommands::*command)()) {
@@ -257,6 +260,18 @@ void TKVView::SaveGridLayout()
 {
     GridLayout(m_dataModule->ADOConnection, TableName).save(ui->vgrid, *m_model);
     DialogService::information(QStringLiteral("设定成功!"), this);
+}
+
+// The report centre gets the listing's statement in all three places; it
+// copies it, and guards the query, which closes with this window.
+void TKVView::Print()
+{
+    Vel::LibraryLoader printhall(QStringLiteral("Printhall"));
+    const auto report = printhall.entry<Vel::Entries::NewOrModReport>("NewOrModReport");
+    if (!report)
+        return;
+    printhall.keepLoaded();
+    report(windowTitle(), ListQuery, ListQuery, ListQuery);
 }
 
 void TKVView::MoveRecord(QTreeWidgetItem *node, const QString &recordId)

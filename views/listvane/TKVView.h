@@ -53,6 +53,7 @@ private:
     void OpenRecord();
     void DeleteRecord();
     void SaveGridLayout();
+    void Print();
     void MoveRecord(QTreeWidgetItem *node, const QString &recordId);
     void WMRecordChanged(const QString &recordId);
     void closeWindow();
