@@ -702,19 +702,26 @@ bool TRecordObject::loadDetailGrid(Vel::TreeList *grid, const QString &view, con
             blobFields << i;
     }
 
+    // The rows go in as one batch: one notification for the grid, not one per row.
+    QList<QStringList> rows;
+    rows.reserve(q.recordCount());
+    QList<DetailBlobs::Bytes> rowBlobs;
     for (q.first(); !q.eof(); q.next()) {
         QStringList cells;
         cells.reserve(fieldOfColumn.size());
         for (int field : std::as_const(fieldOfColumn))
             cells << q.field(field).asString();
-        const int row = grid->appendRow(cells);
+        rows << cells;
         DetailBlobs::Bytes blobs;
         for (int field : std::as_const(blobFields)) {
             if (!q.field(field).isNull())
                 blobs.insert(q.fieldName(field).toLower(), q.field(field).asBytes());
         }
-        m_detailBlobs.keep(grid, row, blobs);
+        rowBlobs << blobs;
     }
+    const int first = grid->appendRows(rows);
+    for (int i = 0; i < rowBlobs.size(); ++i)
+        m_detailBlobs.keep(grid, first + i, rowBlobs.at(i));
     return true;
 }
 

@@ -43,6 +43,7 @@ TKVView::TKVView(const QString &tableName, const QString &categoryTable, const Q
     ui->setupUi(this);
     setWindowTitle(caption);
     m_dataModule = CreateDataModule(this);
+    ListQuery = new Vel::SqlQuery(m_dataModule->ADOConnection, this);
     m_model = new ListGridModel(m_dragToken, this);
     connect(m_model, &Vel::PagedListModel::countChanged, this, &TKVView::ShowRecordCount);
     connect(m_model, &Vel::PagedListModel::readFailed, this,
@@ -183,6 +184,10 @@ void TKVView::openList(const QString &sql, const QVariantMap &params)
     m_listSql = sql;
     m_listParams = params;
     m_model->setQuery(m_dataModule->ADOConnection, TableName, sql, params);
+    // The report centre prints the listing from the statement and its values.
+    ListQuery->setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        ListQuery->paramByName(it.key()).setValue(it.value());
 }
 
 void TKVView::ShowRecordCount()
