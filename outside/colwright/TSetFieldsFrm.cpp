@@ -187,6 +187,8 @@ bool TSetFieldsFrm::save()
         return false;
     }
     m_changedRows.clear();
+    // Whoever reads the dictionary next reads the catalogue afresh too.
+    Vel::SqlConnection::forgetCatalogue();
     return true;
 }
 
@@ -205,6 +207,8 @@ bool TSetFieldsFrm::settle()
         == QMessageBox::Yes)
         return save();
     m_changedRows.clear();
+    // Whoever reads the dictionary next reads the catalogue afresh too.
+    Vel::SqlConnection::forgetCatalogue();
     return true;
 }
 
