@@ -26,11 +26,15 @@ std::unique_ptr<Vel::SqlQuery> SqlBox::run(const QString &sql)
     auto query = std::make_unique<Vel::SqlQuery>(m_connection);
     query->setSql(sql);
     try {
-        if (!select)
+        if (select) {
+            // Unasked means unchanged: a SELECT that would write (SELECT INTO,
+            // a function with side effects) fails instead.
+            Vel::StoredSelect::open(*query);
+        } else {
             m_connection->beginTransaction();
-        query->open();
-        if (!select)
+            query->open();
             m_connection->commit();
+        }
     } catch (const Vel::DatabaseError &e) {
         if (m_connection->inTransaction())
             m_connection->rollback();

@@ -12,7 +12,7 @@ class SqlQuery;
 } // namespace Vel
 
 // Runs what the user typed into the SQL box, on the tool's own connection.
-// One SELECT runs as it is; anything else is run only after the user agrees,
+// One SELECT runs read-only without a question; anything else is run only after the user agrees,
 // inside a transaction that a failure rolls back. Errors show the database's
 // message.
 class SqlBox

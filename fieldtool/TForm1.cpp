@@ -63,8 +63,7 @@ TForm1::TForm1(TDMObj *dataModule, QWidget *parent)
     connect(m_ui->Button3, &QPushButton::clicked, this, &QWidget::close);
 
     connect(m_ui->ListBox2, &QListWidget::currentRowChanged, this, &TForm1::ListBox2Click);
-    const QList<QRadioButton *> styleButtons{m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3,
-                                             m_ui->RadioButton4, m_ui->RadioButton5};
+    const QList<QRadioButton *> styleButtons = this->styleButtons();
     for (int i = 0; i < styleButtons.size(); ++i) {
         connect(styleButtons.at(i), &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
@@ -285,10 +284,14 @@ void TForm1::SaveStyles()
     StyleFile::save(m_styles, m_ui->Memo1->toPlainText(), m_ui->Memo2->toPlainText());
 }
 
+QList<QRadioButton *> TForm1::styleButtons() const
+{
+    return {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3, m_ui->RadioButton4, m_ui->RadioButton5};
+}
+
 int TForm1::selectedStyle() const
 {
-    const QList<QRadioButton *> buttons{m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3,
-                                        m_ui->RadioButton4, m_ui->RadioButton5};
+    const QList<QRadioButton *> buttons = styleButtons();
     for (int i = 0; i < buttons.size(); ++i) {
         if (buttons.at(i)->isChecked())
             return i + 1;
@@ -307,9 +310,7 @@ void TForm1::showStyle(const FillStyle &style)
     m_ui->Edit3->setText(style.fixedValue);
     m_ui->Edit6->setText(style.start);
     m_ui->Edit7->setText(style.step);
-    const QList<QRadioButton *> buttons{m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3,
-                                        m_ui->RadioButton4, m_ui->RadioButton5};
-    buttons.value(style.number - 1, m_ui->RadioButton1)->setChecked(true);
+    styleButtons().value(style.number - 1, m_ui->RadioButton1)->setChecked(true);
     m_showingStyle = false;
 }
 
@@ -379,7 +380,7 @@ QStringList TForm1::ignoredFields() const
     return linesOf(m_ui->Memo1);
 }
 
-std::optional<DictionaryTarget> TForm1::target() const
+std::optional<DictionaryTarget> TForm1::target()
 {
     Vel::SqlConnection *connection = m_dataModule->ADOConnection;
     try {
@@ -388,7 +389,7 @@ std::optional<DictionaryTarget> TForm1::target() const
         connection->checkedColumn(target.table(), target.keyField());
         return target;
     } catch (const Vel::DatabaseError &e) {
-        DialogService::error(e.message(), const_cast<TForm1 *>(this));
+        DialogService::error(e.message(), this);
         return std::nullopt;
     }
 }
@@ -448,13 +449,12 @@ void TForm1::Button4Click()
     });
 }
 
-QString TForm1::singleSelectedTable(const QString &tooMany) const
+QString TForm1::singleSelectedTable(const QString &tooMany)
 {
     const QStringList tables = selectedTables();
     if (tables.size() == 1)
         return tables.first();
-    DialogService::information(tables.isEmpty() ? QStringLiteral("请选中某表！") : tooMany,
-                               const_cast<TForm1 *>(this));
+    DialogService::information(tables.isEmpty() ? QStringLiteral("请选中某表！") : tooMany, this);
     return {};
 }
 

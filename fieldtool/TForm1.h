@@ -14,6 +14,7 @@ class TForm1;
 #include <functional>
 #include <optional>
 
+class QRadioButton;
 class TDMObj;
 class TargetRowsModel;
 class DictionaryOperations;
@@ -66,9 +67,9 @@ private:
 
     QStringList selectedTables() const;
     // The one selected table for a check; empty (after saying so) otherwise.
-    QString singleSelectedTable(const QString &tooMany) const;
+    QString singleSelectedTable(const QString &tooMany);
     // Null after telling the user why the target cannot be used.
-    std::optional<DictionaryTarget> target() const;
+    std::optional<DictionaryTarget> target();
     // Runs an operation on the target, then reloads the grid.
     // False when it failed (the user has been told).
     bool operate(const std::function<void(DictionaryOperations &)> &operation);
@@ -81,6 +82,8 @@ private:
     QStringList ignoredFields() const;
     FillStyle styleOnPage() const;
     void showStyle(const FillStyle &style);
+    // The style buttons, button n standing for style number n + 1.
+    QList<QRadioButton *> styleButtons() const;
     int selectedStyle() const;
     // Fields in the grid's column order.
     QStringList gridFields() const;

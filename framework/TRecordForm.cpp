@@ -159,6 +159,7 @@ void TRecordForm::watchControls()
 void TRecordForm::markModifiedOnEdit(Vel::TreeList *grid)
 {
     connect(grid, &Vel::TreeList::edited, this, &TRecordForm::setModified);
+    connect(grid, &Vel::TreeList::picked, this, &TRecordForm::setModified);
 }
 
 void TRecordForm::renumberOnChange(Vel::TreeList *grid, int column)

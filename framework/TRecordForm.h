@@ -111,7 +111,8 @@ protected:
     virtual QString reportModuleName() const = 0;
     virtual ReportQueries prepareReport(const QString &key) = 0;
 
-    // Building blocks for setUpGrid. A row command acts on the grid that
+    // Building blocks for setUpGrid. A user's cell edit and a selection's
+    // pick raise the modified flag. A row command acts on the grid that
     // opened the menu; it raises the modified flag when marks is true.
     void markModifiedOnEdit(Vel::TreeList *grid);
     void renumberOnChange(Vel::TreeList *grid, int column);

@@ -52,8 +52,13 @@ void MdiWorkspace::fitActiveWindow()
     QMdiArea *mdi = area();
     // The current child is the active one even while the program's window
     // is not the active window of the desktop.
-    QMdiSubWindow *child = mdi ? mdi->currentSubWindow() : nullptr;
-    if (!child)
+    fitWindow(mdi ? mdi->currentSubWindow() : nullptr);
+}
+
+void MdiWorkspace::fitWindow(QMdiSubWindow *child)
+{
+    QMdiArea *mdi = child ? child->mdiArea() : nullptr;
+    if (!mdi)
         return;
     const QSize client = mdi->viewport()->size();
     child->setGeometry(0, 0, client.width() - 5, client.height() - 5);

@@ -26,6 +26,7 @@ public:
     // The current child at the top left, sized to the area less 5 pixels
     // each way; nothing when there is no child.
     static void fitActiveWindow();
+    static void fitWindow(QMdiSubWindow *child);
 };
 
 } // namespace Vel

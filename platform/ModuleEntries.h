@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/qcontainerfwd.h>
+
 // Signatures of the entries that the program resolves by name in the
 // libraries of its directory. A library that provides one of them declares
 // it with exactly this type (a static_assert on decltype keeps both sides in
@@ -10,9 +12,11 @@ class QApplication;
 class QObject;
 class QScreen;
 class QString;
+class QWidget;
 
 namespace Vel {
 class SqlQuery;
+class TreeList;
 }
 
 namespace Vel::Entries {
@@ -39,6 +43,25 @@ using ShowAbout = void (*)(QObject *, const QString &, const QString &, const QS
 // Pickwell SelectDataFromOtherEX (table, field, result): the value picked
 // from the field's common-value list, empty when nothing was picked.
 using SelectDataFromOtherEX = void (*)(const QString &, const QString &, QString &);
+// Pickwell SelectDataFromOther (list parameter): the value picked from that
+// common-value list, empty when nothing was picked.
+using SelectDataFromOther = QString (*)(const QString &);
+// Pickwell SelectDataToForm and TrvSelectDataToForm (module id, target form,
+// selection id, close flag, caption): the picked row goes into the form's
+// controls by the selection's mapping.
+using SelectDataToForm = void (*)(const QString &, QWidget *, const QString &, const QString &, const QString &);
+// Pickwell SelectDataParamToForm: the same with the base statement's
+// parameter values by position.
+using SelectDataParamToForm = void (*)(const QString &, QWidget *, const QString &, const QString &,
+                                       const QString &, const QStringList &);
+// Pickwell SelectDataParamToGrid and TrvSelectDataParamToGrid (module id,
+// target grid, selection id, close flag, caption, parameter values): each
+// picked row goes into a row of the grid.
+using SelectDataParamToGrid = void (*)(const QString &, Vel::TreeList *, const QString &, const QString &,
+                                       const QString &, const QStringList &);
+// Gridcaster settableview (selection id): true when the column settings
+// were confirmed.
+using settableview = bool (*)(const QString &);
 
 // Printhall NewOrModReport (module name, master, detail and sheet query):
 // the queries come prepared, not necessarily open.

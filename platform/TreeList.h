@@ -96,6 +96,9 @@ signals:
     void focusedRowChanged(int row);
     // Rows were added, removed, moved or sorted: the place to renumber.
     void rowsChanged();
+    // A selection dialog wrote the row's cells; edited() is not raised for
+    // them, but the form's data changed.
+    void picked(int row);
 
 protected:
     using QTableView::closeEditor;

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -38,10 +40,15 @@ void StartupReport::write(const TMainFrm *frame, const QString &fileName)
         menus.append(QJsonObject{{QStringLiteral("name"), top->menu()->objectName()}, {QStringLiteral("caption"), top->text()},
                                  {QStringLiteral("items"), items}});
     }
+    QJsonArray windows;
+    const QList<QMdiSubWindow *> children = frame->mdiArea()->subWindowList();
+    for (const QMdiSubWindow *child : children)
+        windows.append(child->windowTitle());
     const QJsonObject report{{QStringLiteral("title"), frame->windowTitle()},
                              {QStringLiteral("visible"), frame->isVisible()},
                              {QStringLiteral("user"), Vel::Session::instance().userId()},
-                             {QStringLiteral("menus"), menus}};
+                             {QStringLiteral("menus"), menus},
+                             {QStringLiteral("windows"), windows}};
     QFile file(fileName);
     if (file.open(QIODevice::WriteOnly))
         file.write(QJsonDocument(report).toJson());

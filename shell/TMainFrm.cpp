@@ -2,6 +2,9 @@
 
 #include "ui_TMainFrm.h"
 
+#include "Edition.h"
+#include "WebSettings.h"
+
 #include <masterdata/Rosterkeep.h>
 #include <outside/greeterpane/Greeterpane.h>
 #include <outside/signgate/Signgate.h>
@@ -15,24 +18,13 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
-namespace {
-
-const QString editionName = QStringLiteral("Velmora 外贸版");
-
-QString webSettingsFile()
-{
-    return Vel::AppPaths::configFile(QStringLiteral("Web.ini"));
-}
-
-} // namespace
-
 TMainFrm::TMainFrm(QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::TMainFrm>())
     , m_commands(this)
 {
     m_ui->setupUi(this);
-    setWindowTitle(QStringLiteral("W/7  -") + editionName);
+    setWindowTitle(QStringLiteral("W/7  -") + editionName());
     Vel::MdiWorkspace::setArea(m_ui->mdiArea);
 
     m_commands.connectMenu(m_ui->MainMenu1);
@@ -74,10 +66,7 @@ void TMainFrm::showEvent(QShowEvent *event)
 
 void TMainFrm::FormShow()
 {
-    const Vel::IniFile settings(webSettingsFile());
-    m_ui->web->setChecked(
-        settings.readString(QStringLiteral("Setup"), QStringLiteral("Show"), QStringLiteral("y")).toUpper()
-        == u"Y");
+    m_ui->web->setChecked(WebSettings::showWebPage());
     ShowWelcome();
 }
 
@@ -112,10 +101,7 @@ void TMainFrm::webClick()
 {
     // The action has already flipped its check mark; only the next start
     // changes.
-    Vel::IniFile settings(webSettingsFile());
-    settings.writeString(QStringLiteral("Setup"), QStringLiteral("Show"),
-                         m_ui->web->isChecked() ? QStringLiteral("y") : QStringLiteral("n"));
-    settings.flush();
+    WebSettings::setShowWebPage(m_ui->web->isChecked());
 }
 
 void TMainFrm::minimizeAllChildren()

@@ -1,5 +1,7 @@
 #include "StartupReport.h"
 #include "TMainFrm.h"
+#include "TPictureFrm.h"
+#include "WebBrowser.h"
 
 #include <outside/linkstarter/Linkstarter.h>
 
@@ -15,6 +17,7 @@
 
 int main(int argc, char **argv)
 {
+    WebBrowser::prepareProcess();
     Vel::Application app(argc, argv);
     ToAutoConnect();
 
@@ -32,6 +35,7 @@ int main(int argc, char **argv)
         return 0;
 
     mainFrm->showMaximized();
+    TPictureFrm::open(mainFrm->menuBar(), mainFrm->mdiArea());
     StartupReport::scheduleIfRequested(mainFrm.get());
     return app.exec();
 }

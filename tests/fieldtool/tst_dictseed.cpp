@@ -9,6 +9,7 @@
 
 #include <framework/TDMObj.h>
 
+#include <platform/DatabaseError.h>
 #include <platform/DialogService.h>
 #include <platform/IniFile.h>
 
@@ -576,6 +577,9 @@ void tst_Dictseed::sqlBox_data()
     QTest::newRow("update declined") << "Button8" << update << QList{QMessageBox::No} << 0;
     QTest::newRow("update confirmed") << "Button8" << update << QList{QMessageBox::Yes} << -1;
     QTest::newRow("update through open") << "Button7" << update << QList{QMessageBox::Yes} << -1;
+    // A statement that only looks like one SELECT is not let write unasked.
+    QTest::newRow("writing select refused")
+        << "Button8" << "select 1 into t_copy from s_columnlib" << QList<QMessageBox::StandardButton>{} << 0;
 }
 
 void tst_Dictseed::sqlBox()
@@ -594,6 +598,13 @@ void tst_Dictseed::sqlBox()
     m_form->findChild<QPushButton *>(button)->click();
 
     const QList<DialogService::Shown> shown = DialogService::takeShown();
+    if (sql.contains(QStringLiteral(" into "))) {
+        // PostgreSQL refuses the write; SQLite knows no SELECT INTO at all.
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, DialogService::Kind::Error);
+        QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, m_sql->value(QStringLiteral("select count(*) from t_copy")));
+        return;
+    }
     QCOMPARE(shown.size(), answers.size());
     if (!answers.isEmpty())
         QCOMPARE(shown.first().kind, DialogService::Kind::Question);

@@ -80,7 +80,7 @@ private slots:
     void newAndEditDocumentOpenTheForm();
     void mailAndWebDoubleClicks();
     void categoryButtonAndF7ChooseCategory();
-    void missingPickwellAndPrinthallDoNothing();
+    void cancelledPickAndMissingPrinthallChangeNothing();
     void screenshotIsNotBlank();
 
 private:
@@ -198,6 +198,7 @@ void tst_CustomerForm::changeThenCloseAsks_data()
     QTest::newRow("name, help code unchanged") << "b_name";
     QTest::newRow("memo") << "b_memo";
     QTest::newRow("grid cell") << "cell";
+    QTest::newRow("grid row picked") << "picked";
     QTest::newRow("grid 新增记录") << "新增记录";
     QTest::newRow("grid 删除记录") << "删除记录";
     QTest::newRow("grid 插入记录") << "插入记录";
@@ -219,6 +220,9 @@ void tst_CustomerForm::changeThenCloseAsks()
     } else if (change == QLatin1String("cell")) {
         contacts->setCell(0, QStringLiteral("ct_name"), QStringLiteral("赵六"));
         emit contacts->edited(0, contacts->columnByName(QStringLiteral("ct_name")));
+    } else if (change == QLatin1String("picked")) {
+        contacts->setCell(0, QStringLiteral("ct_name"), QStringLiteral("赵六"));
+        emit contacts->picked(0);
     } else {
         triggerMenu(contacts, change);
     }
@@ -574,8 +578,9 @@ void tst_CustomerForm::categoryButtonAndF7ChooseCategory()
     QVERIFY(form->close());
 }
 
-// Until the selection and report libraries exist, their commands do nothing.
-void tst_CustomerForm::missingPickwellAndPrinthallDoNothing()
+// A common-value list closed without a pick changes nothing; until the
+// report library exists, preview does nothing.
+void tst_CustomerForm::cancelledPickAndMissingPrinthallChangeNothing()
 {
     const auto form = open(QStringLiteral("mod"), QStringLiteral("C001"));
     auto *country = form->findChild<Vel::ClickEdit *>(QStringLiteral("b_country"));
@@ -584,7 +589,7 @@ void tst_CustomerForm::missingPickwellAndPrinthallDoNothing()
     form->preview();
     QCOMPARE(country->text(), QStringLiteral("中国"));
     QVERIFY(!form->isModified());
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("TSelectFrm"), QStringLiteral("TSelectFrm")}));
     QVERIFY(form->close());
 }
 

@@ -5,6 +5,8 @@
 
 #include <ShellRoutines.h>
 #include <TMainFrm.h>
+#include <TPictureFrm.h>
+#include <WebBrowser.h>
 
 #include <outside/signgate/Signgate.h>
 
@@ -15,7 +17,10 @@
 #include <platform/IniFile.h>
 #include <platform/ProgramStarter.h>
 #include <platform/Session.h>
+#include <platform/SideBar.h>
 
+#include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -52,6 +57,8 @@ private slots:
     void windowMenuListsChildren();
     void showReadsWebSettingAndGreets();
     void webCommandTogglesSetting();
+    void aboutShowsTheLoggedInUser();
+    void homePageRunsTheMenuCommands();
     void lookups_data();
     void lookups();
 
@@ -282,13 +289,14 @@ void tst_MainFrm::menuCommands_data()
     const char *nothing[] = {"b_supply", "b_materiel", "b_other", "b_othercompany",
                              "b_addresslist", "b_setcompany", "WX_Quote", "WX_SalesConfirm", "CG_Stock",
                              "Doc_document", "PriceSearch", "wxState", "N12", "N15", "N19", "N20", "N23",
-                             "b_user", "N34", "Nreportcenter", "Tile1", "Cascade1", "N24", "N25"};
+                             "b_user", "N34", "Nreportcenter", "Tile1", "Cascade1", "N24"};
     for (const char *item : nothing)
         QTest::newRow(item) << item << "" << "";
     QTest::newRow("b_customer") << "b_customer" << "客户资料一览表" << "";
     QTest::newRow("N2") << "N2" << "" << "Tdefviewfrm";
     QTest::newRow("Nsjzd") << "Nsjzd" << "字段设定" << "";
     QTest::newRow("N32") << "N32" << "" << "PasswordDialog";
+    QTest::newRow("N25") << "N25" << "" << "TAbout";
 }
 
 void tst_MainFrm::menuCommands()
@@ -444,6 +452,67 @@ void tst_MainFrm::webCommandTogglesSetting()
     QVERIFY(frame->findChild<QAction *>(QStringLiteral("web"))->isChecked());
 }
 
+void tst_MainFrm::aboutShowsTheLoggedInUser()
+{
+    const auto frame = loggedIn();
+    QStringList seen;
+    DialogService::queueDialog([&seen](QDialog *about) {
+        seen << about->windowTitle();
+        for (const char *name : {"Name", "Company", "Version", "ID"})
+            seen << about->findChild<QLabel *>(QLatin1String(name))->text();
+        about->reject();
+    });
+    trigger(*frame, "N25");
+    QCOMPARE(seen, (QStringList{QStringLiteral("关于 ") + frame->windowTitle(), "系统管理员", "维尔摩拉贸易",
+                                "v1.0.0.2713", "版权所有 2004.7   维尔摩拉软件"}));
+}
+
+void tst_MainFrm::homePageRunsTheMenuCommands()
+{
+    // The clerk may not manage users: the home page does not offer it.
+    m_sql->exec(QStringLiteral("insert into b_user_qx (Father, userid, moduleid, qx_level)"
+                               " values ('clerk', 'clerk', 'b_user', :level)"),
+                {QStringLiteral("禁用")});
+    Vel::IniFile settings(Vel::AppPaths::configFile(QStringLiteral("Web.ini")));
+    settings.writeString(QStringLiteral("Setup"), QStringLiteral("Show"), QStringLiteral("n"));
+    settings.flush();
+    const auto frame = loggedIn(QStringLiteral("clerk"));
+    m_sql->exec(QStringLiteral("delete from b_user_qx where userid='clerk'"));
+    frame->resize(1024, 700);
+    frame->show();
+    QMdiSubWindow *home = TPictureFrm::open(frame->menuBar(), frame->mdiArea());
+
+    auto *sideBar = home->findChild<Vel::SideBar *>(QStringLiteral("dxSideBar1"));
+    auto *list = home->findChild<QListWidget *>(QStringLiteral("ListView1"));
+    const auto listed = [list] {
+        QStringList captions;
+        for (int i = 0; i < list->count(); ++i)
+            captions << list->item(i)->text();
+        return captions;
+    };
+    QCOMPARE(sideBar->count(), 8);
+    QCOMPARE(listed(), (QStringList{"客户资料", "供应商资料", "产品资料", "其他数据", "其它公司", "企业通讯录", "公司设定"}));
+    QTest::mouseClick(sideBar->itemView(), Qt::LeftButton, {}, sideBar->itemRect(5).center()); // 系统管理
+    QCOMPARE(listed(), (QStringList{"修改口令", "数据字典", "单据编码规则", "公式自定义", "报表设定中心", "显示主页"}));
+    QTest::qWait(100); // lets the layouts settle before the picture
+    QVERIFY(frame->grab().save(Vel::AppPaths::programPath(QStringLiteral("mainwindow-homepage.png"))));
+
+    // A command of the list runs the menu's handler: "显示主页" writes Web.ini.
+    QListWidgetItem *web = list->findItems(QStringLiteral("显示主页"), Qt::MatchExactly).value(0);
+    QVERIFY(web);
+    list->setCurrentItem(web);
+    emit list->itemActivated(web);
+    QCOMPARE(webShow(), QStringLiteral("y"));
+
+    if (!QFile::exists(Vel::AppPaths::programPath(QStringLiteral("Listvane.so"))))
+        return;
+    QTest::mouseClick(sideBar->itemView(), Qt::LeftButton, {}, sideBar->itemRect(0).center());
+    QListWidgetItem *customers = list->item(0);
+    list->setCurrentItem(customers);
+    emit list->itemActivated(customers);
+    QCOMPARE(frame->mdiArea()->currentSubWindow()->windowTitle(), QStringLiteral("客户资料一览表"));
+}
+
 void tst_MainFrm::lookups_data()
 {
     QTest::addColumn<QString>("userId");
@@ -464,5 +533,11 @@ void tst_MainFrm::lookups()
     QCOMPARE(LookupUserCompany(userId), company);
 }
 
-QTEST_MAIN(tst_MainFrm)
+int main(int argc, char **argv)
+{
+    WebBrowser::prepareProcess();
+    QApplication app(argc, argv);
+    tst_MainFrm test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainfrm.moc"

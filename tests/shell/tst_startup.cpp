@@ -89,6 +89,8 @@ void tst_Startup::firstStartSetsAdministratorPasswordAndShowsMainWindow()
         menus << menu.toObject().value(u"caption").toString();
     QCOMPARE(menus, (QStringList{"基础数据", "外销管理", "采购管理", "单证管理", "统计查询", "系统管理",
                                  "显示窗口", "帮助"}));
+    // The program starts on the home page.
+    QCOMPARE(first.report.value(u"windows").toArray(), QJsonArray{QStringLiteral("图形化菜单")});
     QCOMPARE(QSettings(globalIni(), QSettings::IniFormat).value(QStringLiteral("global/UserID")).toString(),
              QStringLiteral("admin"));
     SqlFixture sql(*m_db);

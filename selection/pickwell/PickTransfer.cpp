@@ -1,0 +1,73 @@
+#include "PickTransfer.h"
+
+#include "SelectionModel.h"
+
+#include <framework/ControlBinding.h>
+#include <framework/FormControls.h>
+
+#include <platform/ClickEdit.h>
+#include <platform/SqlField.h>
+#include <platform/TreeList.h>
+
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+// The control classes a pick fills, compared exactly.
+bool receivesPick(const QWidget *control)
+{
+    const QMetaObject *cls = control->metaObject();
+    return cls == &QLineEdit::staticMetaObject || cls == &Vel::ClickEdit::staticMetaObject
+        || cls == &QPlainTextEdit::staticMetaObject || cls == &QDateEdit::staticMetaObject
+        || cls == &QDateTimeEdit::staticMetaObject;
+}
+
+} // namespace
+
+// Every value is read before the first is written, so a mapping that names
+// a field the result lacks changes nothing.
+void PickTransfer::toForm(QWidget *form, const SelectionModel &rows, int row, const QList<SelectionMapping> &mapping)
+{
+    const FormControls controls(form);
+    QList<std::pair<QWidget *, Vel::SqlField>> values;
+    for (const SelectionMapping &map : mapping) {
+        QWidget *control = controls.find(map.destination);
+        if (control && receivesPick(control))
+            values.append({control, rows.field(row, map.sourceField)});
+    }
+    for (const auto &[control, value] : std::as_const(values))
+        ControlBinding::load(control, value);
+}
+
+void PickTransfer::toGrid(Vel::TreeList *grid, bool firstPick, const SelectionModel &rows, int row,
+                          const QList<SelectionMapping> &mapping)
+{
+    grid->closeEditor();
+    QList<std::pair<QString, QString>> values;
+    for (const SelectionMapping &map : mapping) {
+        if (grid->columnByName(map.destination))
+            values.append({map.destination, rows.field(row, map.sourceField).asString()});
+    }
+    const int gridRow = targetRow(grid, firstPick, mapping);
+    for (const auto &[column, text] : std::as_const(values))
+        grid->setCell(gridRow, column, text);
+    emit grid->picked(gridRow);
+}
+
+int PickTransfer::targetRow(Vel::TreeList *grid, bool firstPick, const QList<SelectionMapping> &mapping)
+{
+    const int focused = grid->focusedRow();
+    if (firstPick && focused >= 0) {
+        const bool empty = std::all_of(mapping.cbegin(), mapping.cend(), [grid, focused](const SelectionMapping &map) {
+            return grid->cell(focused, map.destination).isEmpty();
+        });
+        if (empty)
+            return focused;
+    }
+    const int row = grid->appendRow();
+    grid->setFocusedRow(row);
+    return row;
+}

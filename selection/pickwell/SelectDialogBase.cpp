@@ -1,0 +1,373 @@
+#include "SelectDialogBase.h"
+
+#include "PickTransfer.h"
+#include "SelectionModel.h"
+
+#include <framework/IRecordInterFace.h>
+#include <framework/TDMObj.h>
+#include <masterdata/Rosterkeep.h>
+
+#include <platform/Application.h>
+#include <platform/DatabaseError.h>
+#include <platform/DialogService.h>
+#include <platform/LibraryLoader.h>
+#include <platform/ModuleEntries.h>
+#include <platform/RecordBroadcaster.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+#include <platform/StoredSelect.h>
+#include <platform/TreeList.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// Long enough to take a word typed at speed as one search.
+constexpr int searchPauseMs = 300;
+
+const QString searchParam = QStringLiteral("para");
+
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+} // namespace
+
+SelectDialogBase::SelectDialogBase(QWidget *parent)
+    : QDialog(parent)
+    , m_dataModule(CreateDataModule(this))
+    , ListQuery(new Vel::SqlQuery(m_dataModule->ADOConnection, this))
+    , m_model(new SelectionModel(ListQuery, this))
+{
+    m_searchPause.setSingleShot(true);
+    m_searchPause.setInterval(searchPauseMs);
+    connect(&m_searchPause, &QTimer::timeout, this, &SelectDialogBase::search);
+}
+
+SelectDialogBase::~SelectDialogBase() = default;
+
+void SelectDialogBase::bindControls()
+{
+    m_whatfield = findChild<QComboBox *>(QStringLiteral("whatfield"));
+    m_whatvalue = findChild<QLineEdit *>(QStringLiteral("whatvalue"));
+    m_vgrid = findChild<QTableView *>(QStringLiteral("vgrid"));
+    m_vgrid->setModel(m_model);
+    m_vgrid->horizontalHeader()->setSectionsMovable(true);
+    m_vgrid->verticalHeader()->setDefaultSectionSize(m_vgrid->fontMetrics().height() + 6);
+    connect(m_vgrid, &QTableView::doubleClicked, this, &SelectDialogBase::pick);
+    connect(m_whatvalue, &QLineEdit::textChanged, this, [this] { m_searchPause.start(); });
+
+    const struct {
+        const char *name;
+        QStyle::StandardPixmap icon;
+        void (SelectDialogBase::*command)();
+    } buttons[] = {
+        {"SpeedButton4", QStyle::SP_DialogApplyButton, &SelectDialogBase::pick},
+        {"SpeedButton3", QStyle::SP_FileIcon, &SelectDialogBase::addNewRecord},
+        {"SpeedButton2", QStyle::SP_FileDialogDetailedView, &SelectDialogBase::editColumns},
+        {"SpeedButton8", QStyle::SP_DialogHelpButton, nullptr},
+        {"SpeedButton7", QStyle::SP_DialogCloseButton, nullptr},
+    };
+    for (const auto &entry : buttons) {
+        auto *button = findChild<QToolButton *>(QLatin1String(entry.name));
+        button->setIcon(style()->standardIcon(entry.icon));
+        if (entry.command)
+            connect(button, &QToolButton::clicked, this, entry.command);
+    }
+    connect(findChild<QToolButton *>(QStringLiteral("SpeedButton7")), &QToolButton::clicked, this, &QDialog::reject);
+}
+
+void SelectDialogBase::setSelection(const QString &moduleId, const QString &selectId, const QString &closeFlag,
+                                    const QString &caption)
+{
+    ModuleID = moduleId;
+    SelectID = selectId;
+    CloseFlag = closeFlag;
+    setWindowTitle(caption);
+}
+
+void SelectDialogBase::setTargetForm(QWidget *form)
+{
+    TargetForm = form;
+    TargetMode.clear();
+}
+
+void SelectDialogBase::setTargetGrid(Vel::TreeList *grid)
+{
+    TreeList = grid;
+    TargetMode = QStringLiteral("grid");
+}
+
+void SelectDialogBase::setParams(const QStringList &params)
+{
+    Params = params;
+}
+
+void SelectDialogBase::setOtherComeFrom(const QString &value)
+{
+    OtherComeFrom = value;
+    Params.append(value);
+}
+
+bool SelectDialogBase::prepare()
+{
+    try {
+        const SelectionConfig::Statement statement = SelectionConfig::statement(*m_dataModule->q_tmp, SelectID);
+        BaseSQL = statement.lines;
+        OrderField = statement.orderField;
+        const QList<SelectionColumn> columns = SelectionConfig::columns(*m_dataModule->q_tmp, SelectID);
+        if (columns.isEmpty())
+            throw Vel::DatabaseError(QStringLiteral("选取视图“%1”还未配置显示列，请与系统管理员联系").arg(SelectID));
+        applyColumns(columns);
+        fillSearchFields();
+    } catch (const std::exception &e) {
+        showError(e);
+        return false;
+    }
+    openFirstListing();
+    m_vgrid->setFocus();
+    return true;
+}
+
+void SelectDialogBase::applyColumns(const QList<SelectionColumn> &columns)
+{
+    m_model->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i) {
+        m_vgrid->setColumnWidth(i, columns.at(i).width);
+        m_vgrid->setColumnHidden(i, !columns.at(i).visible);
+    }
+}
+
+// Only visible columns are offered; the list keeps its captions until the
+// dialog closes.
+void SelectDialogBase::fillSearchFields()
+{
+    const QSignalBlocker blocker(m_whatfield);
+    m_whatfield->clear();
+    for (const SelectionColumn &column : m_model->columns()) {
+        if (column.visible)
+            m_whatfield->addItem(column.caption);
+    }
+    m_whatfield->setCurrentIndex(0);
+}
+
+void SelectDialogBase::list(const QStringList &extraLines, const QVariantMap &ownValues)
+{
+    m_listed = true;
+    m_lastLines = extraLines;
+    m_lastValues = ownValues;
+    QStringList lines = BaseSQL + extraLines;
+    if (ordersList() && !OrderField.trimmed().isEmpty())
+        lines << QStringLiteral("order by ") + OrderField;
+
+    // The first row is focused and selected, so that a pick needs no click.
+    m_model->beginReload();
+    const auto done = qScopeGuard([this] { listed(); });
+    try {
+        ListQuery->close();
+        ListQuery->setSql(lines.join(u'\n'));
+        bindParams(*ListQuery, ownValues);
+        Vel::StoredSelect::open(*ListQuery);
+        m_resultFields = ListQuery->fieldNames();
+    } catch (const std::exception &e) {
+        ListQuery->close();
+        showError(e);
+    }
+}
+
+void SelectDialogBase::listed()
+{
+    m_model->endReload();
+    focusRow(0);
+}
+
+// The caller's values go to the base statement's parameters by position;
+// the dialog's own lines bind theirs by name. Everything is bound as text.
+void SelectDialogBase::bindParams(Vel::SqlQuery &query, const QVariantMap &ownValues) const
+{
+    qsizetype next = 0;
+    for (int i = 0; i < query.paramCount(); ++i) {
+        Vel::SqlParam &param = query.param(i);
+        const auto own = std::find_if(ownValues.keyValueBegin(), ownValues.keyValueEnd(), [&param](const auto &entry) {
+            return entry.first.compare(param.name(), Qt::CaseInsensitive) == 0;
+        });
+        if (own != ownValues.keyValueEnd()) {
+            param.setString((*own).second.toString());
+        } else if (next < Params.size()) {
+            param.setString(Params.at(next++));
+        } else {
+            throw Vel::DatabaseError(QStringLiteral("选取视图“%1”的查询需要参数 %2，调用方没有提供").arg(SelectID, param.name()));
+        }
+    }
+}
+
+// The fields of the view's result, read from the last listing or, before
+// the first one, from the statement run for no rows.
+QStringList SelectDialogBase::resultFields()
+{
+    if (m_resultFields.isEmpty()) {
+        Vel::SqlQuery probe(m_dataModule->ADOConnection);
+        probe.setSql((BaseSQL + QStringList{QStringLiteral(" and 1=0")}).join(u'\n'));
+        bindParams(probe, {});
+        Vel::StoredSelect::open(probe);
+        m_resultFields = probe.fieldNames();
+    }
+    return m_resultFields;
+}
+
+void SelectDialogBase::search()
+{
+    m_searchPause.stop();
+    try {
+        const QString caption = m_whatfield->currentText();
+        const QString field = SelectionConfig::fieldOfCaption(*m_dataModule->q_tmp, SelectID, caption);
+        if (!isPlainName(field) || !resultFields().contains(field, Qt::CaseInsensitive))
+            throw Vel::DatabaseError(QStringLiteral("查询列“%1”不是选取视图“%2”结果中的显示列").arg(caption, SelectID));
+        // Text, numbers and dates alike, without regard to case on both backends.
+        list({QStringLiteral(" and LOWER(CAST(%1 AS text)) like LOWER(:%2)").arg(field, searchParam)},
+             {{searchParam, QStringLiteral("%") + m_whatvalue->text() + QStringLiteral("%")}});
+    } catch (const std::exception &e) {
+        showError(e);
+    }
+}
+
+void SelectDialogBase::flushSearch()
+{
+    if (m_searchPause.isActive())
+        search();
+}
+
+void SelectDialogBase::focusRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_vgrid->selectionModel()->setCurrentIndex(m_model->index(row, 0),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int SelectDialogBase::currentListRow() const
+{
+    const QModelIndex current = m_vgrid->currentIndex();
+    if (current.isValid())
+        return current.row();
+    return m_model->rowCount() > 0 ? 0 : -1;
+}
+
+QString SelectDialogBase::focusedText(const QString &field) const
+{
+    const QList<SelectionColumn> &columns = m_model->columns();
+    const auto column = std::find_if(columns.cbegin(), columns.cend(), [&field](const SelectionColumn &c) {
+        return c.field.compare(field, Qt::CaseInsensitive) == 0;
+    });
+    const int row = currentListRow();
+    if (column == columns.cend() || row < 0)
+        return {};
+    return m_model->index(row, int(column - columns.cbegin())).data().toString();
+}
+
+// The focused row goes to the caller. A pick typed before the search pause
+// ended first shows the search's rows and picks nothing.
+void SelectDialogBase::pick()
+{
+    if (m_searchPause.isActive()) {
+        search();
+        return;
+    }
+    try {
+        const int row = currentListRow();
+        if (TargetMode == QLatin1String("grid")) {
+            if (row < 0 || !m_vgrid->selectionModel()->hasSelection() || !TreeList)
+                return;
+            PickTransfer::toGrid(TreeList, FirstPick, *m_model, row,
+                                 SelectionConfig::mapping(*m_dataModule->q_tmp, SelectID));
+            FirstPick = false;
+            PickResult = QStringLiteral("True");
+            if (CloseFlag.toUpper() == QLatin1String("C"))
+                accept();
+        } else {
+            if (row < 0)
+                return;
+            if (TargetForm)
+                PickTransfer::toForm(TargetForm, *m_model, row, SelectionConfig::mapping(*m_dataModule->q_tmp, SelectID));
+            PickResult = QStringLiteral("True");
+            accept();
+        }
+    } catch (const std::exception &e) {
+        showError(e);
+    }
+}
+
+// A new record of the view's module in its own form; once saved it is
+// listed and focused.
+void SelectDialogBase::addNewRecord()
+{
+    try {
+        Vel::SqlQuery &q = *m_dataModule->q_tmp;
+        q.close();
+        q.setSql(QStringLiteral("select b_MainTableName, b_BMFL, b_ChineseName from s_module where b_id=:b_id"));
+        q.paramByName(QStringLiteral("b_id")).setString(ModuleID);
+        q.open();
+        if (q.isEmpty()) {
+            Vel::DialogService::information(QStringLiteral("请与管理员联系!"), this);
+            return;
+        }
+        const std::unique_ptr<IRecordInterFace> adapter(CreateObj(qApp, nullptr));
+        IRecordInterFace *record = adapter->CreateRecordObject(q.fieldByName(QStringLiteral("b_MainTableName")).asString());
+        if (!record)
+            return;
+        QString saved;
+        const QMetaObject::Connection heard = connect(&Vel::RecordBroadcaster::instance(),
+                                                      &Vel::RecordBroadcaster::recordChanged, this,
+                                                      [&saved](const QString &id) { saved = id; });
+        const auto stopListening = qScopeGuard([heard] { QObject::disconnect(heard); });
+        record->NewDocument(categoryForNew(), QString());
+        if (!saved.isEmpty() && m_listed) {
+            list(QStringList(m_lastLines), QVariantMap(m_lastValues));
+            focusRow(m_model->findRow(QStringLiteral("B_ID"), saved));
+        }
+    } catch (const std::exception &e) {
+        showError(e);
+    }
+}
+
+// Gridcaster is loaded for the call only; a missing library does nothing.
+void SelectDialogBase::editColumns()
+{
+    try {
+        Vel::LibraryLoader gridcaster(QStringLiteral("Gridcaster"));
+        const auto settableview = gridcaster.entry<Vel::Entries::settableview>("settableview");
+        if (settableview && settableview(SelectID))
+            applyColumns(SelectionConfig::columns(*m_dataModule->q_tmp, SelectID));
+    } catch (const std::exception &e) {
+        showError(e);
+    }
+}
+
+void SelectDialogBase::showError(const std::exception &e)
+{
+    Vel::Application::showException(e);
+}
+
+void SelectDialogBase::keyPressEvent(QKeyEvent *event)
+{
+    if (picksOnEnter() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        pick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "SelectionConfig.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+
+class QComboBox;
+class QLineEdit;
+class QTableView;
+class SelectionModel;
+class TDMObj;
+
+namespace Vel {
+class SqlQuery;
+class TreeList;
+} // namespace Vel
+
+// What the flat and the tree selection dialogs share: the view's grid
+// columns and search fields, the list query with the caller's parameters
+// bound by position, the search typed into whatvalue, the pick into the
+// caller's form or grid, "新增" through the master-data factory and "设置"
+// through Gridcaster.
+//
+// Each dialog has a data module of its own, released with it. The base
+// statement is stored SQL: it runs only as one read-only SELECT, and the
+// caller's values, the search text and the category are bound, never pasted.
+class SelectDialogBase : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ~SelectDialogBase() override;
+
+    // The export's hand-over, before prepare().
+    void setSelection(const QString &moduleId, const QString &selectId, const QString &closeFlag,
+                      const QString &caption);
+    void setTargetForm(QWidget *form);
+    void setTargetGrid(Vel::TreeList *grid);
+    void setParams(const QStringList &params);
+    // The parameter of the common-value list, also added to the parameters.
+    void setOtherComeFrom(const QString &value);
+
+    TDMObj *dataModule() const { return m_dataModule; }
+
+    // Reads the view's statement and columns and fills the search fields;
+    // false, after telling the user, when the view is not configured.
+    bool prepare();
+
+    bool hasPicked() const { return PickResult == QLatin1String("True"); }
+    // The text of the grid column over the field in the focused row; empty
+    // when no column shows that field or the list is empty.
+    QString focusedText(const QString &field) const;
+
+    // The commands of the toolbar and the search, also for tests.
+    void pick();
+    void addNewRecord();
+    void editColumns();
+    // Runs a search whose pause has not ended yet.
+    void flushSearch();
+
+protected:
+    explicit SelectDialogBase(QWidget *parent);
+
+    // Called by a dialog once its .ui is set up: finds the shared controls
+    // by name and connects them.
+    void bindControls();
+
+    // The first listing after prepare(); the tree dialog lists nothing.
+    virtual void openFirstListing() = 0;
+    // Whether the listing appends the view's "order by" line.
+    virtual bool ordersList() const = 0;
+    // The category a record made by "新增" starts in.
+    virtual QString categoryForNew() const = 0;
+    // Enter anywhere in the dialog picks.
+    virtual bool picksOnEnter() const = 0;
+
+    // Lists the base statement plus extra lines whose parameters take
+    // ownValues by name. A failure is shown and leaves the list empty.
+    void list(const QStringList &extraLines, const QVariantMap &ownValues);
+    void showError(const std::exception &e);
+
+    QString ModuleID;
+    QString SelectID;
+    QString CloseFlag;
+
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void search();
+    void listed();
+    void bindParams(Vel::SqlQuery &query, const QVariantMap &ownValues) const;
+    void applyColumns(const QList<SelectionColumn> &columns);
+    void fillSearchFields();
+    QStringList resultFields();
+    void focusRow(int row);
+    int currentListRow() const;
+
+    TDMObj *m_dataModule;
+    Vel::SqlQuery *ListQuery;
+    SelectionModel *m_model;
+    QComboBox *m_whatfield = nullptr;
+    QLineEdit *m_whatvalue = nullptr;
+    QTableView *m_vgrid = nullptr;
+
+    QStringList BaseSQL;
+    QString OrderField;
+    QString OtherComeFrom;
+    QString PickResult;
+    QString TargetMode;
+    bool FirstPick = true;
+    QPointer<QWidget> TargetForm;
+    QPointer<Vel::TreeList> TreeList;
+    QStringList Params;
+
+    QStringList m_resultFields; // of the last successful listing or probe
+    // The last listing, run again after "新增" saved a record.
+    bool m_listed = false;
+    QStringList m_lastLines;
+    QVariantMap m_lastValues;
+    QTimer m_searchPause;
+};

@@ -1,0 +1,88 @@
+#include "SelectionModel.h"
+
+#include <platform/DatabaseError.h>
+#include <platform/SqlField.h>
+#include <platform/SqlQuery.h>
+
+SelectionModel::SelectionModel(Vel::SqlQuery *listQuery, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_query(listQuery)
+{
+}
+
+void SelectionModel::setColumns(const QList<SelectionColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    mapFields();
+    endResetModel();
+}
+
+void SelectionModel::beginReload()
+{
+    beginResetModel();
+}
+
+void SelectionModel::endReload()
+{
+    mapFields();
+    endResetModel();
+}
+
+void SelectionModel::mapFields()
+{
+    m_fieldOfColumn.clear();
+    for (const SelectionColumn &column : std::as_const(m_columns))
+        m_fieldOfColumn << (m_query->isActive() ? m_query->fieldIndex(column.field) : -1);
+}
+
+Vel::SqlField SelectionModel::field(int row, const QString &fieldName) const
+{
+    const int index = m_query->fieldIndex(fieldName);
+    if (index < 0)
+        throw Vel::DatabaseError(QStringLiteral("选取结果中没有字段 %1").arg(fieldName));
+    return Vel::SqlField(m_query->fieldName(index), m_query->fieldType(index), m_query->value(row, index));
+}
+
+int SelectionModel::findRow(const QString &fieldName, const QString &value) const
+{
+    const int index = m_query->isActive() ? m_query->fieldIndex(fieldName) : -1;
+    if (index < 0)
+        return -1;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (m_query->value(row, index).toString().compare(value, Qt::CaseInsensitive) == 0)
+            return row;
+    }
+    return -1;
+}
+
+int SelectionModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_query->isActive() ? 0 : m_query->recordCount();
+}
+
+int SelectionModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant SelectionModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    const int field = m_fieldOfColumn.value(index.column(), -1);
+    if (field < 0)
+        return {};
+    return Vel::SqlField(QString(), m_query->fieldType(field), m_query->value(index.row(), field)).asString();
+}
+
+QVariant SelectionModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (role == Qt::DisplayRole)
+            return m_columns.at(section).caption;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

@@ -1,0 +1,62 @@
+#include <platform/AppPaths.h>
+#include <platform/DialogService.h>
+#include <platform/MediaPanel.h>
+
+#include <QtTest>
+
+// Plays the clips the build draws beside the program.
+class tst_MediaPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingFileLeavesPanelBlack_data();
+    void missingFileLeavesPanelBlack();
+    void clipLoopsUntilStopped();
+};
+
+void tst_MediaPanel::missingFileLeavesPanelBlack_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("no such file") << Vel::AppPaths::programPath(QStringLiteral("missing.avi"));
+    QTest::newRow("a directory") << Vel::AppPaths::programDir();
+    QTest::newRow("empty name") << QString();
+}
+
+void tst_MediaPanel::missingFileLeavesPanelBlack()
+{
+    QFETCH(QString, fileName);
+    Vel::DialogService::setScripted(true);
+    Vel::MediaPanel panel;
+    panel.resize(94, 60);
+    panel.show();
+    QVERIFY(!panel.play(fileName));
+    QTest::qWait(200);
+    QVERIFY(!panel.isPlaying());
+    QVERIFY(panel.currentFrame().isNull());
+    QVERIFY(Vel::DialogService::takeShown().isEmpty());
+    QCOMPARE(panel.grab().toImage().pixelColor(47, 30), QColor(Qt::black));
+}
+
+void tst_MediaPanel::clipLoopsUntilStopped()
+{
+    Vel::MediaPanel panel;
+    panel.resize(129, 57);
+    panel.show();
+    QVERIFY(panel.play(Vel::AppPaths::programPath(QStringLiteral("About.avi"))));
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.currentFrame().isNull(), 5000);
+    QCOMPARE(panel.currentFrame().size(), QSize(128, 56));
+
+    // The clip lasts 2.5 seconds; at its end it starts again.
+    QTRY_VERIFY_WITH_TIMEOUT(panel.restarts() >= 1, 8000);
+    QVERIFY(panel.isPlaying());
+
+    panel.stop();
+    QVERIFY(!panel.isPlaying());
+    const int restarts = panel.restarts();
+    QTest::qWait(3000);
+    QCOMPARE(panel.restarts(), restarts);
+}
+
+QTEST_MAIN(tst_MediaPanel)
+#include "tst_mediapanel.moc"
