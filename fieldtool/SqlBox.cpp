@@ -16,7 +16,7 @@ std::unique_ptr<Vel::SqlQuery> SqlBox::run(const QString &sql)
 {
     if (sql.trimmed().isEmpty())
         return nullptr;
-    const bool select = Vel::StoredSelect::isSingleSelect(sql);
+    const bool select = Vel::StoredSelect::isSingleSelect(sql, m_connection->dialect());
     if (!select
         && !Vel::DialogService::askYesNo(QStringLiteral("这条语句不是单条 SELECT 查询，可能修改数据库。\n"
                                                         "它将在一个事务中执行，出错时全部撤销。是否执行？"),

@@ -1,5 +1,7 @@
 #include "CategoryTree.h"
 
+#include "TextMatch.h"
+
 #include <platform/Application.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
@@ -50,6 +52,11 @@ bool CategoryTree::isFlat() const
     return m_name.toUpper() == flatTable;
 }
 
+QString CategoryTree::childPattern(const QString &id)
+{
+    return TextMatch::literal(id + u'_') + u'%';
+}
+
 void CategoryTree::LoadCategoryTree()
 {
     clear();
@@ -68,8 +75,8 @@ void CategoryTree::LoadChildCategories(QTreeWidgetItem *node)
 {
     if (isFlat() || level(node) == 0 || node->data(0, LoadedRole).toBool())
         return;
-    addRows(node, QStringLiteral("select * from %1 where js=:js and B_ID like :B_ID").arg(m_table),
-            {{QStringLiteral("js"), level(node) + 1}, {QStringLiteral("B_ID"), categoryId(node) + u'%'}});
+    addRows(node, QStringLiteral("select * from %1 where js=:js and %2").arg(m_table, TextMatch::like(QStringLiteral("B_ID"), QStringLiteral("B_ID"))),
+            {{QStringLiteral("js"), level(node) + 1}, {QStringLiteral("B_ID"), childPattern(categoryId(node))}});
     const bool found = node->childCount() > 0;
     node->setData(0, LoadedRole, found);
     node->setChildIndicatorPolicy(found ? QTreeWidgetItem::DontShowIndicatorWhenChildless

@@ -38,6 +38,10 @@ public:
     static QString categoryId(const QTreeWidgetItem *node);
     // The root has level 0, a category its js.
     static int level(const QTreeWidgetItem *node);
+    // The LIKE pattern (TextMatch::like) of every category below the one
+    // with this id: its id and "_" taken literally, then anything; so the
+    // children of A1 are never those of A10 or of A_1.
+    static QString childPattern(const QString &id);
     // The names (Text) of levels 1..level joined by "_", or the id (Id) of the
     // node's ancestor at that level; empty when the node lies above it.
     static QString CategoryPath(const QTreeWidgetItem *node, int level, PathKind kind);

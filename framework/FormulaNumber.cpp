@@ -1,5 +1,7 @@
 #include "FormulaNumber.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace {
@@ -12,18 +14,23 @@ double unsignedZero(double value)
 
 } // namespace
 
-QString FormulaNumber::operand(const QString &typed)
+double FormulaNumber::value(const QString &typed)
 {
     QString digits;
     for (QChar c : typed) {
-        if (c.isDigit() && c.unicode() < 128)
-            digits += c;
-        else if (c == u'.')
+        if ((c >= u'0' && c <= u'9') || c == u'.')
             digits += c;
     }
-    if (digits.isEmpty())
-        return QStringLiteral("0");
-    return typed.trimmed().startsWith(u'-') ? QStringLiteral("(-%1)").arg(digits) : digits;
+    bool ok = false;
+    const double number = QLocale::c().toDouble(digits, &ok);
+    if (!ok)
+        return 0;
+    return typed.trimmed().startsWith(u'-') ? -number : number;
+}
+
+QString FormulaNumber::operand(const QString &typed)
+{
+    return operand(value(typed));
 }
 
 QString FormulaNumber::operand(double value)

@@ -6,9 +6,14 @@
 class FormulaNumber
 {
 public:
-    // Typed text as a number operand: only digits and "." are kept, a
-    // leading minus sign keeps the value negative, nothing left means 0.
-    // Whatever else was typed cannot reach the expression.
+    // The one reading of a cell's or control's text in formulas, column
+    // totals and mixed products: only digits and "." are kept, a leading
+    // minus sign keeps the value negative; nothing left, or a remainder that
+    // is still no number ("1.2.3"), is 0. A letter is dropped like a unit,
+    // so "1e3" is 13, as the loose reading of saved numbers has it too.
+    static double value(const QString &typed);
+    // Typed text as a number operand, read by value(); whatever else was
+    // typed cannot reach the expression.
     static QString operand(const QString &typed);
     // A computed number as an operand; negatives in parentheses so that
     // "x^2" or "a-x" keep their meaning.

@@ -1,6 +1,8 @@
 #include "KV_FunLib.h"
 
 #include "IRecordInterFace.h"
+#include "ModuleRights.h"
+#include "TDMObj.h"
 
 #include <masterdata/Rosterkeep.h>
 
@@ -12,6 +14,8 @@ namespace KV_FunLib {
 
 void OpenMasterRecord(const QString &tableName, const QString &id)
 {
+    if (!ModuleRights::mayOpen(*DMObj->ADOConnection, tableName))
+        return;
     // The factory owns its data module and record objects; both go when the
     // form is closed.
     const std::unique_ptr<IRecordInterFace> factory(CreateObj(qApp, QGuiApplication::primaryScreen()));

@@ -13,6 +13,11 @@ QString StorelinkReader::connectionString()
                                      .arg(Vel::LibraryLoader::pathOf(QStringLiteral("Storelink")),
                                           storelink.errorString()));
     }
-    const char *text = entry();
-    return QString::fromUtf8(text ? text : "");
+    try {
+        const char *text = entry();
+        return QString::fromUtf8(text ? text : "");
+    } catch (const Vel::DatabaseError &e) {
+        // The library goes with this scope: keep no text of its own.
+        throw Vel::DatabaseError(QString(e.message().constData(), e.message().size()));
+    }
 }

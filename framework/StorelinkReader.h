@@ -7,6 +7,7 @@
 class StorelinkReader
 {
 public:
-    // Throws Vel::DatabaseError when Storelink or its entry is missing.
+    // Throws Vel::DatabaseError when Storelink or its entry is missing, or
+    // its configuration cannot be used.
     static QString connectionString();
 };

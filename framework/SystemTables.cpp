@@ -1,5 +1,6 @@
 #include "SystemTables.h"
 
+#include <platform/ConnectionSettings.h>
 #include <platform/DatabaseError.h>
 #include <platform/SqlConnection.h>
 
@@ -16,6 +17,11 @@ void SystemTables::require(Vel::SqlConnection &connection)
     for (const QString &table : tables) {
         if (!present.contains(table))
             missing << table;
+    }
+    if (missing.size() == tables.size()) {
+        throw Vel::DatabaseError(
+            QStringLiteral("数据库（%1）不是 Velmora 数据库：没有任何系统表。请先用数据库工具创建数据库：velmora-db create")
+                .arg(Vel::ConnectionSettings::parse(connection.connectionString()).describe()));
     }
     if (!missing.isEmpty()) {
         throw Vel::DatabaseError(

@@ -18,13 +18,6 @@ const QString addSum = QStringLiteral("ADDSUM");
 const QString modSum = QStringLiteral("MODSUM");
 const QString preCopy = QStringLiteral("PRECOPY");
 
-double cellNumber(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0;
-}
-
 } // namespace
 
 // What one formula run knows besides its expression.
@@ -235,7 +228,7 @@ double TComponentMath::ColumnTotal(const QString &column) const
         return 0;
     double total = 0;
     for (int row = 0; row < dxTreeList->rowCount(); ++row)
-        total += cellNumber(dxTreeList->cell(row, column));
+        total += FormulaNumber::value(dxTreeList->cell(row, column));
     return total;
 }
 
@@ -246,12 +239,8 @@ double TComponentMath::MixedProduct(const QString &column, int row) const
     if (factors.size() != 3)
         return 0;
     double product = 1;
-    for (const QString &factor : factors) {
-        bool ok = false;
-        product *= factor.trimmed().toDouble(&ok);
-        if (!ok)
-            return 0;
-    }
+    for (const QString &factor : factors)
+        product *= FormulaNumber::value(factor);
     return product;
 }
 

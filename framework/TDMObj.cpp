@@ -22,6 +22,8 @@ TDMObj::TDMObj(QObject *owner)
     q_view->setObjectName(QStringLiteral("q_view"));
     q_update->setObjectName(QStringLiteral("q_update"));
     q_tmp->setObjectName(QStringLiteral("q_tmp"));
+    // A connection that drops asks Storelink again when it reconnects.
+    ADOConnection->setConnectionSource(&StorelinkReader::connectionString);
     DataModuleCreate();
 }
 

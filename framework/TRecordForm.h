@@ -60,7 +60,7 @@ public:
 
     // A read-only form saves by no path: not its save button, not the close
     // question, not "新增", whatever the modified flag says.
-    void setReadOnly(bool readOnly);
+    virtual void setReadOnly(bool readOnly);
 
 protected:
     explicit TRecordForm(QWidget *owner);
@@ -107,9 +107,13 @@ protected:
     virtual QList<Vel::ClickEdit *> commonValuePicks() const;
     virtual bool f3Picks() const;
     virtual RightsRule rightsRule() const;
+    // After a successful save, "新增" or "复制".
+    virtual void commandDone(Command command);
     // The report centre's module name and the queries it is handed.
     virtual QString reportModuleName() const = 0;
     virtual ReportQueries prepareReport(const QString &key) = 0;
+    // Asked before the report centre is; false leaves the preview.
+    virtual bool readyForPreview();
 
     // Building blocks for setUpGrid. A user's cell edit and a selection's
     // pick raise the modified flag. A row command acts on the grid that
@@ -128,6 +132,9 @@ protected:
     // colour of inactive areas once stored.
     void setKeyEditable(bool editable);
     void pickCommonValue(Vel::ClickEdit *edit);
+    // Asked before a change is dropped ("数据已改变，是否保存!", Yes saves):
+    // true when the form may go on. A read-only form asks nothing.
+    bool confirmDropChanges();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -135,9 +142,9 @@ protected:
 
 private:
     void connectToolbar();
+    void showReadOnlyEdits();
     void watchControls();
     void applyRights();
-    bool confirmDropChanges();
 
     bool Modified = false;
     std::unique_ptr<TRecordObject> RecordObj;

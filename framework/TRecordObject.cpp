@@ -5,6 +5,7 @@
 #include "ControlText.h"
 #include "FormControls.h"
 #include "KV_FunLib.h"
+#include "ModuleRights.h"
 #include "TDMObj.h"
 #include "TFormHook.h"
 #include "TMoveCursor.h"
@@ -311,7 +312,7 @@ bool TRecordObject::CheckDeleteRule(const QString &tableName, const QString &id)
 
     Vel::SqlQuery &condition = *dm->q_view;
     condition.setSql(rule);
-    if (!Vel::StoredSelect::isSingleSelect(rule) || !takesOnlyTheKey(condition)) {
+    if (!Vel::StoredSelect::isSingleSelect(rule, dm->ADOConnection->dialect()) || !takesOnlyTheKey(condition)) {
         Vel::DialogService::information(
             QStringLiteral("表 %1 的删除规则不是只带参数 :b_id 的单条 SELECT 查询，不能删除。请管理员检查模块设置。")
                 .arg(tableName),
@@ -377,7 +378,9 @@ bool TRecordObject::DoFormShortCut(QKeyEvent *event)
     if (event->key() == Qt::Key_F7)
         return clickFocusedButton();
     if (event->key() == Qt::Key_G && event->modifiers().testFlag(Qt::ControlModifier)) {
-        Vel::ProgramStarter::startBeside(QStringLiteral("calcsmith")); // a missing editor is no error
+        // As its menu command: a missing editor is no error, a disabled one says so.
+        if (ModuleRights::mayOpen(*dataModule()->ADOConnection, ModuleRights::formulaEditor, BoundForm))
+            Vel::ProgramStarter::startBeside(QStringLiteral("calcsmith"));
         return true;
     }
     return false;

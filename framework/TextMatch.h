@@ -6,12 +6,33 @@ namespace Vel {
 class SqlConnection;
 }
 
-// The left side of a LIKE on a column of a table. Text columns stay as they
-// are, so they keep matching without regard to case; other columns are read
-// as text, since PostgreSQL has no LIKE on numbers and dates.
+// How the system matches text with LIKE, one way on both backends: every
+// LIKE it builds names "!" as its escape character (not the backslash,
+// which PostgreSQL would take as its escape by default and reads by a
+// server setting inside quotes), so typed text means the same on SQLite and
+// PostgreSQL.
 namespace TextMatch {
 
-// Throws Vel::DatabaseError when the table has no such column.
+// "operand like :parameter escape '!'".
+QString like(const QString &operand, const QString &parameter);
+
+// The same without regard to letter case on both backends, for operands
+// that are not case-blind columns (a number or date read as text).
+QString likeIgnoringCase(const QString &operand, const QString &parameter);
+
+// Text matched as it stands: "%", "_" and "!" lose their meaning. For a
+// prefix or a part that is meant literally (a category's children, a
+// filter's "contains").
+QString literal(const QString &text);
+
+// Typed search text: "%" and "_" keep their meaning as patterns; "!" and
+// the backslash are plain characters.
+QString pattern(const QString &text);
+
+// The left side of a LIKE on a column of a table. Text columns stay as they
+// are, so they keep matching without regard to case; other columns are read
+// as text, since PostgreSQL has no LIKE on numbers and dates. Throws
+// Vel::DatabaseError when the table has no such column.
 QString likeOperand(Vel::SqlConnection &connection, const QString &table, const QString &column);
 
 } // namespace TextMatch

@@ -2,7 +2,7 @@
 
 #include "DatabaseError.h"
 
-#include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace Vel {
 
@@ -22,23 +22,33 @@ const QStringList &postgresKeys()
     return keys;
 }
 
+QStringList allKeys()
+{
+    return sqliteKeys() + postgresKeys();
+}
+
 } // namespace
 
 ConnectionSettings ConnectionSettings::parse(const QString &connectionString)
 {
     ConnectionSettings settings;
+    // Messages name a part by its place only: a malformed part may hold a secret.
     const QStringList parts = connectionString.split(u';', Qt::SkipEmptyParts);
-    for (const QString &rawPart : parts) {
-        const QString part = rawPart.trimmed();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString part = parts.at(i).trimmed();
         if (part.isEmpty())
             continue;
         const qsizetype eq = part.indexOf(u'=');
         if (eq <= 0)
-            throw DatabaseError(QStringLiteral("连接字符串格式错误：“%1”不是“名称=值”的形式").arg(part.left(40)));
+            throw DatabaseError(QStringLiteral("连接字符串格式错误：第 %1 项不是“名称=值”的形式").arg(i + 1));
         const QString key = part.left(eq).trimmed().toLower();
         const QString value = part.mid(eq + 1).trimmed();
         if (key == u"password" || key == u"pwd")
             throw DatabaseError(QStringLiteral("连接字符串不得包含密码；请把密码放在 PostgreSQL 的密码文件或服务文件中"));
+        if (!allKeys().contains(key))
+            throw DatabaseError(QStringLiteral("连接字符串的第 %1 项不是可用的项（可用的项：%2）")
+                                    .arg(i + 1)
+                                    .arg(QStringLiteral("Provider、Data Source、Host、Port、Database、User ID、Service")));
         settings.m_values.insert(key, value);
     }
 
@@ -64,14 +74,21 @@ ConnectionSettings ConnectionSettings::parse(const QString &connectionString)
     } else if (provider.isEmpty()) {
         throw DatabaseError(QStringLiteral("连接字符串缺少数据库类型（Provider）"));
     } else {
-        throw DatabaseError(QStringLiteral("不支持的数据库类型：%1（只支持 SQLite 和 PostgreSQL）")
-                                .arg(settings.value(QStringLiteral("provider"))));
+        throw DatabaseError(QStringLiteral("连接字符串的数据库类型（Provider）不受支持：只支持 SQLite 和 PostgreSQL"));
     }
 
     for (auto it = settings.m_values.cbegin(); it != settings.m_values.cend(); ++it) {
         if (!allowed->contains(it.key()))
-            throw DatabaseError(QStringLiteral("连接字符串含有未知的项：%1").arg(it.key()));
+            throw DatabaseError(QStringLiteral("连接字符串含有 %1 用不到的项：%2")
+                                    .arg(settings.m_dialect == SqlDialect::SQLite ? QStringLiteral("SQLite")
+                                                                                  : QStringLiteral("PostgreSQL"),
+                                         it.key()));
     }
+    // libpq reads the service as part of its own option string: a name
+    // only, so that it cannot carry other options.
+    static const QRegularExpression serviceName(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    if (!settings.service().isEmpty() && !serviceName.match(settings.service()).hasMatch())
+        throw DatabaseError(QStringLiteral("连接字符串的服务名（Service）只能由字母、数字、“_”、“-”和“.”组成"));
     return settings;
 }
 

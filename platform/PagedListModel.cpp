@@ -269,7 +269,7 @@ RowPage PagedListModel::runPage(const QString &where, const std::optional<Edge> 
     const int fields = int(m_fields.size());
     std::vector<RowPage::Row> rows;
     rows.reserve(std::max(limit, 0));
-    QSqlQuery cursor = m_query->openCursor();
+    QSqlQuery &cursor = m_query->openCursor();
     while (cursor.next())
         rows.push_back(RowPage::read(cursor, fields, sortField));
     if (cursor.lastError().isValid())

@@ -8,9 +8,26 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <libpq-fe.h>
+
 namespace Vel {
 
 namespace {
+
+// A server that ended an idle session (a restart, a terminated backend) has
+// said so and closed the socket; reading what waits there finds that out
+// before a statement is sent into it. The first read takes the farewell,
+// the second meets the closed socket.
+bool serverHungUp(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return false;
+    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    for (int read = 0; read < 2 && PQstatus(conn) == CONNECTION_OK; ++read)
+        PQconsumeInput(conn);
+    return PQstatus(conn) != CONNECTION_OK;
+}
 
 QString nextConnectionName()
 {
@@ -42,6 +59,11 @@ SqlConnection::~SqlConnection()
 void SqlConnection::setConnectionString(const QString &connectionString)
 {
     m_connectionString = connectionString;
+}
+
+void SqlConnection::setConnectionSource(std::function<QString()> source)
+{
+    m_source = std::move(source);
 }
 
 void SqlConnection::open(OpenMode mode)
@@ -83,16 +105,29 @@ void SqlConnection::open(OpenMode mode)
 
     QSqlQuery setup(db);
     if (m_dialect == SqlDialect::SQLite) {
+        // SQLite reads the file at the first statement; a file that is no
+        // database at all fails here rather than somewhere later.
+        if (!setup.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+            const QSqlError error = setup.lastError();
+            setup = QSqlQuery();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            if (error.nativeErrorCode() == u"26" || error.nativeErrorCode() == u"11")
+                throw DatabaseError(QStringLiteral("文件 %1 不是 Velmora 数据库（不是 SQLite 数据库文件，或文件已损坏）").arg(settings.sqliteFile()));
+            throw DatabaseError(QStringLiteral("无法连接数据库（%1）：%2").arg(settings.describe(), DatabaseError::textOf(error)));
+        }
         setup.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         setup.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     } else {
         setup.exec(QStringLiteral("SET client_min_messages TO warning"));
     }
+    m_wanted = true;
 }
 
 void SqlConnection::close()
 {
     emit closing();
+    m_wanted = false;
     m_inTransaction = false;
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -111,8 +146,35 @@ QSqlDatabase SqlConnection::database() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-void SqlConnection::ensureOpen() const
+bool SqlConnection::isLost() const
 {
+    return m_wanted && (!isOpen() || (m_dialect == SqlDialect::PostgreSQL && serverHungUp(database())));
+}
+
+void SqlConnection::reconnectIfLost()
+{
+    if (m_inTransaction || !isLost())
+        return;
+    try {
+        if (m_source)
+            m_connectionString = m_source();
+        open();
+    } catch (const DatabaseError &e) {
+        throw DatabaseError(QStringLiteral("与数据库的连接已断开，重新连接失败：%1").arg(e.message()));
+    }
+}
+
+bool SqlConnection::reconnectAfterFailure()
+{
+    if (m_inTransaction || !isLost())
+        return false;
+    reconnectIfLost();
+    return true;
+}
+
+void SqlConnection::ensureOpen()
+{
+    reconnectIfLost();
     if (!isOpen())
         throw DatabaseError(QStringLiteral("数据库连接未打开"));
 }
@@ -121,8 +183,14 @@ void SqlConnection::beginTransaction()
 {
     ensureOpen();
     QSqlDatabase db = database();
-    if (!db.transaction())
-        throw DatabaseError(db.lastError());
+    if (!db.transaction()) {
+        // A link that went away is found out by BEGIN, before anything ran.
+        if (!reconnectAfterFailure())
+            throw DatabaseError(db.lastError());
+        db = database();
+        if (!db.transaction())
+            throw DatabaseError(db.lastError());
+    }
     m_inTransaction = true;
 }
 
@@ -163,14 +231,13 @@ QList<ColumnInfo> SqlConnection::tableColumns(const QString &table)
 
     ensureOpen();
     QSqlQuery q(database());
-    if (m_dialect == SqlDialect::SQLite) {
-        q.prepare(QStringLiteral("select name, type from pragma_table_info(?)"));
-    } else {
-        q.prepare(QStringLiteral(
-            "select column_name, case when data_type = 'USER-DEFINED' then udt_name else data_type end "
-            "from information_schema.columns where table_schema = current_schema() "
-            "and table_name = ? order by ordinal_position"));
-    }
+    const QString sql = m_dialect == SqlDialect::SQLite
+        ? QStringLiteral("select name, type from pragma_table_info(?)")
+        : QStringLiteral("select column_name, case when data_type = 'USER-DEFINED' then udt_name else data_type end "
+                         "from information_schema.columns where table_schema = current_schema() "
+                         "and table_name = ? order by ordinal_position");
+    if (!q.prepare(sql))
+        throw DatabaseError(q.lastError());
     q.addBindValue(key);
     if (!q.exec())
         throw DatabaseError(q.lastError());

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QSqlDatabase>
 
+#include <functional>
+
 namespace Vel {
 
 // One database connection (the stand-in for an ADO connection). Each instance
@@ -30,11 +32,26 @@ public:
 
     void setConnectionString(const QString &connectionString);
     QString connectionString() const { return m_connectionString; }
+    // Where a lost connection takes its connection string from when it
+    // connects again (a data module asks Storelink). Without a source it
+    // reconnects with the string it has.
+    void setConnectionSource(std::function<QString()> source);
 
     // Throws DatabaseError with a message naming the place, never the credentials.
     void open(OpenMode mode = OpenMode::ExistingOnly);
     void close();
     bool isOpen() const;
+
+    // A connection that was open and went away on its own (the server
+    // restarted, the network dropped, its backend was ended) is opened again,
+    // once, unless a transaction was running on it: that one is lost, and
+    // its owner rolls back. Throws DatabaseError ("无法连接数据库…") when the
+    // database cannot be reached. Every statement calls it before it runs.
+    void reconnectIfLost();
+    // After a failed statement: true when the failure was the connection
+    // going away outside a transaction and it is open again, so a statement
+    // that changes nothing may be run once more.
+    bool reconnectAfterFailure();
 
     SqlDialect dialect() const { return m_dialect; }
     QSqlDatabase database() const;
@@ -64,9 +81,12 @@ signals:
 
 private:
     static QHash<QString, QList<ColumnInfo>> &catalogue();
-    void ensureOpen() const;
+    void ensureOpen();
+    bool isLost() const;
 
     QString m_connectionName;
+    std::function<QString()> m_source;
+    bool m_wanted = false; // opened by its owner and not closed since
     QString m_connectionString;
     SqlDialect m_dialect = SqlDialect::SQLite;
     bool m_inTransaction = false;

@@ -47,6 +47,13 @@ FieldType typeOfMeta(int metaType)
     }
 }
 
+// PostgreSQL text cannot hold NUL and SQLite cuts text at it: both backends
+// store typed text without it alike.
+QString withoutNul(QString text)
+{
+    text.remove(QChar(u'\0'));
+    return text;
+}
 
 } // namespace
 
@@ -88,6 +95,7 @@ void SqlQuery::setSql(const QString &sql)
 void SqlQuery::dropStatement()
 {
     m_statement = QSqlQuery();
+    m_plain = QSqlQuery();
     m_prepared = false;
 }
 
@@ -250,7 +258,7 @@ QVariant SqlQuery::boundValue(const SqlParam &param) const
             return nullOf(QMetaType::QString);
         if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
             return param.asString();
-        return v.toString();
+        return withoutNul(v.toString());
     case FieldType::Unknown:
         break;
     }
@@ -260,23 +268,40 @@ QVariant SqlQuery::boundValue(const SqlParam &param) const
         return param.asString();
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? -1 : 0;
+    if (v.typeId() == QMetaType::QString)
+        return withoutNul(v.toString());
     return v;
 }
 
-QSqlQuery SqlQuery::execute()
+QSqlQuery &SqlQuery::execute(Retry retry)
 {
     close();
-    if (!m_connection || !m_connection->isOpen())
+    if (!m_connection)
         throw DatabaseError(QStringLiteral("数据库连接未打开"));
+    m_connection->reconnectIfLost();
+    if (!m_connection->isOpen())
+        throw DatabaseError(QStringLiteral("数据库连接未打开"));
+    try {
+        return run();
+    } catch (const DatabaseError &) {
+        // A statement that only reads may run again on a connection that
+        // went away under it; a write may have run and is not repeated.
+        if (retry == Retry::No || !m_connection->reconnectAfterFailure())
+            throw;
+        return run();
+    }
+}
 
+QSqlQuery &SqlQuery::run()
+{
     // Without parameters the text runs as it is: PostgreSQL prepares only
     // DML, and DDL must run too.
     if (m_occurrences.isEmpty()) {
-        QSqlQuery q(m_connection->database());
-        q.setForwardOnly(true);
-        if (!q.exec(m_preparedSql))
-            throw DatabaseError(q.lastError());
-        return q;
+        m_plain = QSqlQuery(m_connection->database());
+        m_plain.setForwardOnly(true);
+        if (!m_plain.exec(m_preparedSql))
+            throw DatabaseError(m_plain.lastError());
+        return m_plain;
     }
     if (!m_prepared) {
         m_statement = QSqlQuery(m_connection->database());
@@ -300,7 +325,7 @@ QSqlQuery SqlQuery::execute()
 
 void SqlQuery::open()
 {
-    QSqlQuery q = execute();
+    QSqlQuery &q = execute(Retry::Reading);
     const QSqlRecord record = q.record();
     const int columns = record.count();
     for (int c = 0; c < columns; ++c) {
@@ -321,14 +346,14 @@ void SqlQuery::open()
     m_row = 0;
 }
 
-QSqlQuery SqlQuery::openCursor()
+QSqlQuery &SqlQuery::openCursor()
 {
-    return execute();
+    return execute(Retry::Reading);
 }
 
 int SqlQuery::execSql()
 {
-    QSqlQuery q = execute();
+    QSqlQuery &q = execute(Retry::No);
     const int affected = q.numRowsAffected();
     q.finish();
     return affected;

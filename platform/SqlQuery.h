@@ -53,8 +53,9 @@ public:
     void open();
     // Runs a statement that returns rows and hands back the forward-only
     // cursor, for a caller that keeps many rows its own way; this query
-    // stays closed. Throws DatabaseError.
-    QSqlQuery openCursor();
+    // stays closed. The cursor lives until the query runs again or is
+    // dropped. Throws DatabaseError.
+    QSqlQuery &openCursor();
     // Runs any other statement; returns the number of rows it touched.
     int execSql();
     void close();
@@ -80,8 +81,13 @@ public:
     QVariant value(int row, int column) const { return m_rows.at(row).at(column); }
 
 private:
+    enum class Retry { No, Reading };
+
     void parseParams();
-    QSqlQuery execute();
+    // Reconnects a lost connection first; a reading statement that meets a
+    // connection going away runs once more on the new one.
+    QSqlQuery &execute(Retry retry);
+    QSqlQuery &run();
     void dropStatement();
     QVariant boundValue(const SqlParam &param) const;
 
@@ -91,6 +97,7 @@ private:
     QList<SqlParam> m_params;
     QList<int> m_occurrences; // parameter index of each placeholder, in order
     QSqlQuery m_statement;    // prepared from m_preparedSql, when m_prepared
+    QSqlQuery m_plain;        // the last statement without parameters
     bool m_prepared = false;
 
     bool m_active = false;

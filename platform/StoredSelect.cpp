@@ -2,47 +2,81 @@
 
 #include "DatabaseError.h"
 #include "SqlConnection.h"
+#include "SqlLexer.h"
 #include "SqlQuery.h"
 
-#include <QRegularExpression>
+#include <QDeadlineTimer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 namespace Vel {
 
 namespace {
 
-// The statement with its comments turned into blanks and each quoted text or
-// name into an empty pair of its quotes, so that only the code is left to
-// look at.
-QString codeOf(const QString &sql)
+using Tokens = QList<SqlToken>;
+
+// PostgreSQL reads a backslash in a plain string by a setting of the server;
+// a statement is judged under both readings.
+QList<Tokens> readings(const QString &sql, SqlDialect dialect)
 {
-    QString code;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
-            ++i;
-            while (i < n && !(sql.at(i) == c && (i + 1 >= n || sql.at(i + 1) != c)))
-                i += sql.at(i) == c ? 2 : 1;
-            code += c;
-            code += c;
-            ++i;
-        } else if (sql.mid(i, 2) == u"--") {
-            i = sql.indexOf(u'\n', i);
-            i = i < 0 ? n : i;
-            code += u' ';
-        } else if (sql.mid(i, 2) == u"/*") {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-            code += u' ';
-        } else {
-            code += c;
-            ++i;
-        }
+    QList<SqlLexer::Backslash> modes{SqlLexer::Backslash::Plain};
+    if (dialect == SqlDialect::PostgreSQL)
+        modes << SqlLexer::Backslash::Escapes;
+    QList<Tokens> result;
+    for (const SqlLexer::Backslash mode : modes) {
+        const std::optional<Tokens> tokens = SqlLexer::tokens(sql, dialect, mode);
+        if (!tokens)
+            return {};
+        result << *tokens;
     }
-    return code;
+    return result;
+}
+
+bool singleSelectIn(Tokens tokens)
+{
+    while (!tokens.isEmpty() && tokens.constLast().isSymbol(u';'))
+        tokens.removeLast();
+    // A leading WITH is a query too; the read-only run refuses any write in it.
+    const auto startsQuery = [](const SqlToken &t) {
+        return t.kind == SqlToken::Kind::Word
+            && (t.text.compare(u"select", Qt::CaseInsensitive) == 0 || t.text.compare(u"with", Qt::CaseInsensitive) == 0);
+    };
+    if (tokens.isEmpty() || !startsQuery(tokens.constFirst()))
+        return false;
+    return std::none_of(tokens.cbegin(), tokens.cend(), [](const SqlToken &t) { return t.isSymbol(u';'); });
+}
+
+// Functions that reach beyond the statement's own rows: other sessions,
+// locks, sleeps, settings, sequences, files, extensions, or SQL text of
+// their own.
+bool isRefusedFunction(const QString &name)
+{
+    static const QStringList prefixes{QStringLiteral("pg_"), QStringLiteral("lo_"), QStringLiteral("dblink")};
+    static const QStringList names{
+        QStringLiteral("set_config"),     QStringLiteral("nextval"),       QStringLiteral("setval"),
+        QStringLiteral("currval"),        QStringLiteral("lastval"),       QStringLiteral("txid_current"),
+        QStringLiteral("ts_stat"),        QStringLiteral("ts_rewrite"),    QStringLiteral("load_extension"),
+        QStringLiteral("fts3_tokenizer"),
+    };
+    const QString lower = name.toLower();
+    return names.contains(lower) || lower.contains(u"_to_xml")
+        || std::any_of(prefixes.cbegin(), prefixes.cend(), [&lower](const QString &p) { return lower.startsWith(p); });
+}
+
+// The first refused call of a reading, or empty. A name written with
+// Unicode escapes cannot be judged and is refused as a call.
+QString refusedCall(const Tokens &tokens)
+{
+    for (qsizetype k = 0; k + 1 < tokens.size(); ++k) {
+        const SqlToken &t = tokens.at(k);
+        const bool name = t.kind == SqlToken::Kind::Word || t.kind == SqlToken::Kind::QuotedName;
+        if (name && tokens.at(k + 1).isSymbol(u'(') && (t.escaped || isRefusedFunction(t.text)))
+            return t.text;
+    }
+    return {};
 }
 
 void run(const SqlConnection &connection, const QString &sql)
@@ -52,29 +86,52 @@ void run(const SqlConnection &connection, const QString &sql)
         throw DatabaseError(q.lastError());
 }
 
-// Keeps the connection from writing while it lives.
-class ReadOnlyScope
+sqlite3 *sqliteHandle(const SqlConnection &connection)
+{
+    const QVariant handle = connection.database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+int stopWhenExpired(void *deadline)
+{
+    return static_cast<const QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0;
+}
+
+// Keeps the connection from writing, and each statement within the
+// deadline, while it lives.
+class GuardedScope
 {
 public:
-    explicit ReadOnlyScope(SqlConnection &connection)
+    GuardedScope(SqlConnection &connection, const QDeadlineTimer &deadline)
         : m_connection(connection)
         , m_savepoint(connection.inTransaction())
     {
         if (connection.dialect() == SqlDialect::SQLite) {
             run(connection, QStringLiteral("PRAGMA query_only = 1"));
-        } else if (m_savepoint) {
+            m_sqlite = sqliteHandle(connection);
+            if (m_sqlite)
+                sqlite3_progress_handler(m_sqlite, 1000, stopWhenExpired, const_cast<QDeadlineTimer *>(&deadline));
+            return;
+        }
+        if (m_savepoint) {
             run(connection, QStringLiteral("SAVEPOINT velmora_stored_select"));
             run(connection, QStringLiteral("SET LOCAL transaction_read_only = on"));
         } else {
             connection.beginTransaction();
             run(connection, QStringLiteral("SET TRANSACTION READ ONLY"));
         }
+        // SET LOCAL ends with the transaction or the savepoint.
+        run(connection, QStringLiteral("SET LOCAL statement_timeout = %1").arg(qMax<qint64>(1, deadline.remainingTime())));
     }
 
-    ~ReadOnlyScope()
+    ~GuardedScope()
     {
         try {
             if (m_connection.dialect() == SqlDialect::SQLite) {
+                if (m_sqlite)
+                    sqlite3_progress_handler(m_sqlite, 0, nullptr, nullptr);
                 run(m_connection, QStringLiteral("PRAGMA query_only = 0"));
             } else if (m_savepoint) {
                 run(m_connection, QStringLiteral("ROLLBACK TO SAVEPOINT velmora_stored_select"));
@@ -87,38 +144,59 @@ public:
         }
     }
 
-    ReadOnlyScope(const ReadOnlyScope &) = delete;
-    ReadOnlyScope &operator=(const ReadOnlyScope &) = delete;
+    GuardedScope(const GuardedScope &) = delete;
+    GuardedScope &operator=(const GuardedScope &) = delete;
 
 private:
     SqlConnection &m_connection;
     const bool m_savepoint;
+    sqlite3 *m_sqlite = nullptr;
 };
 
 } // namespace
 
-bool StoredSelect::isSingleSelect(const QString &sql)
+bool StoredSelect::isSingleSelect(const QString &sql, SqlDialect dialect)
 {
-    QString code = codeOf(sql).trimmed();
-    while (code.endsWith(u';'))
-        code = code.chopped(1).trimmed();
-    if (code.contains(u';'))
-        return false;
-    // A leading WITH is a query too; the read-only run refuses any write in it.
-    static const QRegularExpression select(QStringLiteral("^(select|with)\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return select.match(code).hasMatch();
+    const QList<Tokens> all = readings(sql, dialect);
+    return !all.isEmpty() && std::all_of(all.cbegin(), all.cend(), [](const Tokens &t) { return singleSelectIn(t); });
+}
+
+QString StoredSelect::refusal(const QString &sql, SqlDialect dialect)
+{
+    if (!isSingleSelect(sql, dialect))
+        return QStringLiteral("数据库中保存的语句不是单条 SELECT 查询，未执行");
+    for (const Tokens &tokens : readings(sql, dialect)) {
+        const QString call = refusedCall(tokens);
+        if (!call.isEmpty())
+            return QStringLiteral("数据库中保存的语句调用了不允许的函数 %1，未执行").arg(call);
+    }
+    return {};
 }
 
 void StoredSelect::open(SqlQuery &query)
 {
-    if (!isSingleSelect(query.sql()))
-        throw DatabaseError(QStringLiteral("数据库中保存的语句不是单条 SELECT 查询，未执行"));
+    open(query, std::chrono::seconds(10));
+}
+
+void StoredSelect::open(SqlQuery &query, std::chrono::milliseconds timeout)
+{
     SqlConnection *connection = query.connection();
-    if (!connection || !connection->isOpen())
+    if (!connection)
         throw DatabaseError(QStringLiteral("数据库连接未打开"));
-    const ReadOnlyScope readOnly(*connection);
-    query.open();
+    const QString refused = refusal(query.sql(), connection->dialect());
+    if (!refused.isEmpty())
+        throw DatabaseError(refused);
+    connection->reconnectIfLost();
+    const QDeadlineTimer deadline(timeout);
+    try {
+        const GuardedScope guard(*connection, deadline);
+        query.open();
+    } catch (const DatabaseError &) {
+        if (!deadline.hasExpired())
+            throw;
+        throw DatabaseError(QStringLiteral("数据库中保存的语句在 %1 秒内没有完成，已取消")
+                                .arg(double(timeout.count()) / 1000.0));
+    }
 }
 
 } // namespace Vel

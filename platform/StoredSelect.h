@@ -1,8 +1,11 @@
 #pragma once
 
 #include "PlatformExport.h"
+#include "SqlDialect.h"
 
 #include <QString>
+
+#include <chrono>
 
 namespace Vel {
 
@@ -10,20 +13,29 @@ class SqlQuery;
 
 // SQL kept in the database (delete rules, selection statements, statistics
 // expressions) is an administrator's text, not ours: it runs only when it is
-// one SELECT, and then in a way that cannot change the database.
+// one SELECT, read as the database itself reads it, and then in a way that
+// can neither change the database, touch other sessions nor hang the caller.
 class VELMORA_PLATFORM_EXPORT StoredSelect
 {
 public:
-    // True when sql is a single statement that begins with SELECT; comments,
-    // quoted text and trailing semicolons are allowed.
-    static bool isSingleSelect(const QString &sql);
+    // True when sql is a single statement that begins with SELECT or WITH; comments,
+    // quoted text and trailing semicolons are allowed. A quote or comment
+    // left open is refused.
+    static bool isSingleSelect(const QString &sql, SqlDialect dialect);
 
-    // Opens the query (statement set, parameters bound) read-only: on SQLite
-    // with the connection switched to query-only, on PostgreSQL in a
-    // read-only transaction (a savepoint when one is already running) that is
-    // rolled back afterwards. Throws DatabaseError when the statement is no
-    // single SELECT, when it fails, and when it tries to write.
+    // Empty when the statement may run; otherwise why not: no single
+    // SELECT, or a call of a function that controls sessions, locks, sleeps,
+    // settings, sequences, files or runs other SQL.
+    static QString refusal(const QString &sql, SqlDialect dialect);
+
+    // Opens the query (statement set, parameters bound) read-only and with
+    // the given time limit: on SQLite with the connection switched to
+    // query-only, on PostgreSQL in a read-only transaction (a savepoint when
+    // one is already running) that is rolled back afterwards. Throws
+    // DatabaseError when the statement is refused, when it fails, when it
+    // tries to write and when it runs out of time (ten seconds unless told).
     static void open(SqlQuery &query);
+    static void open(SqlQuery &query, std::chrono::milliseconds timeout);
 };
 
 } // namespace Vel

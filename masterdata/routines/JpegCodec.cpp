@@ -1,5 +1,6 @@
 #include "JpegCodec.h"
 
+#include <platform/PictureLimit.h>
 #include <platform/VelmoraError.h>
 
 #include <csetjmp>
@@ -18,6 +19,9 @@ struct ErrorManager
     jpeg_error_mgr base;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    // Set when the header declares more pixels than a picture may have.
+    JDIMENSION refusedWidth = 0;
+    JDIMENSION refusedHeight = 0;
 };
 
 [[noreturn]] void leaveOnError(j_common_ptr info)
@@ -50,6 +54,12 @@ bool decodeInto(const uchar *data, unsigned long size, QImage *image, ErrorManag
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
+    if (!Vel::PictureLimit::allows(info.image_width, info.image_height)) {
+        errors->refusedWidth = info.image_width;
+        errors->refusedHeight = info.image_height;
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
 
@@ -107,6 +117,8 @@ QImage JpegCodec::decode(const QByteArray &data)
     ErrorManager errors{};
     if (!decodeInto(reinterpret_cast<const uchar *>(data.constData()),
                     static_cast<unsigned long>(data.size()), &image, &errors)) {
+        if (errors.refusedWidth > 0)
+            Vel::PictureLimit::check(errors.refusedWidth, errors.refusedHeight);
         throw Vel::VelmoraError(QStringLiteral("JPEG 图片无法解码：%1").arg(QString::fromLocal8Bit(errors.message)));
     }
     return image;

@@ -2,6 +2,7 @@
 
 #include "JpegCodec.h"
 
+#include <platform/PictureLimit.h>
 #include <platform/VelmoraError.h>
 
 #include <QFile>
@@ -58,6 +59,8 @@ QImage loadPicture(const QString &fileName)
     if (!QImageReader::supportedImageFormats().contains(format))
         throw Vel::VelmoraError(u"不支持的图片文件类型：%1"_s.arg(fileName));
     QImageReader reader(fileName, format);
+    const QSize size = reader.size();
+    Vel::PictureLimit::check(size.width(), size.height());
     QImage image = reader.read();
     if (image.isNull())
         throw Vel::VelmoraError(u"无法读取图片文件 %1：%2"_s.arg(fileName, reader.errorString()));

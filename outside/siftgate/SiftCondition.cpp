@@ -1,5 +1,7 @@
 #include "SiftCondition.h"
 
+#include <framework/TextMatch.h>
+
 const QList<SiftCondition::Operator> &SiftCondition::operators()
 {
     static const QList<Operator> list{
@@ -12,11 +14,13 @@ const QList<SiftCondition::Operator> &SiftCondition::operators()
 
 QString SiftCondition::text() const
 {
-    return QStringLiteral("%1 %2 %3").arg(caption, QString::fromUtf8(operators().at(operatorIndex).caption),
-                                          value.toString());
+    return QStringLiteral("%1 %2 %3").arg(caption, QString::fromUtf8(operators().at(operatorIndex).caption), typed);
 }
 
 QString SiftCondition::sql(const QString &parameter) const
 {
-    return QStringLiteral("%1 %2 :%3").arg(operand, QLatin1String(operators().at(operatorIndex).sql), parameter);
+    const Operator &op = operators().at(operatorIndex);
+    if (op.pattern)
+        return TextMatch::like(operand, parameter);
+    return QStringLiteral("%1 %2 :%3").arg(operand, QLatin1String(op.sql), parameter);
 }

@@ -11,7 +11,7 @@ struct SiftCondition
     {
         const char *caption;
         const char *sql;
-        const char *pattern; // how a LIKE wraps the value; null for comparisons
+        const char *pattern; // how a LIKE wraps the literal value; null for comparisons
     };
 
     static const QList<Operator> &operators();
@@ -19,7 +19,8 @@ struct SiftCondition
     QString caption;  // as the list shows it
     QString operand;  // the column, checked, ready for the statement
     int operatorIndex = 0;
-    QVariant value;
+    QString typed;   // the value as typed, for the list
+    QVariant value;  // the value as bound
 
     QString text() const;
     QString sql(const QString &parameter) const;

@@ -57,6 +57,7 @@ bool TSiftFrm::addCondition()
     SiftCondition condition;
     condition.caption = field.caption;
     condition.operatorIndex = qMax(0, ui->operation->currentIndex());
+    condition.typed = ui->value->text();
     const bool pattern = SiftCondition::operators().at(condition.operatorIndex).pattern != nullptr;
     condition.operand = pattern ? TextMatch::likeOperand(*m_connection, m_tableName, field.name)
                                 : m_connection->checkedColumn(m_tableName, field.name);
@@ -73,7 +74,7 @@ bool TSiftFrm::convert(const Field &field, bool pattern, QVariant *value)
     const QString text = ui->value->text();
     if (pattern) {
         const char *wrap = SiftCondition::operators().at(ui->operation->currentIndex()).pattern;
-        *value = QString::fromLatin1(wrap).arg(text);
+        *value = QString::fromLatin1(wrap).arg(TextMatch::literal(text));
         return true;
     }
     if (Vel::isNumeric(field.type)) {

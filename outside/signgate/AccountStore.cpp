@@ -19,9 +19,13 @@ std::optional<AccountStore::Account> AccountStore::find(const QString &userId) c
                    q.fieldByName(QStringLiteral("b_password")).asString()};
 }
 
-bool AccountStore::verify(const Account &account, const QString &password) const
+bool AccountStore::verify(const std::optional<Account> &account, const QString &password) const
 {
-    return PasswordHash::matches(account.hash, password);
+    if (!account) {
+        PasswordHash::matches(PasswordHash::unmatchable(), password);
+        return false;
+    }
+    return PasswordHash::matches(account->hash, password);
 }
 
 bool AccountStore::setFirstPassword(const QString &userId, const QString &password)

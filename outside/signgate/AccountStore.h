@@ -22,7 +22,9 @@ public:
     explicit AccountStore(Vel::SqlConnection *connection) : m_connection(connection) {}
 
     std::optional<Account> find(const QString &userId) const;
-    bool verify(const Account &account, const QString &password) const;
+    // False for an unknown account too, after the same work as for a known
+    // one, so that the time taken does not tell which accounts exist.
+    bool verify(const std::optional<Account> &account, const QString &password) const;
     // The first password of an account that has none; false when another
     // login set one meanwhile.
     bool setFirstPassword(const QString &userId, const QString &password);

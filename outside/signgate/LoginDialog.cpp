@@ -19,7 +19,7 @@ void LoginDialog::accept()
         PasswordDialog first(PasswordDialog::Mode::First, m_store, account->id, this);
         if (Vel::DialogService::exec(&first) != QDialog::Accepted)
             return; // back to the login, nothing counted
-    } else if (!account || !m_store.verify(*account, m_ui.password->text())) {
+    } else if (!m_store.verify(account, m_ui.password->text())) {
         refuse();
         return;
     }

@@ -18,8 +18,5 @@ public:
     void apply(QMenuBar *menu, const QString &userId);
 
 private:
-    // Lower-case module ids and list tables of the user's disabled modules.
-    QStringList disabledModules(const QString &userId);
-
     Vel::SqlConnection *m_connection;
 };

@@ -29,6 +29,8 @@ void PasswordDialog::accept()
         m_ui.oldPassword->clear();
         m_ui.newPassword->clear();
         m_ui.confirmPassword->clear();
+        // The user starts again from the first field the dialog shows.
+        (m_mode == Mode::Change ? m_ui.oldPassword : m_ui.newPassword)->setFocus();
         return;
     }
     QDialog::accept();
@@ -37,8 +39,7 @@ void PasswordDialog::accept()
 QString PasswordDialog::check() const
 {
     if (m_mode == Mode::Change) {
-        const std::optional<AccountStore::Account> account = m_store.find(m_userId);
-        if (!account || !m_store.verify(*account, m_ui.oldPassword->text()))
+        if (!m_store.verify(m_store.find(m_userId), m_ui.oldPassword->text()))
             return QStringLiteral("原口令不正确！");
     }
     if (m_ui.newPassword->text().isEmpty())

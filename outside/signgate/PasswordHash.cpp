@@ -41,6 +41,12 @@ QString PasswordHash::make(const QString &password)
     return QString::fromLatin1(hash);
 }
 
+QString PasswordHash::unmatchable()
+{
+    return QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$og3eKRDNwq1f08nOtrre2g$"
+                          "AK+izKpfHgqM5i8oc6u3OkS4nLb/xeQhu9emxLQLEuU");
+}
+
 bool PasswordHash::matches(const QString &hash, const QString &password)
 {
     const QByteArray stored = hash.toLatin1();

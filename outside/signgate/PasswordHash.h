@@ -11,4 +11,7 @@ public:
     static QString make(const QString &password);
     // False for an empty or malformed hash.
     static bool matches(const QString &hash, const QString &password);
+    // A hash of the same cost as every stored one, of a random text that was
+    // thrown away: nothing matches it.
+    static QString unmatchable();
 };

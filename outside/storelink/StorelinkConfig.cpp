@@ -1,7 +1,10 @@
 #include "StorelinkConfig.h"
 
+#include "StorelinkFile.h"
+
 #include <platform/AppPaths.h>
-#include <platform/IniFile.h>
+
+#include <QFileInfo>
 
 QString StorelinkConfig::connectionString()
 {
@@ -9,10 +12,9 @@ QString StorelinkConfig::connectionString()
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
 
-    const QString configured =
-        Vel::IniFile(iniFile()).readString(QStringLiteral("Storelink"), QStringLiteral("ConnectionString")).trimmed();
-    if (!configured.isEmpty())
-        return configured;
+    // Only where nothing is configured at all does the demo database serve.
+    if (QFileInfo::exists(iniFile()))
+        return StorelinkFile::connectionString(iniFile());
 
     return QStringLiteral("Provider=SQLite;Data Source=%1").arg(demoDatabaseFile());
 }

@@ -4,7 +4,8 @@
 
 // Where the database is: VELMORA_DB, else "storelink.ini" of the
 // configuration directory ([Storelink] ConnectionString=...), else the demo
-// SQLite database of the user's data directory.
+// SQLite database of the user's data directory. A storelink.ini that cannot
+// be used throws Vel::DatabaseError naming it.
 class StorelinkConfig
 {
 public:

@@ -1,5 +1,6 @@
 #include "TestRecord.h"
 
+#include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -11,6 +12,7 @@
 #include <platform/DatabaseError.h>
 #include <platform/DialogService.h>
 #include <platform/LibraryLoader.h>
+#include <platform/Session.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
@@ -57,6 +59,7 @@ private slots:
     void pluginKinds();
     void pluginExportsGiveDistinctFactories();
     void openMasterRecordWithoutKindDoesNothing();
+    void openMasterRecordOfADisabledModuleIsRefused();
 
 private:
     std::unique_ptr<TestIsolation> m_isolation;
@@ -178,18 +181,18 @@ void tst_Adapter::pluginKinds_data()
         QTest::addRow("%s %s", library, table) << QString::fromLatin1(library) << QByteArray(entry)
                                                << QString::fromLatin1(table) << present;
     };
-    row("Quotaline", "CreateWXObj", "wx_quote", false);
+    row("Quotaline", "CreateWXObj", "wx_quote", true);
     row("Quotaline", "CreateWXObj", "Wx_SalesConfirm", false);
     row("Quotaline", "CreateWXObj", "v_wx_samplemain", false);
     row("Quotaline", "CreateWXObj", "WX_QUOTESUB", false);
     row("Shipscribe", "CreateDocobj", "doc_document", false);
     row("Buyledger", "CreateCGObj", "cg_stock", false);
     row("Rosterkeep", "CreateObj", "b_customer", true);
-    row("Rosterkeep", "CreateObj", "b_supply", false);
-    row("Rosterkeep", "CreateObj", "b_materiel", false);
+    row("Rosterkeep", "CreateObj", "b_supply", true);
+    row("Rosterkeep", "CreateObj", "b_materiel", true);
     row("Rosterkeep", "CreateObj", "b_other", false);
     row("Rosterkeep", "CreateObj", "b_addresslist", false);
-    row("Rosterkeep", "CreateObj", "b_othercompany", false);
+    row("Rosterkeep", "CreateObj", "b_othercompany", true);
     row("Rosterkeep", "CreateObj", "b_setcompany", false);
     row("Rosterkeep", "CreateObj", "b_employee", false);
     row("Rosterkeep", "CreateObj", "b_user", false);
@@ -217,9 +220,29 @@ void tst_Adapter::pluginExportsGiveDistinctFactories()
 
 void tst_Adapter::openMasterRecordWithoutKindDoesNothing()
 {
-    KV_FunLib::OpenMasterRecord(QStringLiteral("b_supply"), QStringLiteral("S001"));
+    QObject owner;
+    CreateDataModule(&owner);
     KV_FunLib::OpenMasterRecord(QStringLiteral("no_such_table"), QStringLiteral("C001"));
     QVERIFY(Vel::DialogService::shown().isEmpty());
+}
+
+void tst_Adapter::openMasterRecordOfADisabledModuleIsRefused()
+{
+    QObject owner;
+    CreateDataModule(&owner);
+    SqlFixture sql(*m_db);
+    sql.exec(QStringLiteral("insert into b_user_qx (Father, serial_number, userid, moduleid, qx_level)"
+                            " values ('clerk', 1, 'clerk', 'b_customer', :level)"),
+             {QStringLiteral("禁用")});
+    Vel::Session::instance().setUserId(QStringLiteral("clerk"));
+    // A form that opened would wait for an answer that is never given.
+    KV_FunLib::OpenMasterRecord(QStringLiteral("b_customer"), QStringLiteral("C001"));
+    Vel::Session::instance().clear();
+    sql.exec(QStringLiteral("delete from b_user_qx where userid='clerk'"));
+    const QList<Vel::DialogService::Shown> shown = Vel::DialogService::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, Vel::DialogService::Kind::Information);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("客户资料")), qPrintable(shown.first().text));
 }
 
 QTEST_MAIN(tst_Adapter)

@@ -69,6 +69,7 @@ private slots:
     void gridFormulas();
     void formFormulas_data();
     void formFormulas();
+    void totalReadsCellsAsRowFormulasDo();
     void groupRunsInOrder();
     void addSumKeepsOneTotalRow();
     void addSumRecognisesMarkedTotalRow();
@@ -214,7 +215,7 @@ void tst_ComponentMath::formFormulas_data()
     QTest::newRow("format2 of a column total") << "FORMAT2 TotalAmount=CTOL(mx_amount)" << ""
                                                << "23.75";
     QTest::newRow("total without mode") << "TotalAmount=CTOL(mx_amount)" << "" << "23.75";
-    QTest::newRow("total of a text column counts 0") << "TotalAmount=CTOL(mx_no)+1" << "" << "1";
+    QTest::newRow("total of a text column reads its digits") << "TotalAmount=CTOL(mx_no)+1" << "" << "2";
     QTest::newRow("control value") << "TotalAmount=rate*2" << "1.5" << "3";
     QTest::newRow("negative control value") << "TotalAmount=2^rate" << "-1" << "0.5";
     QTest::newRow("typed text cannot reshape the formula") << "TotalAmount=rate*2" << "1)+(100"
@@ -240,6 +241,15 @@ void tst_ComponentMath::formFormulas()
     runGroup(form, {formula});
     QTEST(form.totalAmount->text(), "expected");
     QCOMPARE(form.column(QStringLiteral("mx_amount")), QStringList({"20", "-1.25", "5"}));
+}
+
+void tst_ComponentMath::totalReadsCellsAsRowFormulasDo()
+{
+    FormulaForm form;
+    form.setRows({"1e3||||||", "1,000.5||||||", "-2||||||", "1.2.3||||||", "abc||||||"});
+    runGroup(form, {"mx_amount=mx_price", "TotalAmount=CTOL(mx_price)"});
+    QCOMPARE(form.column(QStringLiteral("mx_amount")), QStringList({"13", "1000.5", "-2", "0", "0"}));
+    QCOMPARE(form.totalAmount->text(), QStringLiteral("1011.5"));
 }
 
 void tst_ComponentMath::groupRunsInOrder()

@@ -25,9 +25,19 @@ private slots:
     void missingSqliteFileIsNotCreated();
     void unreachableServerIsReported();
     void databaseWithoutSystemTablesNamesTheTool();
+    void fileThatIsNoDatabaseIsSaidSo_data();
+    void fileThatIsNoDatabaseIsSaidSo();
+    void foreignSqliteDatabaseIsSaidSo();
+    void lostConnectionReconnectsBeforeTheNextStatement();
+    void saveInterruptedByTheDropLeavesNothing();
+    void unreachableOnReconnectIsSaidSo();
 
 private:
     int serverConnections();
+    // Takes the data module's connection away underneath it: on PostgreSQL
+    // its server session is ended, on SQLite the file is closed.
+    void loseConnection(TDMObj &dm);
+    int logRows(const QString &opType);
 
     std::unique_ptr<TestIsolation> m_isolation;
     std::unique_ptr<TestDatabase> m_db;
@@ -162,6 +172,137 @@ void tst_DataModule::databaseWithoutSystemTablesNamesTheTool()
         QFAIL("accepted a database without system tables");
     } catch (const Vel::DatabaseError &e) {
         QVERIFY2(e.message().contains(QStringLiteral("velmora-db create")), qPrintable(e.message()));
+    }
+}
+
+void tst_DataModule::fileThatIsNoDatabaseIsSaidSo_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("text") << QByteArray("Provider=SQLite; this is a note, not a database\n").repeated(200);
+    QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(4096, '\x01');
+    QByteArray damaged("SQLite format 3\0", 16);
+    damaged += QByteArray(4080, '\xff');
+    QTest::newRow("damaged header") << damaged;
+}
+
+void tst_DataModule::fileThatIsNoDatabaseIsSaidSo()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("other.db"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    qputenv("VELMORA_DB", QStringLiteral("Provider=SQLite;Data Source=%1").arg(file).toUtf8());
+    QObject owner;
+    try {
+        CreateDataModule(&owner);
+        QFAIL("opened a file that is no database");
+    } catch (const Vel::DatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("不是 Velmora 数据库")), qPrintable(e.message()));
+        QVERIFY(e.message().contains(file));
+    }
+}
+
+void tst_DataModule::foreignSqliteDatabaseIsSaidSo()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("foreign.db"));
+    {
+        Vel::SqlConnection other;
+        other.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=%1").arg(file));
+        other.open(Vel::SqlConnection::OpenMode::CreateIfMissing);
+        Vel::SqlQuery q(&other);
+        q.setSql(QStringLiteral("create table invoices (id integer)"));
+        q.execSql();
+    }
+    qputenv("VELMORA_DB", QStringLiteral("Provider=SQLite;Data Source=%1").arg(file).toUtf8());
+    QObject owner;
+    TDMObj *dm = CreateDataModule(&owner);
+    try {
+        SystemTables::require(*dm->ADOConnection);
+        QFAIL("accepted another program's database");
+    } catch (const Vel::DatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("不是 Velmora 数据库")), qPrintable(e.message()));
+        QVERIFY(e.message().contains(QStringLiteral("velmora-db create")));
+    }
+}
+
+void tst_DataModule::loseConnection(TDMObj &dm)
+{
+    if (m_db->dialect() == Vel::SqlDialect::SQLite) {
+        dm.ADOConnection->database().close();
+        return;
+    }
+    Vel::SqlQuery pid(dm.ADOConnection);
+    pid.setSql(QStringLiteral("select pg_backend_pid()"));
+    pid.open();
+    const QVariant backend = pid.field(0).value();
+    SqlFixture server(*m_db);
+    server.exec(QStringLiteral("select pg_terminate_backend(:pid)"), {backend});
+    QTRY_COMPARE(server.value(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"), {backend})
+                     .toInt(),
+                 0);
+    // A backend leaves the activity view a moment before its socket closes;
+    // a user's next click comes much later than that.
+    QTest::qWait(300);
+}
+
+int tst_DataModule::logRows(const QString &opType)
+{
+    return SqlFixture(*m_db).value(QStringLiteral("select count(*) from s_Log where OpType = :t"), {opType}).toInt();
+}
+
+void tst_DataModule::lostConnectionReconnectsBeforeTheNextStatement()
+{
+    QObject owner;
+    TDMObj *dm = CreateDataModule(&owner);
+    loseConnection(*dm);
+    // Even a write, which is never repeated, finds a working connection.
+    dm->q_update->setSql(QStringLiteral("insert into s_Log (OpType) values ('reconnected')"));
+    dm->q_update->execSql();
+    QCOMPARE(logRows(QStringLiteral("reconnected")), 1);
+
+    loseConnection(*dm);
+    dm->q_tmp->setSql(QStringLiteral("select count(*) from b_user"));
+    dm->q_tmp->open();
+    QCOMPARE(dm->q_tmp->field(0).asInteger(), 1);
+    SqlFixture(*m_db).exec(QStringLiteral("delete from s_Log"));
+}
+
+void tst_DataModule::saveInterruptedByTheDropLeavesNothing()
+{
+    QObject owner;
+    TDMObj *dm = CreateDataModule(&owner);
+    dm->ADOConnection->beginTransaction();
+    dm->q_tmp->setSql(QStringLiteral("insert into s_Log (OpType) values ('half')"));
+    dm->q_tmp->execSql();
+    loseConnection(*dm);
+    QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, dm->q_tmp->execSql());
+    dm->ADOConnection->rollback();
+    QCOMPARE(logRows(QStringLiteral("half")), 0);
+
+    // The next action finds the data module working again.
+    dm->q_tmp->setSql(QStringLiteral("select count(*) from s_Log"));
+    dm->q_tmp->open();
+    QCOMPARE(dm->q_tmp->field(0).asInteger(), 0);
+}
+
+void tst_DataModule::unreachableOnReconnectIsSaidSo()
+{
+    QObject owner;
+    TDMObj *dm = CreateDataModule(&owner);
+    // Storelink now names a database that is not there.
+    qputenv("VELMORA_DB", "Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=velmora;User ID=nobody");
+    loseConnection(*dm);
+    dm->q_tmp->setSql(QStringLiteral("select count(*) from b_user"));
+    try {
+        dm->q_tmp->open();
+        QFAIL("a lost connection answered");
+    } catch (const Vel::DatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("重新连接失败")), qPrintable(e.message()));
+        QVERIFY(e.message().contains(QStringLiteral("无法连接数据库")));
     }
 }
 

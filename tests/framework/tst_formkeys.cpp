@@ -1,13 +1,18 @@
 #include "DetailTestForm.h"
 
+#include <tests/support/SqlFixture.h>
+#include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
+#include <framework/TDMObj.h>
 #include <framework/TRecordObject.h>
 
 #include <platform/AppPaths.h>
 #include <platform/ClickEdit.h>
 #include <platform/EditDateTimePicker.h>
+#include <platform/DialogService.h>
 #include <platform/ProgramStarter.h>
+#include <platform/Session.h>
 #include <platform/TreeList.h>
 
 #include <QLineEdit>
@@ -41,11 +46,14 @@ private slots:
     void ctrlGStartsTheFormulaEditor_data();
     void ctrlGStartsTheFormulaEditor();
     void missingProgramIsIgnored();
+    void disabledFormulaEditorIsNotStarted();
 
 private:
     void focus(QWidget *w);
 
     std::unique_ptr<TestIsolation> m_isolation;
+    std::unique_ptr<TestDatabase> m_db;
+    QObject m_dataModules;
     std::unique_ptr<DetailTestForm> m_form;
     std::unique_ptr<KeyRecord> m_record;
     QStringList m_started;
@@ -54,6 +62,9 @@ private:
 void tst_FormKeys::initTestCase()
 {
     m_isolation = std::make_unique<TestIsolation>();
+    VELMORA_TEST_DATABASE(m_db);
+    m_db->makeCurrent();
+    CreateDataModule(&m_dataModules);
 }
 
 void tst_FormKeys::init()
@@ -187,6 +198,26 @@ void tst_FormKeys::missingProgramIsIgnored()
 {
     Vel::ProgramStarter::setStarter({});
     QVERIFY(!Vel::ProgramStarter::startBeside(QStringLiteral("no-such-program")));
+}
+
+void tst_FormKeys::disabledFormulaEditorIsNotStarted()
+{
+    // The right that disables the menu command "公式自定义" holds for Ctrl+G.
+    SqlFixture sql(*m_db);
+    sql.exec(QStringLiteral("insert into b_user_qx (Father, serial_number, userid, moduleid, qx_level)"
+                            " values ('clerk', 1, 'clerk', 'N34', :level)"),
+             {QStringLiteral("禁用")});
+    Vel::Session::instance().setUserId(QStringLiteral("clerk"));
+    Vel::DialogService::reset();
+    focus(m_form->findChild<QWidget *>(QStringLiteral("B_ID")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+    Vel::Session::instance().clear();
+    sql.exec(QStringLiteral("delete from b_user_qx where userid='clerk'"));
+
+    QCOMPARE(m_started, QStringList());
+    const QList<Vel::DialogService::Shown> shown = Vel::DialogService::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("权限")), qPrintable(shown.first().text));
 }
 
 QTEST_MAIN(tst_FormKeys)

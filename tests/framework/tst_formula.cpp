@@ -115,7 +115,9 @@ void tst_Formula::operand_data()
     QTest::newRow("number") << "12.5" << "12.5";
     QTest::newRow("negative keeps its sign") << "-5" << "(-5)";
     QTest::newRow("blank negative") << "  -5 " << "(-5)";
-    QTest::newRow("thousands") << "1,234.50" << "1234.50";
+    QTest::newRow("thousands") << "1,234.50" << "1234.5";
+    QTest::newRow("exponent letter is dropped") << "1e3" << "13";
+    QTest::newRow("two points") << "1.2.3" << "0";
     QTest::newRow("unit") << "30 PCS" << "30";
     QTest::newRow("empty") << "" << "0";
     QTest::newRow("text only") << "abc" << "0";

@@ -3,6 +3,7 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
+#include <outside/signgate/PasswordHash.h>
 #include <outside/signgate/Signgate.h>
 
 #include <platform/DialogService.h>
@@ -29,6 +30,7 @@ private slots:
     void login_data();
     void login();
     void threeFailuresEndTheLogin();
+    void unknownAccountCostsWhatAKnownOneCosts();
     void changePassword_data();
     void changePassword();
     void disabledModulesLoseTheirMenuCommands();
@@ -116,10 +118,17 @@ void tst_Signgate::firstLoginRefusesBadNewPasswords()
     LoginScript::login(user, QString());
     DialogService::queueDialogFields(
         {{QStringLiteral("newPassword"), newPassword}, {QStringLiteral("confirmPassword"), confirmation}});
-    // The dialog stays open after the refusal; the next try is accepted.
-    DialogService::queueDialogFields(
-        {{QStringLiteral("newPassword"), QStringLiteral("ok")}, {QStringLiteral("confirmPassword"), QStringLiteral("ok")}});
+    // The dialog stays open after the refusal, its first field focused; the
+    // next try is accepted.
+    QString focused;
+    DialogService::queueDialog([&focused](QDialog *dialog) {
+        focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+        DialogService::fillFields(dialog, {{QStringLiteral("newPassword"), QStringLiteral("ok")},
+                                           {QStringLiteral("confirmPassword"), QStringLiteral("ok")}});
+        dialog->accept();
+    });
     QCOMPARE(do_login(), user);
+    QCOMPARE(focused, QStringLiteral("newPassword"));
     QCOMPARE(shownTexts(), QStringList{refusal});
     LoginScript::login(user, QStringLiteral("ok"));
     QCOMPARE(do_login(), user);
@@ -176,6 +185,16 @@ void tst_Signgate::threeFailuresEndTheLogin()
     QCOMPARE(DialogService::pendingSteps(), 1); // the fourth try is never offered
 }
 
+void tst_Signgate::unknownAccountCostsWhatAKnownOneCosts()
+{
+    // An unknown account is verified against this hash: same algorithm and
+    // cost as every stored one, and matched by nothing.
+    const auto costOf = [](const QString &hash) { return hash.section(u'$', 0, 3); };
+    QCOMPARE(costOf(PasswordHash::unmatchable()), costOf(PasswordHash::make(QStringLiteral("x"))));
+    QVERIFY(!PasswordHash::matches(PasswordHash::unmatchable(), QString()));
+    QVERIFY(!PasswordHash::matches(PasswordHash::unmatchable(), QStringLiteral("admin-pw")));
+}
+
 void tst_Signgate::changePassword_data()
 {
     QTest::addColumn<QString>("oldPassword");
@@ -204,10 +223,19 @@ void tst_Signgate::changePassword()
     DialogService::queueDialogFields({{QStringLiteral("oldPassword"), oldPassword},
                                       {QStringLiteral("newPassword"), newPassword},
                                       {QStringLiteral("confirmPassword"), confirmation}});
+    const bool changed = message == u"口令修改成功!";
+    QString focused;
+    if (!changed) {
+        DialogService::queueDialog([&focused](QDialog *dialog) {
+            focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+            dialog->reject();
+        });
+    }
     do_modpass(user);
     QCOMPARE(shownTexts(), QStringList{message});
+    if (!changed)
+        QCOMPARE(focused, QStringLiteral("oldPassword"));
 
-    const bool changed = message == u"口令修改成功!";
     QCOMPARE(storedHash(user) != before, changed);
     LoginScript::login(user, changed ? newPassword : QStringLiteral("old-pw"));
     QCOMPARE(do_login(), user);

@@ -26,7 +26,7 @@ void tst_ConnectionSettings::valid_data()
         << " provider = sqlite ; DATA SOURCE = /tmp/b c.db ;" << int(SqlDialect::SQLite) << "/tmp/b c.db";
     QTest::newRow("postgres") << "Provider=PostgreSQL;Host=db1;Port=5433;Database=velmora;User ID=clerk"
                               << int(SqlDialect::PostgreSQL) << "velmora";
-    QTest::newRow("postgres service") << "Provider=PostgreSQL;Service=velmora" << int(SqlDialect::PostgreSQL)
+    QTest::newRow("postgres service") << "Provider=PostgreSQL;Service=velmora-2.main_db" << int(SqlDialect::PostgreSQL)
                                       << "";
 }
 
@@ -45,13 +45,18 @@ void tst_ConnectionSettings::refused_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("messagePart");
     QTest::newRow("empty") << "" << "Provider";
-    QTest::newRow("unknown provider") << "Provider=Oracle;Data Source=x" << "Oracle";
-    QTest::newRow("no equals") << "Provider=SQLite;garbage" << "garbage";
+    QTest::newRow("unknown provider") << "Provider=secret;Data Source=x" << "只支持 SQLite 和 PostgreSQL";
+    QTest::newRow("no equals") << "Provider=SQLite;secret" << "第 2 项";
     QTest::newRow("sqlite without file") << "Provider=SQLite" << "Data Source";
-    QTest::newRow("unknown key") << "Provider=SQLite;Data Source=a;Timeout=3" << "timeout";
+    QTest::newRow("unknown key") << "Provider=SQLite;Data Source=a;secret=3" << "第 3 项";
+    QTest::newRow("key of the other provider") << "Provider=SQLite;Data Source=a;Host=h" << "host";
     QTest::newRow("postgres without database") << "Provider=PostgreSQL;Host=h" << "Database";
     QTest::newRow("bad port") << "Provider=PostgreSQL;Database=d;Port=99999" << "Port";
     QTest::newRow("password") << "Provider=PostgreSQL;Database=d;Password=secret" << "密码";
+    QTest::newRow("service carrying an option")
+        << "Provider=PostgreSQL;Service=velmora password=secret" << "Service";
+    QTest::newRow("service carrying a quoted option")
+        << "Provider=PostgreSQL;Service=v' application_name='secret" << "Service";
 }
 
 void tst_ConnectionSettings::refused()

@@ -25,6 +25,7 @@ private slots:
     void textComparesWithoutCase_data();
     void textComparesWithoutCase();
     void blobRoundTrip();
+    void nulIsDroppedFromText();
     void numericTextIsConverted();
     void badNumberIsAnError();
     void errorsCarryTheDatabaseMessage();
@@ -208,6 +209,21 @@ void tst_SqlQuery::textComparesWithoutCase()
     q.open();
     QCOMPARE(q.recordCount(), 1);
     QCOMPARE(q.field(0).asString(), stored);
+}
+
+void tst_SqlQuery::nulIsDroppedFromText()
+{
+    const QString typed = QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B");
+    SqlQuery q(m_conn.get());
+    // Declared as text, and untyped as a filter value comes.
+    q.setSql(QStringLiteral("insert into t_probe (b_id) values (:b_id)"));
+    q.paramByName(QStringLiteral("b_id")).setString(typed);
+    q.execSql();
+    q.setSql(QStringLiteral("select b_id from t_probe where b_id like :v"));
+    q.paramByName(QStringLiteral("v")).setValue(typed + u'%');
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.field(0).asString(), QStringLiteral("AB"));
 }
 
 void tst_SqlQuery::blobRoundTrip()

@@ -1,7 +1,16 @@
+#include <tests/support/SqlFixture.h>
+#include <tests/support/TestDatabase.h>
+#include <tests/support/TestIsolation.h>
+
+#include <platform/DatabaseError.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
 #include <platform/StoredSelect.h>
 
+#include <QElapsedTimer>
 #include <QtTest>
 
+using Vel::SqlDialect;
 using Vel::StoredSelect;
 
 class tst_StoredSelect : public QObject
@@ -11,37 +20,203 @@ class tst_StoredSelect : public QObject
 private slots:
     void singleSelect_data();
     void singleSelect();
+    void refusedCalls_data();
+    void refusedCalls();
+
+    void initTestCase();
+    void tricksWriteNothing_data();
+    void tricksWriteNothing();
+    void slowStatementEndsAtTheTimeLimit();
+    void runsInsideAnOpenTransaction();
+
+private:
+    std::unique_ptr<TestIsolation> m_isolation;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<SqlFixture> m_fixture;
 };
 
+// Expected verdict on SQLite and on PostgreSQL.
 void tst_StoredSelect::singleSelect_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<bool>("single");
+    QTest::addColumn<bool>("sqlite");
+    QTest::addColumn<bool>("postgres");
 
-    QTest::newRow("plain") << "select 1 from t where b_id=:b_id" << true;
-    QTest::newRow("any case, over lines") << "\n  SeLeCt a\nfrom t\n" << true;
-    QTest::newRow("trailing semicolons") << "select a from t ;; " << true;
-    QTest::newRow("leading comments") << "-- rule\n/* why */ select a from t" << true;
-    QTest::newRow("semicolon in a string") << "select a from t where m='x;y'" << true;
-    QTest::newRow("semicolon in a doubled quote") << "select a from t where m='it''s;'" << true;
-    QTest::newRow("semicolon in a comment") << "select a from t -- a; b\n" << true;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("comment only") << "-- select 1" << false;
-    QTest::newRow("delete") << "delete from t where b_id=:b_id" << false;
-    QTest::newRow("update") << "update t set a=1" << false;
-    QTest::newRow("two statements") << "select 1; delete from t" << false;
-    QTest::newRow("second statement after a comment") << "select 1 /* ; */; drop table t" << false;
-    QTest::newRow("a word that starts with select") << "selector from t" << false;
-    // A WITH query passes the syntax check; the read-only run refuses its writes.
-    QTest::newRow("with clause") << "with x as (select a from t) select * from x" << true;
-    QTest::newRow("a word that starts with with") << "without from t" << false;
+    QTest::newRow("plain") << "select 1 from t where b_id=:b_id" << true << true;
+    QTest::newRow("any case, over lines") << "\n  SeLeCt a\nfrom t\n" << true << true;
+    QTest::newRow("trailing semicolons") << "select a from t ;; " << true << true;
+    QTest::newRow("leading comments") << "-- rule\n/* why */ select a from t" << true << true;
+    QTest::newRow("semicolon in a string") << "select a from t where m='x;y'" << true << true;
+    QTest::newRow("semicolon in a doubled quote") << "select a from t where m='it''s;'" << true << true;
+    QTest::newRow("semicolon in a comment") << "select a from t -- a; b\n" << true << true;
+    QTest::newRow("semicolon in a quoted name") << "select \"a;b\" from t" << true << true;
+    QTest::newRow("cast") << "select b_id::text from t where b_id=:b_id" << true << true;
+    QTest::newRow("empty") << "" << false << false;
+    QTest::newRow("comment only") << "-- select 1" << false << false;
+    QTest::newRow("delete") << "delete from t where b_id=:b_id" << false << false;
+    QTest::newRow("update") << "update t set a=1" << false << false;
+    QTest::newRow("two statements") << "select 1; delete from t" << false << false;
+    QTest::newRow("second statement after a comment") << "select 1 /* ; */; drop table t" << false << false;
+    QTest::newRow("a word that starts with select") << "selector from t" << false << false;
+    // A WITH query passes; the read-only run refuses any write in it.
+    QTest::newRow("with clause") << "with x as (select a from t) select * from x" << true << true;
+    QTest::newRow("a word that starts with with") << "without from t" << false << false;
+    QTest::newRow("open string") << "select 'abc" << false << false;
+    QTest::newRow("open comment") << "select 1 /* abc" << false << false;
+
+    // Each hides a separator from a reader that knows only '' and "".
+    QTest::newRow("E string") << "select E'\\'' ; delete from t; --'" << true << false;
+    QTest::newRow("e string, lower case") << "select e'\\'';commit;delete from t;--'" << true << false;
+    QTest::newRow("dollar quote") << "select $$'$$; delete from t; --'" << true << false;
+    QTest::newRow("tagged dollar quote") << "select $x$'$x$; commit; delete from t; --'" << true << false;
+    QTest::newRow("nested comment") << "select 1 /* /* */ '*/ ; delete from t; --'" << true << false;
+    QTest::newRow("backslash under the old string rule") << "select 'x\\', '; delete from t; --'" << true << false;
+    QTest::newRow("bracket name") << "select 1 as [a'] ; delete from t; --'" << false << true;
+    QTest::newRow("backquote name") << "select 1 as `a'` ; delete from t; --'" << false << true;
+    // And what each dialect reads as one statement.
+    QTest::newRow("E string holding a separator") << "select E'it\\'s; fine'" << false << true;
+    QTest::newRow("dollar quote holding a separator") << "select $q$a;b$q$" << false << true;
+    QTest::newRow("nested comment holding a separator") << "select 1 /* a /* b */ ; */" << false << true;
+    QTest::newRow("positional parameter is no quote") << "select $1; delete from t" << false << false;
 }
 
 void tst_StoredSelect::singleSelect()
 {
     QFETCH(QString, sql);
-    QFETCH(bool, single);
-    QCOMPARE(StoredSelect::isSingleSelect(sql), single);
+    QTEST(StoredSelect::isSingleSelect(sql, SqlDialect::SQLite), "sqlite");
+    QTEST(StoredSelect::isSingleSelect(sql, SqlDialect::PostgreSQL), "postgres");
+}
+
+void tst_StoredSelect::refusedCalls_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("aggregates and text functions") << "select count(*), upper(b_id) from t where lower(m)=:b_id"
+                                                   << false;
+    QTest::newRow("a column of a refused name") << "select \"pg_sleep\", nextval from t" << false;
+    QTest::newRow("sleep") << "select pg_sleep(5)" << true;
+    QTest::newRow("sleep, blank and comment before the parenthesis") << "select PG_SLEEP /* x */ (5)" << true;
+    QTest::newRow("ending other sessions") << "select pg_terminate_backend(pid) from pg_stat_activity" << true;
+    QTest::newRow("cancelling other sessions") << "select 1 from t where pg_cancel_backend(1)" << true;
+    QTest::newRow("advisory lock") << "select pg_advisory_lock(1)" << true;
+    QTest::newRow("setting") << "select set_config('statement_timeout', '0', false)" << true;
+    QTest::newRow("sequence") << "select nextval('s')" << true;
+    QTest::newRow("qualified, quoted") << "select \"pg_catalog\".\"pg_sleep\"(1)" << true;
+    QTest::newRow("SQL of its own") << "select query_to_xml('select pg_sleep(9)', true, false, '')" << true;
+    QTest::newRow("files") << "select lo_import('/etc/passwd')" << true;
+    QTest::newRow("extension") << "select load_extension('x')" << true;
+    QTest::newRow("name hidden in escapes") << "select U&\"pg\\005fsleep\"(1)" << true;
+}
+
+void tst_StoredSelect::refusedCalls()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, refused);
+    // A name in Unicode escapes is a PostgreSQL form only.
+    const bool postgresOnly = sql.contains(QLatin1String("U&"));
+    for (const SqlDialect dialect : {SqlDialect::SQLite, SqlDialect::PostgreSQL}) {
+        if (postgresOnly && dialect == SqlDialect::SQLite)
+            continue;
+        const QString reason = StoredSelect::refusal(sql, dialect);
+        QVERIFY2(reason.isEmpty() != refused, qPrintable(reason));
+    }
+}
+
+void tst_StoredSelect::initTestCase()
+{
+    m_isolation = std::make_unique<TestIsolation>();
+    VELMORA_TEST_DATABASE(m_db);
+    m_fixture = std::make_unique<SqlFixture>(*m_db);
+    m_fixture->exec(QStringLiteral("create table t (b_id text primary key, m text)"));
+    m_fixture->exec(QStringLiteral("insert into t (b_id, m) values ('A', 'x')"));
+}
+
+void tst_StoredSelect::tricksWriteNothing_data()
+{
+    QTest::addColumn<QString>("sql");
+
+    QTest::newRow("E string") << "select b_id from t where b_id=E'\\'' ; commit; delete from t; --'";
+    QTest::newRow("dollar quote") << "select b_id from t where m=$$'$$; commit; delete from t; --'";
+    QTest::newRow("tagged dollar quote") << "select b_id from t where m=$a$'$a$; commit; delete from t; --'";
+    QTest::newRow("nested comment") << "select b_id from t /* /* */ '*/ ; commit; delete from t; --'";
+    QTest::newRow("bracket name") << "select 1 as [a'] ; delete from t; --'";
+    QTest::newRow("backslash") << "select 'x\\', '; commit; delete from t; --'";
+    QTest::newRow("ending every other session")
+        << "select pg_terminate_backend(pid) from pg_stat_activity where pid <> pg_backend_pid()";
+    QTest::newRow("setting the time limit off") << "select set_config('statement_timeout', '0', false)";
+    QTest::newRow("writing through a WITH") << "with x as (delete from t returning *) select * from x";
+}
+
+void tst_StoredSelect::tricksWriteNothing()
+{
+    QFETCH(QString, sql);
+    Vel::SqlConnection connection;
+    connection.setConnectionString(m_db->connectionString());
+    connection.open();
+    Vel::SqlQuery query(&connection);
+    query.setSql(sql);
+    try {
+        StoredSelect::open(query);
+    } catch (const Vel::DatabaseError &) {
+        // Refused, or harmless text the database could not read.
+    }
+    QCOMPARE(m_fixture->value(QStringLiteral("select count(*) from t")).toInt(), 1);
+    // The fixture's own session, another one, still answers; so does this one.
+    query.setSql(QStringLiteral("select b_id from t"));
+    StoredSelect::open(query);
+    QCOMPARE(query.recordCount(), 1);
+}
+
+void tst_StoredSelect::slowStatementEndsAtTheTimeLimit()
+{
+    Vel::SqlConnection connection;
+    connection.setConnectionString(m_db->connectionString());
+    connection.open();
+    Vel::SqlQuery query(&connection);
+    // Endless on both backends, with no function that could be refused.
+    query.setSql(QStringLiteral("select count(*) from (with recursive r(i) as (select 1 union all select i+1 from r)"
+                                " select i from r) as x"));
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        StoredSelect::open(query, std::chrono::milliseconds(300));
+        QFAIL("an endless statement returned");
+    } catch (const Vel::DatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("秒内没有完成")), qPrintable(e.message()));
+    }
+    QVERIFY(clock.elapsed() < 5000);
+
+    // The limit was for that statement only.
+    query.setSql(QStringLiteral("select count(*) from t"));
+    query.open();
+    QCOMPARE(query.field(0).asInteger(), 1);
+    if (connection.dialect() == SqlDialect::PostgreSQL) {
+        query.setSql(QStringLiteral("select current_setting('statement_timeout')"));
+        query.open();
+        QCOMPARE(query.field(0).asString(), QStringLiteral("0"));
+    }
+}
+
+void tst_StoredSelect::runsInsideAnOpenTransaction()
+{
+    Vel::SqlConnection connection;
+    connection.setConnectionString(m_db->connectionString());
+    connection.open();
+    connection.beginTransaction();
+    Vel::SqlQuery write(&connection);
+    write.setSql(QStringLiteral("insert into t (b_id, m) values ('B', 'y')"));
+    write.execSql();
+
+    // The stored statement sees the transaction's rows and leaves it open.
+    Vel::SqlQuery rule(&connection);
+    rule.setSql(QStringLiteral("select b_id from t where b_id=:b_id"));
+    rule.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("B"));
+    StoredSelect::open(rule);
+    QCOMPARE(rule.recordCount(), 1);
+    connection.commit();
+    QCOMPARE(m_fixture->value(QStringLiteral("select count(*) from t")).toInt(), 2);
+    m_fixture->exec(QStringLiteral("delete from t where b_id='B'"));
 }
 
 QTEST_MAIN(tst_StoredSelect)

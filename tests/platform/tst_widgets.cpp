@@ -4,6 +4,7 @@
 #include <platform/RecordBroadcaster.h>
 #include <platform/VelmoraError.h>
 
+#include <QBuffer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -85,6 +86,22 @@ void tst_Widgets::imageBoxRefusesBytesThatAreNoPicture()
 {
     Vel::ImageBox box;
     QVERIFY_THROWS_EXCEPTION(Vel::VelmoraError, box.setPictureData("not a picture"));
+    QVERIFY(!box.hasPicture());
+
+    // A small JPEG whose frame header declares 65000 x 65000 pixels.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QImage(16, 12, QImage::Format_RGB32).save(&buffer, "JPEG");
+    const qsizetype sof = jpeg.indexOf("\xff\xc0");
+    QVERIFY(sof > 0);
+    qToBigEndian<quint16>(65000, jpeg.data() + sof + 5);
+    qToBigEndian<quint16>(65000, jpeg.data() + sof + 7);
+    try {
+        box.setPictureData(jpeg);
+        QFAIL("a picture of billions of pixels was decoded");
+    } catch (const Vel::VelmoraError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("图片太大")), qPrintable(e.message()));
+    }
     QVERIFY(!box.hasPicture());
 }
 

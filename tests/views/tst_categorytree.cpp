@@ -35,6 +35,7 @@ private slots:
     void deleteRefusals_data();
     void deleteRefusals();
     void deleteAsksAndRemoves();
+    void codesThatArePrefixesKeepTheirChildrenApart();
     void dropMovesTheRecord();
     void dropFromElsewhereIsRefused();
 
@@ -268,6 +269,31 @@ void tst_CategoryTree::deleteAsksAndRemoves()
     const QList<DialogService::Shown> shown = DialogService::takeShown();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.first().text, QStringLiteral("您确认要删除吗？"));
+}
+
+void tst_CategoryTree::codesThatArePrefixesKeepTheirChildrenApart()
+{
+    // A1 is a prefix of A10, and "%" would match any code.
+    ListTables::addCategory(*m_sql, QStringLiteral("A1"), QStringLiteral("同"), 1);
+    ListTables::addCategory(*m_sql, QStringLiteral("A10"), QStringLiteral("同"), 1);
+    ListTables::addCategory(*m_sql, QStringLiteral("A10_X"), QStringLiteral("同_X"), 2);
+    ListTables::addCategory(*m_sql, QStringLiteral("P%"), QStringLiteral("P"), 1);
+    ListTables::addCategory(*m_sql, QStringLiteral("PQ"), QStringLiteral("Q"), 1);
+    ListTables::addCategory(*m_sql, QStringLiteral("PQ_Z"), QStringLiteral("Q_Z"), 2);
+    m_list = std::make_unique<ListWindow>(m_area.get(), QStringLiteral("t_item"), QStringLiteral("t_item_bmfl"));
+    QCOMPARE(node(*m_list, "A10")->childCount(), 1);
+    QCOMPARE(node(*m_list, "P%")->childCount(), 0);
+    QCOMPARE(node(*m_list, "A1")->childCount(), 0);
+
+    // Renaming A1 leaves A10's child alone; A10's child does not stop A1's delete.
+    DialogService::queueDialogFields({{"mc_b", "新"}});
+    m_list->trigger("N2");
+    QCOMPARE(stored("mc_a", "A1").toString(), QStringLiteral("新"));
+    QCOMPARE(stored("mc_a", "A10_X").toString(), QStringLiteral("同_X"));
+    DialogService::queueButton(QMessageBox::Yes);
+    m_list->trigger("N3");
+    QVERIFY(!stored("b_id", "A1").isValid());
+    QVERIFY(stored("b_id", "A10_X").isValid());
 }
 
 bool tst_CategoryTree::drop(ListWindow &list, QMimeData *data, QTreeWidgetItem *target)

@@ -14,6 +14,8 @@
 #include <platform/DialogService.h>
 #include <platform/MdiWorkspace.h>
 #include <platform/RecordBroadcaster.h>
+#include <platform/Session.h>
+#include <platform/SqlQuery.h>
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -36,6 +38,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void productListLeavesPicturesInTheDatabase();
     void columnsComeFromTheDictionary();
     void everyDictionaryColumnOfBOtherHidingTheInvisible();
     void searchFieldsFollowTheSearchOrder();
@@ -58,6 +61,7 @@ private slots:
     void openAndDeleteThroughTheRecordKind();
     void windowsKeepTheirOwnRows();
     void closingReleasesTheConnections();
+    void disabledModuleOpensNoWindow();
 
 private:
     // Category "05" with LongRows rows: L10001 ... , names in another order,
@@ -89,6 +93,7 @@ void tst_Listvane::initTestCase()
     ListTables::addItem(*m_sql, QStringLiteral("I4"), QString(), QStringLiteral("01"));
     ListTables::addItem(*m_sql, QStringLiteral("I5"), QStringLiteral("Cherry"), QStringLiteral("01"));
     m_sql->exec(QStringLiteral("update t_item set b_amount=25 where b_id='I5'"));
+    ListTables::addItem(*m_sql, QStringLiteral("I6"), QStringLiteral("Q\\R!S_T"), QStringLiteral("09"));
 }
 
 void tst_Listvane::init()
@@ -110,6 +115,28 @@ std::unique_ptr<ListWindow> tst_Listvane::open(const QString &table, const QStri
 {
     auto window = std::make_unique<ListWindow>(m_area.get(), table, categories);
     return window->widget() ? std::move(window) : nullptr;
+}
+
+// Pictures are never read for a list: by category, by quick search or by
+// the filter's statement, the list names its columns.
+void tst_Listvane::productListLeavesPicturesInTheDatabase()
+{
+    m_sql->exec(QStringLiteral("insert into b_materiel_bmfl (b_id, mc_a, bm_b, mc_b, js) values ('P1', '灯具', 'P1', '灯具', 1)"));
+    m_sql->exec(QStringLiteral("insert into b_materiel (b_id, b_name, b_helpcode, b_cateid, b_image) values"
+                               " ('CPX1', 'LED台灯', 'LEDtd', 'P1', :a), ('CPX2', '电风扇', 'dfs', 'P1', :b)"),
+                {QByteArray(5000, 'x'), QByteArray(5000, 'y')});
+    const auto list = open(QStringLiteral("b_materiel"), QStringLiteral("b_materiel_bmfl"));
+    QVERIFY(list);
+    list->select(QStringLiteral("P1"));
+    QCOMPARE(list->column(QStringLiteral("产品编号")), (QStringList{"CPX1", "CPX2"}));
+    const auto *query = list->widget()->findChild<Vel::SqlQuery *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(query);
+    QVERIFY2(!query->sql().contains(QStringLiteral("b_image"), Qt::CaseInsensitive), qPrintable(query->sql()));
+    QVERIFY2(!query->sql().contains(u'*'), qPrintable(query->sql()));
+    list->search(QStringLiteral("助记码"), QStringLiteral("LED"));
+    QCOMPARE(list->column(QStringLiteral("产品编号")), QStringList{"CPX1"});
+    QVERIFY(!query->sql().contains(u'*'));
+    QVERIFY(DialogService::takeShown().isEmpty());
 }
 
 void tst_Listvane::columnsComeFromTheDictionary()
@@ -174,11 +201,14 @@ void tst_Listvane::quickSearch_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("ids");
     QTest::newRow("any letter case, across categories") << "名称" << "APPLE" << QStringList{"I1", "I2"};
-    QTest::newRow("empty text: every row with a name") << "名称" << "" << QStringList{"I1", "I2", "I3", "I5"};
+    QTest::newRow("empty text: every row with a name") << "名称" << "" << QStringList{"I1", "I2", "I3", "I5", "I6"};
     QTest::newRow("underscore is any character") << "名称" << "a_t" << QStringList{"I2"};
     QTest::newRow("percent is any text") << "名称" << "e%e" << QStringList{"I1"};
     QTest::newRow("number column") << "金额" << "25" << QStringList{"I5"};
     QTest::newRow("nothing found") << "名称" << "kiwi" << QStringList{};
+    // The same on both backends: no character but "%" and "_" is special.
+    QTest::newRow("backslash is a plain character") << "名称" << "q\\r" << QStringList{"I6"};
+    QTest::newRow("exclamation mark is a plain character") << "名称" << "R!S" << QStringList{"I6"};
 }
 
 void tst_Listvane::quickSearch()
@@ -258,6 +288,9 @@ void tst_Listvane::filterValuesAreBound_data()
     QTest::newRow("contains") << "名称" << "包含" << "pp" << QStringList{"I1", "I2"};
     QTest::newRow("number") << "金额" << "大于" << "2" << QStringList{"I5"};
     QTest::newRow("starts with, on a number") << "金额" << "开头是" << "2" << QStringList{"I5"};
+    QTest::newRow("contains takes _ as it stands") << "名称" << "包含" << "_" << QStringList{"I2", "I6"};
+    QTest::newRow("starts with takes % as it stands") << "名称" << "开头是" << "%" << QStringList{};
+    QTest::newRow("contains a backslash") << "名称" << "包含" << "\\R!" << QStringList{"I6"};
 }
 
 void tst_Listvane::filterValuesAreBound()
@@ -535,6 +568,23 @@ void tst_Listvane::closingReleasesTheConnections()
     QVERIFY(list->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(QSqlDatabase::connectionNames().size(), before.size());
+}
+
+void tst_Listvane::disabledModuleOpensNoWindow()
+{
+    // However the list is opened, the right of its menu command holds.
+    m_sql->exec(QStringLiteral("insert into b_user_qx (Father, serial_number, userid, moduleid, qx_level)"
+                               " values ('clerk', 1, 'clerk', 't_item', :level)"),
+                {QStringLiteral("禁用")});
+    Vel::Session::instance().setUserId(QStringLiteral("clerk"));
+    const auto list = open();
+    Vel::Session::instance().clear();
+    m_sql->exec(QStringLiteral("delete from b_user_qx where userid='clerk'"));
+    QVERIFY(!list);
+    QCOMPARE(m_area->subWindowList().size(), 0);
+    const QList<DialogService::Shown> shown = DialogService::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("权限")), qPrintable(shown.first().text));
 }
 
 QTEST_MAIN(tst_Listvane)

@@ -3,6 +3,7 @@
 #include "TCategoryFrm.h"
 
 #include <framework/CategoryTree.h>
+#include <framework/TextMatch.h>
 
 #include <platform/DialogService.h>
 #include <platform/SqlConnection.h>
@@ -138,12 +139,12 @@ void CategoryCommands::UpdateCategory(QTreeWidgetItem *node, const TCategoryFrm 
     // Descendants: only the leading path of their path names changes.
     Vel::SqlQuery descendants(m_connection);
     descendants.setSql(QStringLiteral("update %1 set mc_a=CAST(:newpath AS text) || SUBSTR(mc_a, :rest)"
-                                      " where js>:js and b_id like :prefix and SUBSTR(mc_a, 1, :leading)=:oldpath")
-                           .arg(table));
+                                      " where js>:js and %2 and SUBSTR(mc_a, 1, :leading)=:oldpath")
+                           .arg(table, TextMatch::like(QStringLiteral("b_id"), QStringLiteral("prefix"))));
     descendants.paramByName(QStringLiteral("newpath")).setString(newPath);
     descendants.paramByName(QStringLiteral("rest")).setInteger(characters(oldPath) + 1);
     descendants.paramByName(QStringLiteral("js")).setInteger(level);
-    descendants.paramByName(QStringLiteral("prefix")).setString(id + u'%');
+    descendants.paramByName(QStringLiteral("prefix")).setString(CategoryTree::childPattern(id));
     descendants.paramByName(QStringLiteral("leading")).setInteger(characters(oldPath) + 1);
     descendants.paramByName(QStringLiteral("oldpath")).setString(oldPath + u'_');
 
@@ -161,9 +162,10 @@ void CategoryCommands::UpdateCategory(QTreeWidgetItem *node, const TCategoryFrm 
 
 bool CategoryCommands::hasStoredChildren(QTreeWidgetItem *node)
 {
-    return anyRow(QStringLiteral("select B_ID from %1 where js>:js and B_ID like :B_ID").arg(m_tree->categoryTable()),
+    return anyRow(QStringLiteral("select B_ID from %1 where js>:js and %2")
+                      .arg(m_tree->categoryTable(), TextMatch::like(QStringLiteral("B_ID"), QStringLiteral("B_ID"))),
                   {{QStringLiteral("js"), CategoryTree::level(node)},
-                   {QStringLiteral("B_ID"), CategoryTree::categoryId(node) + u'%'}});
+                   {QStringLiteral("B_ID"), CategoryTree::childPattern(CategoryTree::categoryId(node))}});
 }
 
 bool CategoryCommands::hasRecords(const QString &id)

@@ -21,6 +21,8 @@ private slots:
     void damagedJpegIsReported();
     void unreadablePictureIsReported_data();
     void unreadablePictureIsReported();
+    void hugePictureIsRefusedBeforeDecoding_data();
+    void hugePictureIsRefusedBeforeDecoding();
 
 private:
     QString writeFile(const QString &name, const QByteArray &data) const;
@@ -192,6 +194,46 @@ void tst_PictureFiles::unreadablePictureIsReported()
         QVERIFY_THROWS_EXCEPTION(Vel::VelmoraError, PictureToJpegFile(path));
     else
         QVERIFY_THROWS_EXCEPTION(Vel::VelmoraError, JpegToBmpFile(path));
+}
+
+namespace {
+
+// The small test JPEG with a frame header that declares another size.
+QByteArray declaringSize(const QByteArray &jpeg, quint16 width, quint16 height)
+{
+    QByteArray patched = jpeg;
+    const qsizetype sof = patched.indexOf("\xff\xc0");
+    qToBigEndian(height, patched.data() + sof + 5);
+    qToBigEndian(width, patched.data() + sof + 7);
+    return patched;
+}
+
+} // namespace
+
+void tst_PictureFiles::hugePictureIsRefusedBeforeDecoding_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("toJpeg");
+
+    const QByteArray huge = declaringSize(m_jpeg, 65000, 65000);
+    QTest::newRow("JPEG shown") << u"huge.jpg"_s << huge << false;
+    QTest::newRow("JPEG saved") << u"huge.jpeg"_s << huge << true;
+}
+
+void tst_PictureFiles::hugePictureIsRefusedBeforeDecoding()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    QFETCH(bool, toJpeg);
+
+    const QString path = writeFile(name, data);
+    try {
+        toJpeg ? PictureToJpegFile(path) : JpegToBmpFile(path);
+        QFAIL("a picture of billions of pixels was decoded");
+    } catch (const Vel::VelmoraError &e) {
+        QVERIFY2(e.message().startsWith(u"图片太大"_s), qPrintable(e.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_PictureFiles)
