@@ -186,7 +186,7 @@ void tst_Adapter::pluginKinds_data()
     row("Quotaline", "CreateWXObj", "v_wx_samplemain", false);
     row("Quotaline", "CreateWXObj", "WX_QUOTESUB", false);
     row("Shipscribe", "CreateDocobj", "doc_document", false);
-    row("Buyledger", "CreateCGObj", "cg_stock", false);
+    row("Buyledger", "CreateCGObj", "cg_stock", true);
     row("Rosterkeep", "CreateObj", "b_customer", true);
     row("Rosterkeep", "CreateObj", "b_supply", true);
     row("Rosterkeep", "CreateObj", "b_materiel", true);

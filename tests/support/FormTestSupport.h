@@ -38,6 +38,23 @@ inline Vel::TreeList *grid(QWidget *form, const QString &name)
     return form->findChild<Vel::TreeList *>(name);
 }
 
+// The cells of one grid column, top to bottom.
+inline QStringList column(const Vel::TreeList *grid, const QString &name)
+{
+    QStringList cells;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        cells << grid->cell(row, name);
+    return cells;
+}
+
+// A cell typed by the user: written, then announced as the grid does.
+inline void typeCell(Vel::TreeList *grid, int row, const QString &name, const QString &value)
+{
+    grid->setFocusedRow(row);
+    grid->setCell(row, name, value);
+    emit grid->edited(row, grid->columnByName(name));
+}
+
 // Runs the grid's pop-up item; false when the menu has no such item.
 inline bool triggerMenu(Vel::TreeList *grid, const QString &caption)
 {

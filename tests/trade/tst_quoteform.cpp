@@ -29,10 +29,12 @@ const QString changedQuestion = QStringLiteral("数据已改变，是否保存!"
 const QString demoQuote = QStringLiteral("BJ202611-0001"); // three lines of C001
 const QString otherQuote = QStringLiteral("BJ202611-0002");
 
+using FormTest::column;
 using FormTest::edit;
 using FormTest::shownTexts;
 using FormTest::text;
 using FormTest::triggerMenu;
+using FormTest::typeCell;
 
 Vel::TreeList *lines(QWidget *form)
 {
@@ -42,22 +44,6 @@ Vel::TreeList *lines(QWidget *form)
 Vel::TreeList *costs(QWidget *form)
 {
     return form->findChild<Vel::TreeList *>(QStringLiteral("lritemgrid"));
-}
-
-QStringList column(const Vel::TreeList *grid, const QString &name)
-{
-    QStringList cells;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        cells << grid->cell(row, name);
-    return cells;
-}
-
-// A cell typed by the user: written, then announced as the grid does.
-void typeCell(Vel::TreeList *grid, int row, const QString &name, const QString &value)
-{
-    grid->setFocusedRow(row);
-    grid->setCell(row, name, value);
-    emit grid->edited(row, grid->columnByName(name));
 }
 
 } // namespace

@@ -20,20 +20,11 @@
 #include <QHeaderView>
 #include <QMenu>
 
+using Vel::Application;
+
 namespace {
 
 const QString costItemFlag = QStringLiteral("ml");
-
-// Handlers of user commands report a failure and leave the form as it is.
-template<typename F>
-void reported(F &&command)
-{
-    try {
-        command();
-    } catch (const std::exception &e) {
-        Vel::Application::showException(e);
-    }
-}
 
 } // namespace
 
@@ -114,7 +105,8 @@ void TTradeForm::startRecord(const QString &mode, const QString &id, const QStri
     const FormControls controls(this);
     for (const FormPick &pick : formPicks()) {
         if (auto *edit = qobject_cast<Vel::ClickEdit *>(controls.find(QLatin1String(pick.control))))
-            connect(edit, &Vel::ClickEdit::buttonClicked, this, [this, pick] { reported([&] { pickIntoForm(pick); }); });
+            connect(edit, &Vel::ClickEdit::buttonClicked, this,
+                    [this, pick] { Application::reported([&] { pickIntoForm(pick); }); });
     }
     TRecordForm::startRecord(mode, id, category);
     // Only after loading: rows added, removed or moved from now on are the
@@ -162,20 +154,18 @@ void TTradeForm::setUpLineGrid(Vel::TreeList *grid)
         ComponentMath1->dxTreeList = grid;
         ComponentMath1->AutoOpenConnection = true;
         ComponentMath1->TotalColIndex = 0;
-        connect(grid, &Vel::TreeList::edited, this, [this] {
-            ComponentMath1->FocusedRowOnly = true;
-            runFormulasGuarded();
-        });
+        connect(grid, &Vel::TreeList::edited, this,
+                [this] { Application::reported([this] { runFormulasOnFocusedRow(); }); });
     }
 
     for (Vel::TreeListColumn *column : grid->columns()) {
         if (column->kind() == Vel::TreeListColumn::Kind::Button) {
             connect(column, &Vel::TreeListColumn::editButtonClicked, this,
-                    [this, name = column->name()] { reported([&] { pickIntoGrid(name); }); });
+                    [this, name = column->name()] { Application::reported([&] { pickIntoGrid(name); }); });
         }
     }
 
-    const auto detail = [this] { reported([this] { showLineDetail(); }); };
+    const auto detail = [this] { Application::reported([this] { showLineDetail(); }); };
     connect(grid, &QAbstractItemView::doubleClicked, this, detail);
     connect(grid->verticalHeader(), &QHeaderView::sectionDoubleClicked, this, detail);
 
@@ -184,7 +174,7 @@ void TTradeForm::setUpLineGrid(Vel::TreeList *grid)
     addRowCommand(menu, QStringLiteral("删除记录"), DeleteFocusedNode, true);
     addRowCommand(menu, QStringLiteral("插入记录"), InsertNode, true);
     menu->addAction(QStringLiteral("保存设定"), this, [this, grid] {
-        reported([&] {
+        Application::reported([&] {
             DMObj = dataModule();
             SaveColumnLayout(record()->Detail1View, grid);
         });
@@ -195,7 +185,8 @@ void TTradeForm::setUpLineGrid(Vel::TreeList *grid)
     addRowCommand(menu, QStringLiteral("下移"), MoveNodeDown, true);
     if (!priceSearchModule().isEmpty()) {
         menu->addSeparator();
-        menu->addAction(priceSearchCaption(), this, [this] { reported([this] { searchPriceHistory(); }); });
+        menu->addAction(priceSearchCaption(), this,
+                        [this] { Application::reported([this] { searchPriceHistory(); }); });
     }
     grid->setPopupMenu(menu);
 }
@@ -263,17 +254,32 @@ void TTradeForm::showLineDetail()
     Vel::TreeList *grid = lineGrid();
     if (!grid || grid->focusedRow() < 0)
         return;
+    bool accepted = false;
     {
         const std::unique_ptr<QDialog> dialog = makeLineDetail();
         if (!dialog)
             return;
         TRecordObject::NodeToControls(dialog.get(), grid);
-        if (Vel::DialogService::exec(dialog.get()) == QDialog::Accepted) {
+        accepted = Vel::DialogService::exec(dialog.get()) == QDialog::Accepted;
+        if (accepted)
             TRecordObject::ControlsToNode(dialog.get(), grid);
-            setModified();
-        }
     }
     // The dialog's controls are gone: the formulas see the form alone.
+    lineDetailClosed(accepted);
+}
+
+void TTradeForm::lineDetailClosed(bool accepted)
+{
+    if (accepted)
+        setModified();
+    runFormulas();
+}
+
+void TTradeForm::runFormulasOnFocusedRow()
+{
+    if (!ComponentMath1)
+        return;
+    ComponentMath1->FocusedRowOnly = true;
     runFormulas();
 }
 
@@ -309,7 +315,7 @@ void TTradeForm::runFormulas()
 
 void TTradeForm::runFormulasGuarded()
 {
-    reported([this] { runFormulas(); });
+    Application::reported([this] { runFormulas(); });
 }
 
 void TTradeForm::pickIntoForm(const FormPick &pick)
@@ -344,7 +350,7 @@ bool TTradeForm::eventFilter(QObject *watched, QEvent *event)
         if (edit && isAncestorOf(edit) && edit->objectName().compare(customerControl(), Qt::CaseInsensitive) == 0
             && !edit->text().isEmpty()) {
             const QString id = edit->text();
-            reported([&] { KV_FunLib::OpenMasterRecord(QStringLiteral("b_customer"), id); });
+            Application::reported([&] { KV_FunLib::OpenMasterRecord(QStringLiteral("b_customer"), id); });
             return true;
         }
     }
@@ -358,7 +364,7 @@ void TTradeForm::showEvent(QShowEvent *event)
     if (m_layoutApplied || !lineGrid())
         return;
     m_layoutApplied = true;
-    reported([this] {
+    Application::reported([this] {
         DMObj = dataModule();
         ApplyColumnLayout(record()->Detail1View, lineGrid());
     });

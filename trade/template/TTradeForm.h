@@ -81,6 +81,12 @@ protected:
     // The views the report centre reads the header and the lines from.
     virtual QString reportMasterView() const;
     virtual QString reportDetailView() const;
+    // After the line detail dialog: a confirmed dialog changed the line, and
+    // the group runs either way with the row switch as it stands.
+    virtual void lineDetailClosed(bool accepted);
+
+    // The formula group on the focused row, as after a cell edit.
+    void runFormulasOnFocusedRow();
 
     void startRecord(const QString &mode, const QString &id, const QString &category) override;
     QList<ToolButton> toolButtons() const override;
