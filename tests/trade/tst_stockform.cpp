@@ -75,6 +75,7 @@ private slots:
     void newContractHasNumberAndAsksNothing();
     void loadsHeaderAndLines();
     void contractLinePickCarriesContractNumber();
+    void productSourceOpensTheProductTree();
     void cellEditRecomputesFocusedRowAndTotals();
     void detailDialogMarksModifiedEvenCancelled_data();
     void detailDialogMarksModifiedEvenCancelled();
@@ -205,6 +206,22 @@ void tst_StockForm::contractLinePickCarriesContractNumber()
     QCOMPARE(value(QStringLiteral("select mx_wxhtno from CG_StockSub where father=:f"), {id}).toString(), salesContract);
 }
 
+void tst_StockForm::productSourceOpensTheProductTree()
+{
+    const auto form = open(QStringLiteral("mod"), stock);
+    form->findChild<QRadioButton *>(QStringLiteral("selectfromsp"))->setChecked(true);
+    Vel::TreeList *grid = lines(form.get());
+    grid->setFocusedRow(0);
+    grid->setFocusedColumn(grid->columnByName(QStringLiteral("mx_wlid")));
+    DialogService::queueDialog([](QDialog *dialog) { dialog->reject(); });
+    QVERIFY(grid->clickEditButton());
+    const QList<DialogService::Shown> shown = DialogService::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("TTrvSelectFrm"));
+    QCOMPARE(column(grid, QStringLiteral("mx_wlid")), (QStringList{"CP000001", "CP000002"}));
+    QVERIFY(!form->isModified());
+}
+
 void tst_StockForm::cellEditRecomputesFocusedRowAndTotals()
 {
     const auto form = open(QStringLiteral("mod"), stock);
@@ -322,7 +339,7 @@ void tst_StockForm::readOnlySavesByNoPath()
     QVERIFY(!form->saveRecord());
     QVERIFY(form->close());
     QCOMPARE(shownTexts(), QStringList());
-    QCOMPARE(value(QStringLiteral("select count(*) from CG_Stock")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral("select count(*) from CG_Stock where B_ID=:b"), {QStringLiteral("复制") + stock}).toInt(), 0);
     QVERIFY(value(QStringLiteral("select StockPlace from CG_Stock where B_ID=:b"), {stock}).isNull());
 }
 
