@@ -1,7 +1,5 @@
+#include <tests/support/DemoFormBed.h>
 #include <tests/support/FormTestSupport.h>
-#include <tests/support/SqlFixture.h>
-#include <tests/support/TestDatabase.h>
-#include <tests/support/TestIsolation.h>
 
 #include <trade/buyledger/Buyledger.h>
 #include <trade/buyledger/TStockfrm.h>
@@ -40,27 +38,6 @@ Vel::TreeList *lines(QWidget *form)
     return form->findChild<Vel::TreeList *>(QStringLiteral("dxTreeList1"));
 }
 
-// Focuses the selection row whose column captioned caption shows value and picks it.
-void pickRow(QDialog *dialog, const QString &caption, const QString &value)
-{
-    auto *grid = dialog->findChild<QTableView *>(QStringLiteral("vgrid"));
-    QVERIFY(grid);
-    const QAbstractItemModel *model = grid->model();
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (model->headerData(c, Qt::Horizontal).toString() != caption)
-            continue;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->index(row, c).data().toString() == value) {
-                grid->selectionModel()->setCurrentIndex(model->index(row, c), QItemSelectionModel::ClearAndSelect
-                                                                                  | QItemSelectionModel::Rows);
-                dialog->findChild<QToolButton *>(QStringLiteral("SpeedButton4"))->click();
-                return;
-            }
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no row %1 = %2").arg(caption, value)));
-}
-
 } // namespace
 
 class tst_StockForm : public QObject
@@ -68,7 +45,6 @@ class tst_StockForm : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -88,68 +64,42 @@ private slots:
     void factoryOpensTheForm();
 
 private:
-    std::unique_ptr<TStockfrm> open(const QString &mode, const QString &id = {});
-    QVariant value(const QString &sql, const QVariantList &params = {});
+    std::unique_ptr<TStockfrm> open(const QString &mode, const QString &id = {})
+    {
+        return m_bed.open<TStockfrm>(mode, id);
+    }
+    QVariant value(const QString &sql, const QVariantList &params = {}) { return m_bed.value(sql, params); }
 
-    std::unique_ptr<TestIsolation> m_isolation;
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<QObject> m_owner;
+    DemoFormBed m_bed;
 };
-
-void tst_StockForm::initTestCase()
-{
-    m_isolation = std::make_unique<TestIsolation>();
-}
 
 void tst_StockForm::init()
 {
-    VELMORA_TEST_DATABASE(m_db, TestDatabase::Options{true});
-    m_db->makeCurrent();
-    SqlFixture fixture(*m_db);
-    fixture.exec(QStringLiteral("insert into WX_SalesConfirm (B_ID, CustomerID, CustomerName) "
+    m_bed.begin();
+    m_bed.exec(QStringLiteral("insert into WX_SalesConfirm (B_ID, CustomerID, CustomerName) "
                                 "values (:b, 'C001', '上海华联贸易有限公司')"),
                  {salesContract});
     const QString salesLine = QStringLiteral(
         "insert into WX_SalesConfirmSub (father, serial_number, mx_wlid, mx_b_name, mx_productqty, mx_price, "
         "mx_b_price, mx_b_qtypercarton, mx_b_singlegw, mx_supplyid) values (:f, :n, :w, :name, :q, :p, :bp, 24, 13.3, "
         "'GYS00001')");
-    fixture.exec(salesLine, {salesContract, 1, "CP000001", "T恤", 480, 5.95, 4.2});
-    fixture.exec(salesLine, {salesContract, 2, "CP000002", "卫衣", 240, 9.5, 6.8});
-    fixture.exec(salesLine, {salesContract, 3, "CP000003", "短裤", 120, 3.2, 2.1});
+    m_bed.exec(salesLine, {salesContract, 1, "CP000001", "T恤", 480, 5.95, 4.2});
+    m_bed.exec(salesLine, {salesContract, 2, "CP000002", "卫衣", 240, 9.5, 6.8});
+    m_bed.exec(salesLine, {salesContract, 3, "CP000003", "短裤", 120, 3.2, 2.1});
 
-    fixture.exec(QStringLiteral("insert into CG_Stock (B_ID, SupplyID, SupplyName, TotalAmount) "
+    m_bed.exec(QStringLiteral("insert into CG_Stock (B_ID, SupplyID, SupplyName, TotalAmount) "
                                 "values (:b, 'GYS00001', '绍兴华纺针织有限公司', 1208)"),
                  {stock});
     const QString stockLine = QStringLiteral(
         "insert into CG_StockSub (father, serial_number, mx_wlid, mx_productqty, mx_price, mx_amount, "
         "mx_b_qtypercarton, mx_b_singlegw, mx_wxhtno) values (:f, :n, :w, :q, :p, :a, 24, 13.3, :h)");
-    fixture.exec(stockLine, {stock, 1, "CP000001", 240, 4.2, 1008, salesContract});
-    fixture.exec(stockLine, {stock, 2, "CP000002", 100, 2, 200, salesContract});
-
-    m_owner = std::make_unique<QObject>();
-    CreateDataModule(m_owner.get());
-    DialogService::reset();
-    Vel::Session::instance().setUserId(QStringLiteral("admin"));
+    m_bed.exec(stockLine, {stock, 1, "CP000001", 240, 4.2, 1008, salesContract});
+    m_bed.exec(stockLine, {stock, 2, "CP000002", 100, 2, 200, salesContract});
 }
 
 void tst_StockForm::cleanup()
 {
-    QCOMPARE(DialogService::pendingSteps(), 0);
-    Vel::Session::instance().clear();
-    m_owner.reset();
-    m_db.reset();
-}
-
-std::unique_ptr<TStockfrm> tst_StockForm::open(const QString &mode, const QString &id)
-{
-    std::unique_ptr<TStockfrm> form(TRecordForm::CreateForRecord<TStockfrm>(nullptr, mode, id, QStringLiteral("#")));
-    form->show();
-    return form;
-}
-
-QVariant tst_StockForm::value(const QString &sql, const QVariantList &params)
-{
-    return SqlFixture(*m_db).value(sql, params);
+    m_bed.end();
 }
 
 void tst_StockForm::newContractHasNumberAndAsksNothing()
@@ -184,7 +134,7 @@ void tst_StockForm::contractLinePickCarriesContractNumber()
     Vel::TreeList *grid = lines(form.get());
     // The row "新增记录" adds is the one the pick fills.
     QVERIFY(triggerMenu(grid, QStringLiteral("新增记录")));
-    DialogService::queueDialog([](QDialog *dialog) { pickRow(dialog, QStringLiteral("货号"), QStringLiteral("CP000002")); });
+    DialogService::queueDialog([](QDialog *dialog) { QVERIFY(FormTest::pickListedRow(dialog, QStringLiteral("货号"), QStringLiteral("CP000002"))); });
     grid->setFocusedColumn(grid->columnByName(QStringLiteral("mx_wlid")));
     QVERIFY(grid->clickEditButton());
 
@@ -328,7 +278,7 @@ void tst_StockForm::copyStoresASecondContract()
 
 void tst_StockForm::readOnlySavesByNoPath()
 {
-    SqlFixture(*m_db).exec(QStringLiteral("insert into b_user_qx (Father, userid, moduleid, qx_level) "
+    m_bed.exec(QStringLiteral("insert into b_user_qx (Father, userid, moduleid, qx_level) "
                                           "values ('admin', 'admin', 'cg_stock', '只读')"));
     const auto form = open(QStringLiteral("mod"), stock);
     QVERIFY(form->isReadOnly());

@@ -41,6 +41,11 @@ QString TStockfrm::formulaGroup() const
     return QStringLiteral("采购合同");
 }
 
+bool TStockfrm::hasLineDetail() const
+{
+    return true;
+}
+
 std::unique_ptr<QDialog> TStockfrm::makeLineDetail() const
 {
     return std::make_unique<TViewDetail_Stock>(const_cast<TStockfrm *>(this));

@@ -22,6 +22,7 @@ protected:
     QString reportModuleName() const override;
     QString reportMasterView() const override;
     QString formulaGroup() const override;
+    bool hasLineDetail() const override;
     std::unique_ptr<QDialog> makeLineDetail() const override;
     QString priceSearchModule() const override;
     QString priceSearchCaption() const override;
