@@ -14,6 +14,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 namespace {
@@ -81,6 +82,14 @@ void loadImage(Vel::ImageBox *image, const Vel::SqlField &field)
         image->setPictureData(bytes);
 }
 
+// A one-line field holds one line: a pasted line break becomes a blank
+// (Qt's line edit would keep it and show nothing after it).
+QString oneLine(QString text)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]+"));
+    return text.replace(breaks, QStringLiteral(" "));
+}
+
 void saveText(const QString &text, Vel::SqlParam &param)
 {
     if (Vel::isNumeric(param.dataType()))
@@ -109,9 +118,12 @@ bool ControlBinding::isBound(const QWidget *control)
 bool ControlBinding::load(QWidget *control, const Vel::SqlField &field)
 {
     switch (kindOf(control)) {
-    case ControlKind::Edit:
-        static_cast<QLineEdit *>(control)->setText(field.asString());
+    case ControlKind::Edit: {
+        auto *edit = static_cast<QLineEdit *>(control);
+        edit->setText(oneLine(field.asString()));
+        edit->setCursorPosition(0); // a long text shows its start
         return true;
+    }
     case ControlKind::Check:
         static_cast<QCheckBox *>(control)->setChecked(field.asBool());
         return true;
@@ -143,7 +155,7 @@ bool ControlBinding::save(const QWidget *control, Vel::SqlParam &param)
 {
     switch (kindOf(control)) {
     case ControlKind::Edit:
-        saveText(static_cast<const QLineEdit *>(control)->text(), param);
+        saveText(oneLine(static_cast<const QLineEdit *>(control)->text()), param);
         return true;
     case ControlKind::Check:
         param.setInteger(static_cast<const QCheckBox *>(control)->isChecked() ? -1 : 0);

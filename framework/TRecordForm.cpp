@@ -64,6 +64,7 @@ void TRecordForm::startRecord(const QString &mode, const QString &id, const QStr
     qApp->installEventFilter(this);
     RecordObj->Mode = mode;
     bindRecord(*RecordObj);
+    showReadOnlyEdits();
     connectToolbar();
     watchControls();
     if (isNewMode(mode))
@@ -71,6 +72,18 @@ void TRecordForm::startRecord(const QString &mode, const QString &id, const QStr
     else
         RecordObj->LoadRecord(id);
     Modified = false;
+}
+
+// Fields the user cannot type into (the help code) look it.
+void TRecordForm::showReadOnlyEdits()
+{
+    for (QLineEdit *edit : findChildren<QLineEdit *>()) {
+        if (!edit->isReadOnly() || Vel::TreeList::owningGrid(edit))
+            continue;
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        edit->setPalette(palette);
+    }
 }
 
 void TRecordForm::prepareNewRecord(const QString &id, const QString &category)
@@ -100,6 +113,10 @@ bool TRecordForm::f3Picks() const
 TRecordForm::RightsRule TRecordForm::rightsRule() const
 {
     return RightsRule::None;
+}
+
+void TRecordForm::commandDone(Command)
+{
 }
 
 bool TRecordForm::readyForPreview()
@@ -207,6 +224,7 @@ bool TRecordForm::saveRecord()
     RecordObj->Mode = QStringLiteral("mod");
     setKeyEditable(false);
     Modified = false;
+    commandDone(Command::Save);
     return true;
 }
 
@@ -225,8 +243,9 @@ void TRecordForm::newRecord()
         return;
     RecordObj->Mode = QStringLiteral("NEW");
     setKeyEditable(true);
-    RecordObj->NewRecord(QString(), QString());
+    RecordObj->NewRecord(QString(), QString()); // the record object ignores both
     Modified = false;
+    commandDone(Command::New);
 }
 
 void TRecordForm::copyRecord()
@@ -235,6 +254,7 @@ void TRecordForm::copyRecord()
     QLineEdit *key = keyEdit();
     key->setText(copiedKey(key->text()));
     setKeyEditable(true);
+    commandDone(Command::Copy);
 }
 
 void TRecordForm::setReadOnly(bool readOnly)

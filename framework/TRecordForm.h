@@ -60,7 +60,7 @@ public:
 
     // A read-only form saves by no path: not its save button, not the close
     // question, not "新增", whatever the modified flag says.
-    void setReadOnly(bool readOnly);
+    virtual void setReadOnly(bool readOnly);
 
 protected:
     explicit TRecordForm(QWidget *owner);
@@ -107,6 +107,8 @@ protected:
     virtual QList<Vel::ClickEdit *> commonValuePicks() const;
     virtual bool f3Picks() const;
     virtual RightsRule rightsRule() const;
+    // After a successful save, "新增" or "复制".
+    virtual void commandDone(Command command);
     // The report centre's module name and the queries it is handed.
     virtual QString reportModuleName() const = 0;
     virtual ReportQueries prepareReport(const QString &key) = 0;
@@ -140,6 +142,7 @@ protected:
 
 private:
     void connectToolbar();
+    void showReadOnlyEdits();
     void watchControls();
     void applyRights();
 

@@ -18,6 +18,10 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     static void showException(const std::exception &e);
+
+    // The program's icon, drawn in code at every size a window asks for;
+    // every window and MDI child shows it.
+    static QIcon programIcon();
 };
 
 } // namespace Vel

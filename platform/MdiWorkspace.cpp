@@ -60,6 +60,9 @@ void MdiWorkspace::fitWindow(QMdiSubWindow *child)
     QMdiArea *mdi = child ? child->mdiArea() : nullptr;
     if (!mdi)
         return;
+    // A minimised or maximised child would keep its state under the new frame.
+    if (child->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+        child->showNormal();
     const QSize client = mdi->viewport()->size();
     child->setGeometry(0, 0, client.width() - 5, client.height() - 5);
 }

@@ -23,8 +23,9 @@ public:
     // shows it. Without a main window the widget becomes a window of its own.
     static QMdiSubWindow *addWindow(QWidget *widget);
 
-    // The current child at the top left, sized to the area less 5 pixels
-    // each way; nothing when there is no child.
+    // The current child, restored if it was minimised or maximised, at the
+    // top left, sized to the area less 5 pixels each way; nothing when there
+    // is no child.
     static void fitActiveWindow();
     static void fitWindow(QMdiSubWindow *child);
 };

@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 
 namespace Vel {
@@ -282,6 +283,50 @@ void TreeList::closeEditor()
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
     m_editIndex = QPersistentModelIndex();
+}
+
+void TreeList::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool moveOn = hint == QAbstractItemDelegate::SubmitModelCache || hint == QAbstractItemDelegate::EditNextItem;
+    QTableView::closeEditor(editor, moveOn ? QAbstractItemDelegate::NoHint : hint);
+    if (moveOn)
+        focusNextEditableCell();
+}
+
+void TreeList::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool tab = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+    if ((enter || tab) && !isEditing() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        focusNextEditableCell();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool TreeList::focusNextEditableCell()
+{
+    const QList<TreeListColumn *> shown = columnsInDisplayOrder(true);
+    QList<TreeListColumn *> editable;
+    for (TreeListColumn *c : shown) {
+        if (!c->isReadOnly())
+            editable << c;
+    }
+    if (editable.isEmpty() || rowCount() == 0)
+        return false;
+    const int row = std::max(focusedRow(), 0);
+    const qsizetype from = shown.indexOf(focusedColumn());
+    for (qsizetype i = from + 1; i < shown.size(); ++i) {
+        if (!shown.at(i)->isReadOnly()) {
+            setCurrentIndex(m_model->index(row, shown.at(i)->index()));
+            return true;
+        }
+    }
+    if (row + 1 >= rowCount())
+        return false;
+    setCurrentIndex(m_model->index(row + 1, editable.first()->index()));
+    return true;
 }
 
 bool TreeList::clickEditButton()

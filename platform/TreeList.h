@@ -70,6 +70,10 @@ public:
     void closeEditor();
     bool isEditing() const;
 
+    // Focuses the next editable visible cell in display order, the first of
+    // the next row at the end of one; false at the end of the last row.
+    bool focusNextEditableCell();
+
     // Fires the focused button column's editButtonClicked; false when the
     // focused cell is not in a button column (or nothing is focused).
     bool clickEditButton();
@@ -99,7 +103,9 @@ signals:
     void picked(int row);
 
 protected:
-    using QTableView::closeEditor;
+    // Enter and Tab commit the cell and move on to the next editable one.
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

@@ -33,6 +33,8 @@ bool ShowFormIfOpen(const QString &caption)
     const QList<QMdiSubWindow *> children = area->subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow *child : children) {
         if (child->windowTitle() == caption) {
+            if (child->isMinimized())
+                child->showNormal();
             area->setActiveSubWindow(child);
             child->raise();
             return true;

@@ -166,8 +166,35 @@ void TSetFieldsFrm::loadRows()
     m_changedRows.clear();
 }
 
+// A number cell edits as text: letters would be stored as 0.
+bool TSetFieldsFrm::numbersAreValid()
+{
+    for (const int row : std::as_const(m_changedRows)) {
+        for (int c = 0; c < int(std::size(columns)); ++c) {
+            if (columns[c].kind != Kind::Number)
+                continue;
+            QTableWidgetItem *item = m_ui.fields->item(row, c);
+            const QString text = item->data(Qt::EditRole).toString().trimmed();
+            bool ok = false;
+            text.toLongLong(&ok);
+            if (ok)
+                continue;
+            m_ui.fields->setCurrentItem(item);
+            Vel::DialogService::information(QStringLiteral("第 %1 行（%2）的“%3”必须是整数：%4")
+                                                .arg(row + 1)
+                                                .arg(m_ui.fields->item(row, 0)->text(), QString::fromUtf8(columns[c].caption),
+                                                     text.isEmpty() ? QStringLiteral("空") : text),
+                                            this);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TSetFieldsFrm::save()
 {
+    if (!numbersAreValid())
+        return false;
     Vel::SqlConnection *connection = m_dataModule->ADOConnection;
     Vel::SqlQuery q(connection);
     q.setSql(updateStatement());

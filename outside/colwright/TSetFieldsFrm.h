@@ -18,7 +18,8 @@ public:
 
     bool isModified() const { return !m_changedRows.isEmpty(); }
     // Writes the changed rows of the shown table in one transaction; false
-    // (after telling the user) when the database refused.
+    // (after telling the user) when a number cell holds no integer or the
+    // database refused.
     bool save();
 
 protected:
@@ -29,6 +30,7 @@ private:
     void showTable(int index);
     void loadRows();
     void saveClicked();
+    bool numbersAreValid();
     // Saves or drops pending changes as the user answers; false when they
     // could not be saved.
     bool settle();

@@ -29,6 +29,8 @@ void PasswordDialog::accept()
         m_ui.oldPassword->clear();
         m_ui.newPassword->clear();
         m_ui.confirmPassword->clear();
+        // The user starts again from the first field the dialog shows.
+        (m_mode == Mode::Change ? m_ui.oldPassword : m_ui.newPassword)->setFocus();
         return;
     }
     QDialog::accept();

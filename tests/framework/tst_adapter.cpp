@@ -188,11 +188,11 @@ void tst_Adapter::pluginKinds_data()
     row("Shipscribe", "CreateDocobj", "doc_document", false);
     row("Buyledger", "CreateCGObj", "cg_stock", false);
     row("Rosterkeep", "CreateObj", "b_customer", true);
-    row("Rosterkeep", "CreateObj", "b_supply", false);
-    row("Rosterkeep", "CreateObj", "b_materiel", false);
+    row("Rosterkeep", "CreateObj", "b_supply", true);
+    row("Rosterkeep", "CreateObj", "b_materiel", true);
     row("Rosterkeep", "CreateObj", "b_other", false);
     row("Rosterkeep", "CreateObj", "b_addresslist", false);
-    row("Rosterkeep", "CreateObj", "b_othercompany", false);
+    row("Rosterkeep", "CreateObj", "b_othercompany", true);
     row("Rosterkeep", "CreateObj", "b_setcompany", false);
     row("Rosterkeep", "CreateObj", "b_employee", false);
     row("Rosterkeep", "CreateObj", "b_user", false);
@@ -222,7 +222,6 @@ void tst_Adapter::openMasterRecordWithoutKindDoesNothing()
 {
     QObject owner;
     CreateDataModule(&owner);
-    KV_FunLib::OpenMasterRecord(QStringLiteral("b_supply"), QStringLiteral("S001"));
     KV_FunLib::OpenMasterRecord(QStringLiteral("no_such_table"), QStringLiteral("C001"));
     QVERIFY(Vel::DialogService::shown().isEmpty());
 }

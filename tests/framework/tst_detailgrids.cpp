@@ -467,12 +467,12 @@ void tst_DetailGrids::keyboardDrivenFormSavesItsRows()
     QCOMPARE(m_form->date()->text(), QStringLiteral("2024-05-06"));
     QCOMPARE(QApplication::focusWidget(), grid);
 
-    // Row 0: goods, then Right to the quantity; Down to row 1.
+    // Row 0: goods, Enter on to the quantity; Down to row 1.
     grid->setFocusedRow(0);
     grid->setFocusedColumn(grid->columnByName(QStringLiteral("l_goods")));
     type(QStringLiteral("A-1"));
     press(Qt::Key_Return);
-    press(Qt::Key_Right);
+    QCOMPARE(grid->focusedColumn()->name(), QStringLiteral("l_qty"));
     type(QStringLiteral("2.5"));
     press(Qt::Key_Down);
     QCOMPARE(grid->focusedRow(), 1);

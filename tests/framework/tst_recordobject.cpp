@@ -207,6 +207,8 @@ void tst_RecordObject::bindsEachControlClass_data()
     QTest::addColumn<QString>("saved");
 
     QTest::newRow("edit with button") << "b_name" << QVariant(u"张三"_qs) << "张三" << "李四" << "李四";
+    QTest::newRow("pasted line breaks become blanks") << "b_name" << QVariant(u"张\n三"_qs) << "张 三"
+                                                      << "上海\r\n浦东\n" << "上海 浦东 ";
     QTest::newRow("numeric edit") << "b_amount" << QVariant(12.5) << "12.5" << "1,234.50" << "1234.5";
     QTest::newRow("empty numeric edit stores 0") << "b_amount" << QVariant(3.0) << "3" << "" << "0";
     QTest::newRow("integer edit") << "b_count" << QVariant(7) << "7" << " 12 kg" << "12";
@@ -243,6 +245,8 @@ void tst_RecordObject::bindsEachControlClass()
     QWidget *bound = control(column);
     QVERIFY(bound);
     QCOMPARE(shown(bound), shownText);
+    if (auto *edit = qobject_cast<QLineEdit *>(bound))
+        QCOMPARE(edit->cursorPosition(), 0); // a long text shows its start
 
     type(bound, typed);
     m_record->UpdateMaster(QStringLiteral("R1"));

@@ -28,6 +28,8 @@ private slots:
     void savesEditedSettings();
     void unsavedChangesAreAskedFor_data();
     void unsavedChangesAreAskedFor();
+    void numberCellsRefuseOtherText_data();
+    void numberCellsRefuseOtherText();
 
 private:
     QWidget *open();
@@ -148,6 +150,44 @@ void tst_Colwright::savesEditedSettings()
     QCOMPARE(stored(QStringLiteral("col_Caption"), QStringLiteral("b_memo")).toString(), QStringLiteral("备注"));
     QVERIFY(stored(QStringLiteral("col_DefaultValue"), QStringLiteral("b_memo")).isNull());
     QVERIFY(stored(QStringLiteral("col_AllowNull"), QStringLiteral("b_memo")).isNull());
+}
+
+void tst_Colwright::numberCellsRefuseOtherText_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::newRow("width as letters") << int(Width) << "abc" << "第 %1 行（b_name）的“宽度”必须是整数：abc";
+    QTest::newRow("empty order") << int(Position) << "" << "第 %1 行（b_name）的“顺序”必须是整数：空";
+    QTest::newRow("decimal") << int(SearchOrder) << "1.5" << "第 %1 行（b_name）的“查询顺序”必须是整数：1.5";
+    QTest::newRow("digits with blanks") << int(Width) << " 120 " << "";
+}
+
+void tst_Colwright::numberCellsRefuseOtherText()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QVERIFY(open());
+    const int row = rowOf(QStringLiteral("b_name"));
+    const QVariant before = stored(QStringLiteral("col_width"), QStringLiteral("b_name"));
+    const QVariant caption = stored(QStringLiteral("col_Caption"), QStringLiteral("b_name"));
+    grid()->item(row, Caption)->setText(QStringLiteral("改名"));
+    grid()->item(row, column)->setData(Qt::EditRole, typed); // what the cell editor writes
+    m_form->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+    const QList<DialogService::Shown> shown = DialogService::takeShown();
+    QCOMPARE(shown.size(), 1);
+    if (message.isEmpty()) {
+        QCOMPARE(shown.first().text, QStringLiteral("保存成功!"));
+        QCOMPARE(stored(QStringLiteral("col_width"), QStringLiteral("b_name")).toInt(), 120);
+        return;
+    }
+    QCOMPARE(shown.first().text, message.arg(row + 1));
+    QCOMPARE(grid()->currentItem(), grid()->item(row, column));
+    QCOMPARE(stored(QStringLiteral("col_width"), QStringLiteral("b_name")), before);
+    QCOMPARE(stored(QStringLiteral("col_Caption"), QStringLiteral("b_name")), caption);
+    DialogService::queueButton(QMessageBox::No);
+    QVERIFY(closeForm());
 }
 
 void tst_Colwright::unsavedChangesAreAskedFor_data()

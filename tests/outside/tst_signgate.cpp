@@ -118,10 +118,17 @@ void tst_Signgate::firstLoginRefusesBadNewPasswords()
     LoginScript::login(user, QString());
     DialogService::queueDialogFields(
         {{QStringLiteral("newPassword"), newPassword}, {QStringLiteral("confirmPassword"), confirmation}});
-    // The dialog stays open after the refusal; the next try is accepted.
-    DialogService::queueDialogFields(
-        {{QStringLiteral("newPassword"), QStringLiteral("ok")}, {QStringLiteral("confirmPassword"), QStringLiteral("ok")}});
+    // The dialog stays open after the refusal, its first field focused; the
+    // next try is accepted.
+    QString focused;
+    DialogService::queueDialog([&focused](QDialog *dialog) {
+        focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+        DialogService::fillFields(dialog, {{QStringLiteral("newPassword"), QStringLiteral("ok")},
+                                           {QStringLiteral("confirmPassword"), QStringLiteral("ok")}});
+        dialog->accept();
+    });
     QCOMPARE(do_login(), user);
+    QCOMPARE(focused, QStringLiteral("newPassword"));
     QCOMPARE(shownTexts(), QStringList{refusal});
     LoginScript::login(user, QStringLiteral("ok"));
     QCOMPARE(do_login(), user);
@@ -216,10 +223,19 @@ void tst_Signgate::changePassword()
     DialogService::queueDialogFields({{QStringLiteral("oldPassword"), oldPassword},
                                       {QStringLiteral("newPassword"), newPassword},
                                       {QStringLiteral("confirmPassword"), confirmation}});
+    const bool changed = message == u"口令修改成功!";
+    QString focused;
+    if (!changed) {
+        DialogService::queueDialog([&focused](QDialog *dialog) {
+            focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+            dialog->reject();
+        });
+    }
     do_modpass(user);
     QCOMPARE(shownTexts(), QStringList{message});
+    if (!changed)
+        QCOMPARE(focused, QStringLiteral("oldPassword"));
 
-    const bool changed = message == u"口令修改成功!";
     QCOMPARE(storedHash(user) != before, changed);
     LoginScript::login(user, changed ? newPassword : QStringLiteral("old-pw"));
     QCOMPARE(do_login(), user);

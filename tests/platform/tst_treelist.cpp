@@ -76,6 +76,9 @@ private slots:
     void displayPositionIsClamped();
     void popupMenu();
     void editorBelongsToItsGrid();
+    void enterAndTabMoveOn_data();
+    void enterAndTabMoveOn();
+    void typedCellsCommitOnEnter();
 
 private:
     std::unique_ptr<TestIsolation> m_isolation;
@@ -425,6 +428,70 @@ void tst_TreeList::editorBelongsToItsGrid()
     QCOMPARE(TreeList::owningGrid(f.grid), f.grid);
     QCOMPARE(TreeList::owningGrid(&f.form), nullptr);
     QCOMPARE(TreeList::owningGrid(nullptr), nullptr);
+}
+
+void tst_TreeList::enterAndTabMoveOn_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("toRow");
+    QTest::addColumn<QString>("toColumn"); // read-only and hidden columns are passed over
+    QTest::newRow("enter in an editor") << 0 << "mx_wlid" << true << int(Qt::Key_Return) << 0 << "ct_ismain";
+    QTest::newRow("tab in an editor") << 0 << "mx_wlid" << true << int(Qt::Key_Tab) << 0 << "ct_ismain";
+    QTest::newRow("enter on a check cell") << 0 << "ct_ismain" << false << int(Qt::Key_Enter) << 0 << "Logic";
+    QTest::newRow("end of a row wraps") << 0 << "Logic" << false << int(Qt::Key_Return) << 1 << "mx_wlid";
+    QTest::newRow("from the number column") << 1 << "serial_number" << false << int(Qt::Key_Return) << 1 << "mx_wlid";
+    QTest::newRow("end of the last row stays") << 2 << "Logic" << false << int(Qt::Key_Return) << 2 << "Logic";
+}
+
+void tst_TreeList::enterAndTabMoveOn()
+{
+    QFETCH(int, row);
+    QFETCH(QString, column);
+    QFETCH(bool, editing);
+    QFETCH(int, key);
+    QFETCH(int, toRow);
+    QFETCH(QString, toColumn);
+    GridFixture f;
+    QVERIFY(f.active);
+    if (editing) {
+        f.startEditing(row, column);
+        QVERIFY(f.grid->isEditing());
+        QTest::keyClick(f.editor(), Qt::Key(key));
+    } else {
+        f.grid->setFocusedRow(row);
+        f.grid->setFocusedColumn(f.grid->columnByName(column));
+        QTest::keyClick(f.grid, Qt::Key(key));
+    }
+    QTRY_COMPARE(f.grid->focusedColumn()->name(), toColumn);
+    QCOMPARE(f.grid->focusedRow(), toRow);
+}
+
+// Keyboard-only entry: type, Enter, type, Enter ... across rows.
+void tst_TreeList::typedCellsCommitOnEnter()
+{
+    GridFixture f;
+    QVERIFY(f.active);
+    f.grid->columnByName(QStringLiteral("Logic"))->setVisible(false);
+    f.grid->setFocusedRow(0);
+    f.grid->setFocusedColumn(f.grid->columnByName(QStringLiteral("ct_ismain")));
+    f.grid->setEditTriggers(f.grid->editTriggers() | QAbstractItemView::CurrentChanged);
+    for (const QString &text : {QStringLiteral("K-1"), QStringLiteral("K-2")}) {
+        // A check cell opens no editor: Enter goes on to the next row.
+        QTest::keyClick(f.grid, Qt::Key_Return);
+        QTRY_VERIFY(f.editor());
+        auto *editor = f.editor()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(f.grid->focusedColumn()->name(), QStringLiteral("ct_ismain"));
+    }
+    QCOMPARE(f.grid->cell(1, QStringLiteral("mx_wlid")), QStringLiteral("K-1"));
+    QCOMPARE(f.grid->cell(2, QStringLiteral("mx_wlid")), QStringLiteral("K-2"));
+    QCOMPARE(f.grid->focusedRow(), 2);
 }
 
 QTEST_MAIN(tst_TreeList)

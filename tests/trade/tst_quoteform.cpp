@@ -1,4 +1,5 @@
 #include <tests/support/SqlFixture.h>
+#include <tests/support/FormTestSupport.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -28,34 +29,10 @@ const QString changedQuestion = QStringLiteral("数据已改变，是否保存!"
 const QString demoQuote = QStringLiteral("BJ202611-0001"); // three lines of C001
 const QString otherQuote = QStringLiteral("BJ202611-0002");
 
-QStringList shownTexts()
-{
-    QStringList texts;
-    for (const DialogService::Shown &shown : DialogService::takeShown())
-        texts << shown.text;
-    return texts;
-}
-
-void triggerMenu(Vel::TreeList *grid, const QString &caption)
-{
-    for (QAction *action : grid->popupMenu()->actions()) {
-        if (action->text() == caption) {
-            action->trigger();
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no menu item ") + caption));
-}
-
-QLineEdit *edit(QWidget *form, const QString &name)
-{
-    return qobject_cast<QLineEdit *>(FormControls(form).find(name));
-}
-
-QString text(QWidget *form, const QString &name)
-{
-    return edit(form, name)->text();
-}
+using FormTest::edit;
+using FormTest::shownTexts;
+using FormTest::text;
+using FormTest::triggerMenu;
 
 Vel::TreeList *lines(QWidget *form)
 {
@@ -262,7 +239,7 @@ void tst_QuoteForm::detailDialogRunsTheGroupEvenCancelled()
         edit(dialog, QStringLiteral("mx_price"))->setText(QStringLiteral("10"));
         confirm ? dialog->accept() : dialog->reject();
     });
-    triggerMenu(grid, QStringLiteral("详细信息"));
+    QVERIFY(triggerMenu(grid, QStringLiteral("详细信息")));
 
     QCOMPARE(grid->cell(0, QStringLiteral("mx_price")).toDouble(), confirm ? 10.0 : 5.95);
     QCOMPARE(grid->cell(0, QStringLiteral("mx_amount")).toDouble(), confirm ? 12000.0 : 7140.0);
@@ -303,7 +280,7 @@ void tst_QuoteForm::rowCommandsMarkRenumberAndKeepTotals()
     const auto form = open(QStringLiteral("mod"), demoQuote);
     Vel::TreeList *grid = lines(form.get());
     grid->setFocusedRow(1);
-    triggerMenu(grid, command);
+    QVERIFY(triggerMenu(grid, command));
 
     QVERIFY(form->isModified());
     QCOMPARE(column(grid, QStringLiteral("mx_wlid")), products);
@@ -320,8 +297,8 @@ void tst_QuoteForm::rowCommandsMarkRenumberAndKeepTotals()
 void tst_QuoteForm::noFocusedLineDoesNothing()
 {
     const auto form = open(QStringLiteral("new"));
-    triggerMenu(lines(form.get()), QStringLiteral("详细信息"));
-    triggerMenu(lines(form.get()), QStringLiteral("历史价格查询"));
+    QVERIFY(triggerMenu(lines(form.get()), QStringLiteral("详细信息")));
+    QVERIFY(triggerMenu(lines(form.get()), QStringLiteral("历史价格查询")));
     QCOMPARE(shownTexts(), QStringList());
     QVERIFY(!form->isModified());
 }
@@ -371,7 +348,7 @@ void tst_QuoteForm::updateReplacesLinesAndCostRows()
     {
         const auto form = open(QStringLiteral("mod"), otherQuote);
         lines(form.get())->setFocusedRow(0);
-        triggerMenu(lines(form.get()), QStringLiteral("删除记录"));
+        QVERIFY(triggerMenu(lines(form.get()), QStringLiteral("删除记录")));
         typeCell(costs(form.get()), 0, QStringLiteral("itemje"), QStringLiteral("99"));
         QVERIFY(form->saveRecord());
     }
