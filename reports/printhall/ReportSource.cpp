@@ -1,5 +1,6 @@
 #include "ReportSource.h"
 
+#include <platform/SqlConnection.h>
 #include <platform/StoredSelect.h>
 
 ReportSource::ReportSource(Vel::SqlQuery *caller, Vel::SqlConnection *connection)
@@ -11,7 +12,8 @@ ReportSource::ReportSource(Vel::SqlQuery *caller, Vel::SqlConnection *connection
 
 void ReportSource::takeStatement()
 {
-    if (m_caller && Vel::StoredSelect::isSingleSelect(m_caller->sql()))
+    if (m_caller && m_copy.connection()
+        && Vel::StoredSelect::isSingleSelect(m_caller->sql(), m_copy.connection()->dialect()))
         m_copy.assignStatement(*m_caller);
 }
 

@@ -177,8 +177,18 @@ void TReportSelect::bindData(Rpt::Report &report)
 void TReportSelect::design(Rpt::Report &report)
 {
     m_designed = &report;
-    report.design([this](QString &name, bool saveAs, bool &saved) { run([&] { SaveDesignedReport(name, saveAs, saved); }); },
-                  this);
+    // A store that failed is reported and leaves the designer unsaved, so
+    // its changes are still offered for saving on close.
+    report.design(
+        [this](QString &name, bool saveAs, bool &saved) {
+            try {
+                SaveDesignedReport(name, saveAs, saved);
+            } catch (const Vel::VelmoraError &e) {
+                saved = false;
+                Vel::DialogService::error(e.message(), this);
+            }
+        },
+        this);
     m_designed = nullptr;
     ListModuleReports();
 }

@@ -1,3 +1,4 @@
+#include <tests/support/OwnCompany.h>
 #include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
@@ -63,6 +64,7 @@ private slots:
     {
         VELMORA_TEST_DATABASE(m_db);
         m_db->makeCurrent();
+        m_company = ensureOwnCompany(*m_db);
         m_fixture = std::make_unique<SqlFixture>(*m_db);
         m_fixture->exec(QStringLiteral("insert into b_customer (b_id, b_name) values ('C1', '宁波海天'), ('C2', 'Acme')"));
         m_conn = std::make_unique<Vel::SqlConnection>();
@@ -113,9 +115,9 @@ private slots:
         caller.setSql(QStringLiteral("select * from b_customer where b_id=:b_id"));
         caller.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("C1"));
         TReportSelect window(nullptr, module, &caller, &caller, &caller);
-        QCOMPARE(previewTexts(window), QStringList{QStringLiteral("本公司|宁波海天|宁波海天|宁波海天")});
+        QCOMPARE(previewTexts(window), QStringList{m_company + QStringLiteral("|宁波海天|宁波海天|宁波海天")});
         caller.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("C2"));
-        QCOMPARE(previewTexts(window), QStringList{QStringLiteral("本公司|Acme|Acme|Acme")});
+        QCOMPARE(previewTexts(window), QStringList{m_company + QStringLiteral("|Acme|Acme|Acme")});
     }
 
     void emptyModule()
@@ -223,7 +225,7 @@ private slots:
         broken.close();
         DialogService::queueDialogFields({{QStringLiteral("mb_sm"), QStringLiteral("坏文件")},
                                           {QStringLiteral("mb_file"), broken.fileName()}});
-        window.ImportTemplateFile();
+        window.findChild<QToolButton *>(QStringLiteral("SpeedButton4"))->click();
         QCOMPARE(DialogService::takeShown().last().kind, DialogService::Kind::Error);
         QCOMPARE(m_fixture->value(QStringLiteral("select count(*) from s_report where b_ChineseName=:m"), {module}).toInt(), 2);
     }
@@ -233,6 +235,7 @@ private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<SqlFixture> m_fixture;
     std::unique_ptr<Vel::SqlConnection> m_conn;
+    QString m_company;
 };
 
 QTEST_MAIN(TestPrinthall)
