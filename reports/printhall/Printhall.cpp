@@ -1,22 +1,11 @@
 #include "Printhall.h"
 
-#include "TMyFunctionLibrary.h"
 #include "TReportSelect.h"
 #include "TSetFrm.h"
 
 #include <platform/DialogService.h>
 
 #include <QPointer>
-
-namespace {
-
-// The report functions are there as soon as the library is loaded.
-const bool functionsRegistered = [] {
-    TMyFunctionLibrary::registerFunctions();
-    return true;
-}();
-
-} // namespace
 
 QPointer<TReportSelect> ReportSelect;
 QPointer<TSetFrm> SetFrm;

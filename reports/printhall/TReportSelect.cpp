@@ -1,5 +1,6 @@
 #include "TReportSelect.h"
 
+#include "TMyFunctionLibrary.h"
 #include "ui_TReportSelect.h"
 
 #include <framework/TDMObj.h>
@@ -40,6 +41,9 @@ TReportSelect::TReportSelect(QWidget *owner, const QString &moduleName, Vel::Sql
     , m_detailSet(m_detail->query())
     , m_sheetSet(m_sheet->query())
 {
+    // Every template previewed or designed here may call them.
+    static const bool functionsRegistered = (TMyFunctionLibrary::registerFunctions(), true);
+    Q_UNUSED(functionsRegistered);
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(442, 312);
