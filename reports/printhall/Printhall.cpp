@@ -4,22 +4,51 @@
 #include "TSetFrm.h"
 
 #include <platform/DialogService.h>
+#include <platform/ModuleEntries.h>
+#include <platform/VelmoraError.h>
 
 #include <QPointer>
+#include <QScreen>
+
+#include <type_traits>
 
 QPointer<TReportSelect> ReportSelect;
 QPointer<TSetFrm> SetFrm;
 
+namespace {
+
+void showCentred(QWidget *window)
+{
+    if (const QScreen *desktop = window->screen())
+        window->move(desktop->availableGeometry().center() - window->rect().center());
+    window->show();
+}
+
+} // namespace
+
+static_assert(std::is_same_v<decltype(&NewOrModReport), Vel::Entries::NewOrModReport>);
+static_assert(std::is_same_v<decltype(&ManageReport), Vel::Entries::NoArguments>);
+
+// A window that cannot reach the database is reported here: nothing may
+// escape to the caller of an export.
 void NewOrModReport(const QString &ModuleName, Vel::SqlQuery *Master, Vel::SqlQuery *Detail, Vel::SqlQuery *Sheet)
 {
-    ReportSelect = new TReportSelect(nullptr, ModuleName, Master, Detail, Sheet);
-    ReportSelect->show();
+    try {
+        ReportSelect = new TReportSelect(nullptr, ModuleName, Master, Detail, Sheet);
+        showCentred(ReportSelect);
+    } catch (const Vel::VelmoraError &e) {
+        Vel::DialogService::error(e.message());
+    }
 }
 
 void ManageReport()
 {
-    SetFrm = new TSetFrm(nullptr);
-    SetFrm->show();
+    try {
+        SetFrm = new TSetFrm(nullptr);
+        showCentred(SetFrm);
+    } catch (const Vel::VelmoraError &e) {
+        Vel::DialogService::error(e.message());
+    }
 }
 
 void TestReport()
