@@ -188,6 +188,18 @@ def masterdata():
         ("外箱长(cm)", "b_outsize_length", QTY), ("外箱宽(cm)", "b_outsize_width", QTY),
         ("外箱高(cm)", "b_outsize_height", QTY), ("单箱毛重", "b_singlegw", QTY), ("单箱净重", "b_singlenw", QTY),
         ("单箱体积", "b_singlevol", QTY), ("备注", "b_bz", None)], picture_field="b_image")))
+    rows.append(("公司设定", "公司资料卡", card("公司资料卡", [
+        ("企业代码", "b_companyid", None), ("工商登记号", "b_bussinessno", None),
+        ("企业名称（中）", "b_name_c", None), ("企业名称（英）", "b_name_e", None),
+        ("详细地址（中）", "b_address_c", None), ("详细地址（英）", "b_address_e", None),
+        ("电话", "b_phone", None), ("传真", "b_fax", None), ("许可证号", "b_licence", None),
+        ("法人代表", "b_corporation", None), ("所在省市", "b_city", None), ("电子邮件", "b_email", None),
+        ("公司主页", "b_www", None), ("开户银行", "b_bank", None), ("银行帐号", "b_bankaccount", None)],
+        details=[("银行帐户", "Detail", [col("开户银行", "Detail", "bank_name", 60),
+                                       col("帐号", "Detail", "bank_account", 60),
+                                       col("帐户说明", "Detail", "bank_cardno", 30),
+                                       col("户名", "Detail", "bank_user", 30)])],
+        picture_field="b_image")))
     rows.append(("数据字典", "数据字典卡", card("数据字典卡", [
         ("编号", "b_id", None), ("名称", "b_name_c", None), ("说明", "b_desc", None),
         ("备用1", "b_1", None), ("备用2", "b_2", None)])))

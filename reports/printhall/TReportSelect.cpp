@@ -1,6 +1,7 @@
 #include "TReportSelect.h"
 
 #include "TMyFunctionLibrary.h"
+#include "ReportedAction.h"
 #include "ui_TReportSelect.h"
 
 #include <framework/TDMObj.h>
@@ -54,33 +55,22 @@ TReportSelect::TReportSelect(QWidget *owner, const QString &moduleName, Vel::Sql
     ui->vGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui->vGrid->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    connect(ui->Button4, &QPushButton::clicked, this, [this] { run([this] { preview(); }); });
-    connect(ui->Button3, &QPushButton::clicked, this, [this] { run([this] { designSelected(); }); });
+    connect(ui->Button4, &QPushButton::clicked, this, [this] { runReported(this, [this] { preview(); }); });
+    connect(ui->Button3, &QPushButton::clicked, this, [this] { runReported(this, [this] { designSelected(); }); });
     connect(ui->Button1, &QPushButton::clicked, this,
-            [this] { run([this] { newTemplate(Rpt::ReportTemplate::Kind::Banded); }); });
+            [this] { runReported(this, [this] { newTemplate(Rpt::ReportTemplate::Kind::Banded); }); });
     connect(ui->Button7, &QPushButton::clicked, this,
-            [this] { run([this] { newTemplate(Rpt::ReportTemplate::Kind::Grid); }); });
-    connect(ui->Button6, &QPushButton::clicked, this, [this] { run([this] { deleteSelected(); }); });
-    connect(ui->Button5, &QPushButton::clicked, this, [this] { run([this] { saveTitles(); }); });
+            [this] { runReported(this, [this] { newTemplate(Rpt::ReportTemplate::Kind::Grid); }); });
+    connect(ui->Button6, &QPushButton::clicked, this, [this] { runReported(this, [this] { deleteSelected(); }); });
+    connect(ui->Button5, &QPushButton::clicked, this, [this] { runReported(this, [this] { saveTitles(); }); });
     connect(ui->Button8, &QPushButton::clicked, this, [this] { setFixedWidth(582); });
     connect(ui->Button9, &QPushButton::clicked, this, [this] { setFixedWidth(452); });
     connect(ui->Button2, &QPushButton::clicked, this, &QWidget::close);
-    run([this] { ListModuleReports(); });
+    runReported(this, [this] { ListModuleReports(); });
     ui->Button4->setFocus();
 }
 
 TReportSelect::~TReportSelect() = default;
-
-void TReportSelect::run(const std::function<void()> &action)
-{
-    // A failing statement or an unreadable template is reported; the window
-    // stays as it was.
-    try {
-        action();
-    } catch (const Vel::VelmoraError &e) {
-        Vel::DialogService::error(e.message(), this);
-    }
-}
 
 void TReportSelect::ListModuleReports()
 {

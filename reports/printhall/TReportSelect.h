@@ -7,7 +7,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -49,7 +48,6 @@ private:
     void design(Rpt::Report &report);
     QString selectedId() const;
     QByteArray templateContent(const QString &id);
-    void run(const std::function<void()> &action);
 
     std::unique_ptr<Ui::TReportSelect> ui;
     TDMObj *m_dataModule;

@@ -1,6 +1,7 @@
 #include "TSetFrm.h"
 
 #include "TLoadReportFrm.h"
+#include "ReportedAction.h"
 #include "ui_TSetFrm.h"
 
 #include <framework/TDMObj.h>
@@ -36,25 +37,17 @@ TSetFrm::TSetFrm(QWidget *owner)
     ui->vGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui->vGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->splitter->setStretchFactor(1, 1);
-    connect(ui->treeview1, &QTreeWidget::currentItemChanged, this, [this] { run([this] { ShowModuleTemplates(); }); });
-    connect(ui->SpeedButton6, &QToolButton::clicked, this, [this] { run([this] { DeleteTemplate(); }); });
-    connect(ui->SpeedButton4, &QToolButton::clicked, this, [this] { run([this] { ImportTemplateFile(); }); });
-    connect(ui->SpeedButton8, &QToolButton::clicked, this, [this] { run([this] { ExportTemplateFile(); }); });
-    connect(ui->SpeedButton1, &QToolButton::clicked, this, [this] { run([this] { SaveTemplates(); }); });
+    connect(ui->treeview1, &QTreeWidget::currentItemChanged, this,
+            [this] { runReported(this, [this] { ShowModuleTemplates(); }); });
+    connect(ui->SpeedButton6, &QToolButton::clicked, this, [this] { runReported(this, [this] { DeleteTemplate(); }); });
+    connect(ui->SpeedButton4, &QToolButton::clicked, this, [this] { runReported(this, [this] { ImportTemplateFile(); }); });
+    connect(ui->SpeedButton8, &QToolButton::clicked, this, [this] { runReported(this, [this] { ExportTemplateFile(); }); });
+    connect(ui->SpeedButton1, &QToolButton::clicked, this, [this] { runReported(this, [this] { SaveTemplates(); }); });
     connect(ui->SpeedButton10, &QToolButton::clicked, this, &QWidget::close);
-    run([this] { LoadModuleTree(); });
+    runReported(this, [this] { LoadModuleTree(); });
 }
 
 TSetFrm::~TSetFrm() = default;
-
-void TSetFrm::run(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Vel::VelmoraError &e) {
-        Vel::DialogService::error(e.message(), this);
-    }
-}
 
 void TSetFrm::LoadModuleTree()
 {

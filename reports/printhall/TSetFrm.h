@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -31,7 +30,6 @@ public:
 private:
     QString selectedModule() const;
     QString currentId() const;
-    void run(const std::function<void()> &action);
 
     std::unique_ptr<Ui::TSetFrm> ui;
     TDMObj *m_dataModule;
