@@ -7,6 +7,7 @@
 #include <platform/ModuleEntries.h>
 #include <platform/VelmoraError.h>
 
+#include <QApplication>
 #include <QPointer>
 #include <QScreen>
 
@@ -22,6 +23,9 @@ void showCentred(QWidget *window)
     if (const QScreen *desktop = window->screen())
         window->move(desktop->availableGeometry().center() - window->rect().center());
     window->show();
+    // Opened from a form of the main window, it comes to the front.
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace
@@ -34,7 +38,9 @@ static_assert(std::is_same_v<decltype(&ManageReport), Vel::Entries::NoArguments>
 void NewOrModReport(const QString &ModuleName, Vel::SqlQuery *Master, Vel::SqlQuery *Detail, Vel::SqlQuery *Sheet)
 {
     try {
-        ReportSelect = new TReportSelect(nullptr, ModuleName, Master, Detail, Sheet);
+        // A record form runs modally; the report window belongs to it, or
+        // the form's modality would block it.
+        ReportSelect = new TReportSelect(QApplication::activeModalWidget(), ModuleName, Master, Detail, Sheet);
         showCentred(ReportSelect);
     } catch (const Vel::VelmoraError &e) {
         Vel::DialogService::error(e.message());

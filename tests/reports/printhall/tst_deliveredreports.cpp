@@ -1,5 +1,4 @@
 #include <tests/support/OwnCompany.h>
-#include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -10,7 +9,6 @@
 #include <platform/SqlQuery.h>
 #include <reports/engine/ReportPreview.h>
 
-#include <QDate>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -73,7 +71,7 @@ QHash<QString, Caller> callers()
         {QStringLiteral("外销合同"),
          Caller{QStringLiteral("select * from WX_SalesConfirm where b_id=:key"),
                 QStringLiteral("SELECT * from WX_SalesConfirmSub where Father=:key order by serial_number"), companySql,
-                QStringLiteral("XS-TEST-1"), QStringLiteral("SAY TOTAL USD ONE THOUSAND TWO HUNDRED")}},
+                QStringLiteral("HT202611-0001"), QStringLiteral("HL-PO-2611")}},
         {QStringLiteral("客户资料一览表"), list(QStringLiteral("b_customer"), QStringLiteral("宁波海天进出口公司"))},
         {QStringLiteral("供应商资料一览表"), list(QStringLiteral("b_supply"), QString())},
         {QStringLiteral("商品资料一览表"), list(QStringLiteral("b_materiel"), QString())},
@@ -107,14 +105,6 @@ private slots:
         VELMORA_TEST_DATABASE(m_db, TestDatabase::Options{true});
         m_db->makeCurrent();
         m_company = ensureOwnCompany(*m_db);
-        m_fixture = std::make_unique<SqlFixture>(*m_db);
-        m_fixture->exec(QStringLiteral("insert into WX_SalesConfirm (B_ID, CustomerID, CustomerName, SignatureDate, "
-                                       "MoneyStyle, TotalAmount, TotalQty) values ('XS-TEST-1', 'C001', "
-                                       "'上海华联贸易有限公司', :d, 'USD', 1200, 400)"),
-                        {QDate(2026, 11, 20)});
-        m_fixture->exec(QStringLiteral("insert into WX_SalesConfirmSub (father, serial_number, mx_wlid, mx_b_name, "
-                                       "mx_productqty, mx_price, mx_amount) values ('XS-TEST-1', 1, 'CP000007', "
-                                       "'纯棉T恤', 400, 3, 1200)"));
         m_conn = std::make_unique<Vel::SqlConnection>();
         m_conn->setConnectionString(m_db->connectionString());
         m_conn->open();
@@ -185,7 +175,6 @@ private slots:
 private:
     TestIsolation m_isolation;
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<SqlFixture> m_fixture;
     std::unique_ptr<Vel::SqlConnection> m_conn;
     QString m_company;
 };

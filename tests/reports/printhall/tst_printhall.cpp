@@ -173,6 +173,55 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("copy.rmf"))));
     }
 
+    // An imported template has no b_type: it opens in the kind its content
+    // declares, and a save keeps its row's title and empty type.
+    void importedTemplateOpensInItsOwnKind()
+    {
+        Rpt::ReportTemplate grid = Rpt::ReportTemplate::newGrid();
+        grid.gridColumns << Rpt::GridColumn{QStringLiteral("名称"), QStringLiteral("[Master.\"b_name\"]"), 50, 1, {}, {}};
+        m_fixture->exec(QStringLiteral("insert into s_report (b_id, b_ChineseName, b_ReportTitle, b_ReportContent) "
+                                       "values ('{T2}', :m, '导入的清单', :c)"),
+                        {module, grid.save()});
+        Vel::SqlQuery caller(m_conn.get());
+        caller.setSql(QStringLiteral("select * from b_customer order by b_id"));
+        TReportSelect window(nullptr, module, &caller, &caller, &caller);
+        const QStringList texts = previewTexts(window);
+        QVERIFY2(texts.contains(QStringLiteral("宁波海天")) && texts.contains(QStringLiteral("Acme")),
+                 qPrintable(texts.join(u'|')));
+
+        Rpt::ReportTemplate::Kind opened = Rpt::ReportTemplate::Kind::Banded;
+        DialogService::queueDialog([&opened](QDialog *d) {
+            auto *designer = qobject_cast<Rpt::ReportDesigner *>(d);
+            QVERIFY(designer);
+            opened = designer->report().kind;
+            QVERIFY(designer->save());
+            d->accept();
+        });
+        window.designSelected();
+        QCOMPARE(opened, Rpt::ReportTemplate::Kind::Grid);
+        QVERIFY(m_fixture->value(QStringLiteral("select b_type from s_report where b_id='{T2}'")).isNull());
+        QCOMPARE(m_fixture->value(QStringLiteral("select b_ReportTitle from s_report where b_id='{T2}'")).toString(),
+                 QStringLiteral("导入的清单"));
+        QCOMPARE(Rpt::ReportTemplate::declaredKind(
+                     m_fixture->value(QStringLiteral("select b_ReportContent from s_report where b_id='{T2}'")).toByteArray()),
+                 Rpt::ReportTemplate::Kind::Grid);
+    }
+
+    // Each report window has a connection of its own, gone with the window.
+    void windowConnectionClosesWithIt()
+    {
+        if (m_db->dialect() != Vel::SqlDialect::PostgreSQL)
+            QSKIP("server connections are counted on PostgreSQL");
+        const int before = m_fixture->otherServerConnections();
+        Vel::SqlQuery caller(m_conn.get());
+        {
+            TReportSelect first(nullptr, module, &caller, &caller, &caller);
+            TReportSelect second(nullptr, module, &caller, &caller, &caller);
+            QCOMPARE(m_fixture->otherServerConnections(), before + 2);
+        }
+        QCOMPARE(m_fixture->otherServerConnections(), before);
+    }
+
     // Export then import: a second row with a new id, the typed title and
     // no b_type; the import dialog's messages in order; a broken file is
     // refused before anything is stored.
@@ -227,6 +276,14 @@ private slots:
                                           {QStringLiteral("mb_file"), broken.fileName()}});
         window.findChild<QToolButton *>(QStringLiteral("SpeedButton4"))->click();
         QCOMPARE(DialogService::takeShown().last().kind, DialogService::Kind::Error);
+
+        QFile huge(dir.filePath(QStringLiteral("huge.rmf")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(Rpt::ReportTemplate::maxBytes + 1));
+        huge.close();
+        DialogService::queueDialogFields({{QStringLiteral("mb_sm"), QStringLiteral("大文件")},
+                                          {QStringLiteral("mb_file"), huge.fileName()}});
+        window.findChild<QToolButton *>(QStringLiteral("SpeedButton4"))->click();
+        QVERIFY(DialogService::takeShown().last().text.contains(QStringLiteral("过大")));
         QCOMPARE(m_fixture->value(QStringLiteral("select count(*) from s_report where b_ChineseName=:m"), {module}).toInt(), 2);
     }
 
