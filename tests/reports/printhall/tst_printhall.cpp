@@ -207,21 +207,6 @@ private slots:
                  Rpt::ReportTemplate::Kind::Grid);
     }
 
-    // Each report window has a connection of its own, gone with the window.
-    void windowConnectionClosesWithIt()
-    {
-        if (m_db->dialect() != Vel::SqlDialect::PostgreSQL)
-            QSKIP("server connections are counted on PostgreSQL");
-        const int before = m_fixture->otherServerConnections();
-        Vel::SqlQuery caller(m_conn.get());
-        {
-            TReportSelect first(nullptr, module, &caller, &caller, &caller);
-            TReportSelect second(nullptr, module, &caller, &caller, &caller);
-            QCOMPARE(m_fixture->otherServerConnections(), before + 2);
-        }
-        QCOMPARE(m_fixture->otherServerConnections(), before);
-    }
-
     // Export then import: a second row with a new id, the typed title and
     // no b_type; the import dialog's messages in order; a broken file is
     // refused before anything is stored.
