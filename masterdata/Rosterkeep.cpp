@@ -1,11 +1,15 @@
 #include "Rosterkeep.h"
 
+#include "TMyCompany.h"
 #include "TRecordObject_Customer.h"
 #include "TRecordObject_Materiel.h"
 #include "TRecordObject_Supply.h"
+#include "TRecordObject_mycompany.h"
 #include "TRecordObject_othercompany.h"
 
 #include <framework/TAdapter.h>
+
+#include <platform/ModuleEntries.h>
 
 namespace {
 
@@ -17,7 +21,7 @@ constexpr TAdapter::Kind kinds[] = {
     {"B_OTHER", nullptr},
     {"B_ADDRESSLIST", nullptr},
     {"B_OTHERCOMPANY", TAdapter::make<TRecordObject_othercompany>},
-    {"B_SETCOMPANY", nullptr},
+    {"B_SETCOMPANY", TAdapter::make<TRecordObject_mycompany>},
     {"B_EMPLOYEE", nullptr},
     {"B_USER", nullptr},
 };
@@ -28,3 +32,11 @@ IRecordInterFace *CreateObj(QApplication *, QScreen *)
 {
     return TAdapter::create(kinds);
 }
+
+int ModCompanyINFo(QApplication *, QScreen *)
+{
+    return TMyCompany::editOwnCompany();
+}
+
+// The program's menu calls it by name.
+static_assert(std::is_same_v<decltype(&ModCompanyINFo), Vel::Entries::ModCompanyINFo>);

@@ -309,7 +309,8 @@ void tst_MainFrm::menuCommands_data()
     list("WX_SalesConfirm", "Docketpane", "WX_SalesConfirm", "外销合同管理一览表");
     list("CG_Stock", "Docketpane", "CG_Stock", "采购合同一览表");
     list("Doc_document", "Docketpane", "doc_document", "单证管理一览表");
-    target("b_setcompany", "Rosterkeep", "ModCompanyINFo", "", "");
+    // The test database has no own company yet: creating it is offered.
+    target("b_setcompany", "Rosterkeep", "ModCompanyINFo", "", "本公司资料尚未建立，是否现在建立?");
     target("PriceSearch", "Pricetrail", "PriceSearch", "", "");
     for (const char *item : {"wxState", "N12", "N15", "N19", "N20", "N23"})
         target(item, "Tallyhouse", "ShowtjForm", "", "");
