@@ -166,7 +166,7 @@ void tst_MainFrm::menuHoldsEveryCommand()
     const QStringList expected{
         "N1 基础数据:b_customer 客户资料,-,b_supply 供应商资料,-,b_materiel 产品资料,-,b_other 其他数据,-,"
         "b_othercompany 其它公司,-,b_addresslist 企业通讯录,-,b_setcompany 公司设定,-",
-        "N45 外销管理:WX_Quote 报价管理,-,WX_SalesConfirm 外销合同,-",
+        "N45 外销管理:WX_Quote 报价管理,-,WX_SalesConfirm 外销合同,WX_Sample 要样寄样管理,-",
         "N46 采购管理:CG_Stock 采购合同,-",
         "N48 单证管理:Doc_document 制单中心,-",
         "N13 统计查询:PriceSearch 历史价格查询,-,wxState 外销合同统计,N12 采购合同统计,N15 出运统计,-,"
@@ -307,6 +307,7 @@ void tst_MainFrm::menuCommands_data()
     list("b_othercompany", "Listvane", "b_othercompany", "其它公司资料一览表");
     list("WX_Quote", "Docketpane", "WX_Quote", "外销报价管理一览表");
     list("WX_SalesConfirm", "Docketpane", "WX_SalesConfirm", "外销合同管理一览表");
+    list("WX_Sample", "Docketpane", "v_wx_samplemain", "要样寄样管理一览表");
     list("CG_Stock", "Docketpane", "CG_Stock", "采购合同一览表");
     list("Doc_document", "Docketpane", "doc_document", "单证管理一览表");
     // The test database has no own company yet: creating it is offered.
