@@ -64,6 +64,8 @@ ListGrid::ListGrid(Vel::SqlConnection *connection, const QString &tableName, QTa
     grid->setSortingEnabled(true);
     grid->horizontalHeader()->setSectionsMovable(true);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(model, &Vel::PagedListModel::readFailed, this,
+            [grid](const QString &message) { DialogService::error(message, grid->window()); });
     connect(searchText, &QLineEdit::textChanged, this,
             [this](const QString &text) { guarded([this, text] { quickSearch(text); }); });
 }
@@ -152,12 +154,11 @@ void ListGrid::list(QString sql, const QVariantMap &params)
     }
     m_sql = sql;
     m_params = params;
-    m_model->reload([&] {
-        m_listQuery->setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            m_listQuery->paramByName(it.key()).setValue(it.value());
-        return m_listQuery->openCursor();
-    });
+    m_model->setQuery(m_connection, m_tableName, sql, params);
+    // The report centre prints the listing from the statement and its values.
+    m_listQuery->setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        m_listQuery->paramByName(it.key()).setValue(it.value());
     emit listed();
 }
 
@@ -184,7 +185,7 @@ QString ListGrid::focusedRecordId() const
 
 void ListGrid::focusRecord(const QString &id)
 {
-    const int row = m_model->findRow(idField, id);
+    const int row = m_model->rowOfKey(id);
     if (row < 0)
         return;
     const QModelIndex index = m_model->index(row, qMax(0, m_grid->currentIndex().column()));

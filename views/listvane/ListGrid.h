@@ -84,7 +84,8 @@ public:
     void saveLayout();
 
 signals:
-    // A listing was shown (rows and count are known).
+    // A listing was shown (its first rows are read; a long one is counted
+    // right after).
     void listed();
 
 private:

@@ -60,7 +60,7 @@ TKVView::TKVView(const QString &tableName, const QString &categoryTable, const Q
     on(ui->N1, &QAction::triggered, [this] { m_categories->NewCategory(); });
     on(ui->N2, &QAction::triggered, [this] { m_categories->EditCategory(); });
     on(ui->N3, &QAction::triggered, [this] { m_categories->DeleteCategory(); });
-    connect(m_list, &ListGrid::listed, this, &TKVView::ShowRecordCount);
+    connect(m_model, &Vel::PagedListModel::countChanged, this, &TKVView::ShowRecordCount);
     connect(ui->TreeView1, &CategoryTree::categoryChanged, this, [this](QTreeWidgetItem *node) {
         ListGrid::guarded([this, node] { ListCategory(CategoryTree::categoryId(node)); });
     });
@@ -93,14 +93,15 @@ void TKVView::ListCategory(const QString &categoryId)
 {
     if (CategoryTree::level(ui->TreeView1->currentItem()) == 0)
         return;
-    m_dataModule->DataModuleCreate();
     m_list->list(QStringLiteral("select * from %1 where B_cateID=:B_cateID").arg(m_list->table()),
                  {{QStringLiteral("B_cateID"), categoryId}});
 }
 
 void TKVView::ShowRecordCount()
 {
-    ui->recordCount->setText(QStringLiteral("记录数:%1").arg(m_model->rowCount()));
+    // A long list is counted right after its first rows show.
+    ui->recordCount->setText(m_model->isCountKnown() ? QStringLiteral("记录数:%1").arg(m_model->totalRows())
+                                                     : QStringLiteral("记录数:…"));
 }
 
 QString TKVView::SelectedCategoryID() const
