@@ -165,7 +165,7 @@ void tst_MainFrm::menuHoldsEveryCommand()
     }
     const QStringList expected{
         "N1 基础数据:b_customer 客户资料,-,b_supply 供应商资料,-,b_materiel 产品资料,-,b_other 其他数据,-,"
-        "b_othercompany 其它公司,-,b_addresslist 企业通讯录,-,b_setcompany 公司设定,-",
+        "b_othercompany 其它公司,-,b_addresslist 企业通讯录,-,b_employee 员工资料,-,b_setcompany 公司设定,-",
         "N45 外销管理:WX_Quote 报价管理,-,WX_SalesConfirm 外销合同,WX_Sample 要样寄样管理,-",
         "N46 采购管理:CG_Stock 采购合同,-",
         "N48 单证管理:Doc_document 制单中心,-",
@@ -299,12 +299,15 @@ void tst_MainFrm::menuCommands_data()
     };
     const auto target = [](const char *item, const char *library, const char *entry, const char *window,
                            const char *dialog) { QTest::newRow(item) << item << library << entry << "" << window << dialog; };
-    for (const char *item : {"b_other", "b_addresslist", "b_user", "N34", "Tile1", "Cascade1", "N24"})
+    for (const char *item : {"b_user", "N34", "Tile1", "Cascade1", "N24"})
         nothing(item);
     list("b_customer", "Listvane", "b_customer", "客户资料一览表");
     list("b_supply", "Listvane", "b_supply", "供应商资料一览表");
     list("b_materiel", "Listvane", "b_materiel", "商品资料一览表");
     list("b_othercompany", "Listvane", "b_othercompany", "其它公司资料一览表");
+    list("b_other", "Listvane", "b_other", "其它资料一览表");
+    list("b_addresslist", "Listvane", "b_addresslist", "公司通讯录一览表");
+    list("b_employee", "Listvane", "b_employee", "员工资料一览表");
     list("WX_Quote", "Docketpane", "WX_Quote", "外销报价管理一览表");
     list("WX_SalesConfirm", "Docketpane", "WX_SalesConfirm", "外销合同管理一览表");
     list("WX_Sample", "Docketpane", "v_wx_samplemain", "要样寄样管理一览表");
@@ -548,7 +551,7 @@ void tst_MainFrm::homePageRunsTheMenuCommands()
         return captions;
     };
     QCOMPARE(sideBar->count(), 8);
-    QCOMPARE(listed(), (QStringList{"客户资料", "供应商资料", "产品资料", "其他数据", "其它公司", "企业通讯录", "公司设定"}));
+    QCOMPARE(listed(), (QStringList{"客户资料", "供应商资料", "产品资料", "其他数据", "其它公司", "企业通讯录", "员工资料", "公司设定"}));
     QTest::mouseClick(sideBar->itemView(), Qt::LeftButton, {}, sideBar->itemRect(5).center()); // 系统管理
     QCOMPARE(listed(), (QStringList{"修改口令", "数据字典", "单据编码规则", "公式自定义", "报表设定中心", "显示主页"}));
     QTest::qWait(100); // lets the layouts settle before the picture
