@@ -1,6 +1,7 @@
 #include "Rosterkeep.h"
 
 #include "TRecordObject_Customer.h"
+#include "TRecordObject_User.h"
 
 #include <framework/TAdapter.h>
 
@@ -16,7 +17,7 @@ constexpr TAdapter::Kind kinds[] = {
     {"B_OTHERCOMPANY", nullptr},
     {"B_SETCOMPANY", nullptr},
     {"B_EMPLOYEE", nullptr},
-    {"B_USER", nullptr},
+    {"B_USER", TAdapter::make<TRecordObject_User>},
 };
 
 } // namespace
