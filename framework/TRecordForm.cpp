@@ -119,6 +119,11 @@ void TRecordForm::commandDone(Command)
 {
 }
 
+bool TRecordForm::readyForPreview()
+{
+    return true;
+}
+
 void TRecordForm::connectToolbar()
 {
     for (const ToolButton &entry : toolButtons()) {
@@ -267,7 +272,7 @@ void TRecordForm::preview()
 {
     Vel::LibraryLoader printhall(QStringLiteral("Printhall"));
     const auto report = printhall.entry<Vel::Entries::NewOrModReport>("NewOrModReport");
-    if (!report)
+    if (!report || !readyForPreview())
         return;
     printhall.keepLoaded();
     // The queries belong to the form's data module: the report centre guards

@@ -112,6 +112,8 @@ protected:
     // The report centre's module name and the queries it is handed.
     virtual QString reportModuleName() const = 0;
     virtual ReportQueries prepareReport(const QString &key) = 0;
+    // Asked before the report centre is; false leaves the preview.
+    virtual bool readyForPreview();
 
     // Building blocks for setUpGrid. A user's cell edit and a selection's
     // pick raise the modified flag. A row command acts on the grid that
@@ -130,6 +132,9 @@ protected:
     // colour of inactive areas once stored.
     void setKeyEditable(bool editable);
     void pickCommonValue(Vel::ClickEdit *edit);
+    // Asked before a change is dropped ("数据已改变，是否保存!", Yes saves):
+    // true when the form may go on. A read-only form asks nothing.
+    bool confirmDropChanges();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -140,7 +145,6 @@ private:
     void showReadOnlyEdits();
     void watchControls();
     void applyRights();
-    bool confirmDropChanges();
 
     bool Modified = false;
     std::unique_ptr<TRecordObject> RecordObj;

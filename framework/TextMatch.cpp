@@ -27,6 +27,11 @@ QString like(const QString &operand, const QString &parameter)
     return QStringLiteral("%1 like :%2 escape '%3'").arg(operand, parameter, escape);
 }
 
+QString likeIgnoringCase(const QString &operand, const QString &parameter)
+{
+    return QStringLiteral("LOWER(%1) like LOWER(:%2) escape '%3'").arg(operand, parameter, escape);
+}
+
 QString literal(const QString &text)
 {
     return escaped(text, u"!%_");

@@ -16,6 +16,10 @@ namespace TextMatch {
 // "operand like :parameter escape '!'".
 QString like(const QString &operand, const QString &parameter);
 
+// The same without regard to letter case on both backends, for operands
+// that are not case-blind columns (a number or date read as text).
+QString likeIgnoringCase(const QString &operand, const QString &parameter);
+
 // Text matched as it stands: "%", "_" and "!" lose their meaning. For a
 // prefix or a part that is meant literally (a category's children, a
 // filter's "contains").

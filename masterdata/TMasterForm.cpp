@@ -58,6 +58,16 @@ const char *TMasterForm::previewButton() const
     return "SpeedButton6";
 }
 
+bool TMasterForm::offersLayoutSave() const
+{
+    return true;
+}
+
+bool TMasterForm::opensLinks() const
+{
+    return true;
+}
+
 QList<TRecordForm::ToolButton> TMasterForm::toolButtons() const
 {
     return {
@@ -118,11 +128,13 @@ void TMasterForm::setUpGrid(Vel::TreeList *grid)
     addRowCommand(menu, QStringLiteral("新增记录"), AppendNode, true);
     addRowCommand(menu, QStringLiteral("删除记录"), DeleteFocusedNode, true);
     addRowCommand(menu, QStringLiteral("插入记录"), InsertNode, true);
-    menu->addAction(QStringLiteral("保存设定"), this, [this, menu] {
-        Vel::TreeList *owner = Vel::TreeList::popupOwner(menu);
-        if (owner && owner == layoutGrid())
-            SaveColumnLayout(record()->Detail1View, owner);
-    });
+    if (offersLayoutSave()) {
+        menu->addAction(QStringLiteral("保存设定"), this, [this, menu] {
+            Vel::TreeList *owner = Vel::TreeList::popupOwner(menu);
+            if (owner && owner == layoutGrid())
+                SaveColumnLayout(record()->Detail1View, owner);
+        });
+    }
     addRowCommand(menu, QStringLiteral("上移"), MoveNodeUp, true);
     addRowCommand(menu, QStringLiteral("下移"), MoveNodeDown, true);
     grid->setPopupMenu(menu);
@@ -162,7 +174,7 @@ void TMasterForm::chooseCategory()
 
 bool TMasterForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonDblClick && opensLinks()) {
         auto *edit = qobject_cast<QLineEdit *>(watched);
         if (edit && isAncestorOf(edit)) {
             if (edit->objectName().compare(QLatin1String("B_Email"), Qt::CaseInsensitive) == 0)

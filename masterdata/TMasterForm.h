@@ -36,6 +36,10 @@ protected:
     virtual Vel::TreeList *layoutGrid() const;
     // The preview button's name in the kind's .ui.
     virtual const char *previewButton() const;
+    // Whether the grids' pop-up menus offer "保存设定".
+    virtual bool offersLayoutSave() const;
+    // Whether double-clicks on B_Email and b_www open them.
+    virtual bool opensLinks() const;
     // Every plain pick edit but the category: its button picks from the
     // field's common values. F3 does too only where the kind says so.
     QList<Vel::ClickEdit *> commonValuePicks() const override;

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -161,6 +163,59 @@ int DialogService::exec(QDialog *dialog)
     return dialog->result();
 }
 
+namespace {
+
+QString chooseFile(QFileDialog::AcceptMode mode, const QString &caption, const QString &directory,
+                   const QString &filter, const QString &suffix, QWidget *parent)
+{
+    State &s = state();
+    QString chosen;
+    if (s.scripted) {
+        DialogService::Shown record{DialogService::Kind::FileChoice, QString(), caption};
+        if (!s.steps.empty() && s.steps.front().isFileChoice) {
+            chosen = s.steps.front().fileName;
+            s.steps.pop_front();
+            record.answered = true;
+        }
+        record.text = chosen;
+        record.answer = chosen.isEmpty() ? QDialog::Rejected : QDialog::Accepted;
+        s.shown.append(record);
+    } else {
+        QFileDialog dialog(parent, caption, directory, filter);
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // The overwrite question is ours, so that it is answered like every other.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!suffix.isEmpty())
+            dialog.setDefaultSuffix(suffix);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
+    }
+    return chosen;
+}
+
+} // namespace
+
+QString DialogService::saveFileName(const QString &caption, const QString &directory, const QString &filter,
+                                    const QString &suffix, QWidget *parent)
+{
+    QString chosen = chooseFile(QFileDialog::AcceptSave, caption, directory, filter, suffix, parent);
+    if (chosen.isEmpty())
+        return {};
+    if (!suffix.isEmpty() && QFileInfo(chosen).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+        chosen += u'.' + suffix;
+    if (QFileInfo::exists(chosen)
+        && !askYesNo(QStringLiteral("文件“%1”已存在，要覆盖它吗？").arg(QFileInfo(chosen).fileName()), parent))
+        return {};
+    return chosen;
+}
+
+QString DialogService::openFileName(const QString &caption, const QString &directory, const QString &filter,
+                                    QWidget *parent)
+{
+    return chooseFile(QFileDialog::AcceptOpen, caption, directory, filter, QString(), parent);
+}
+
 void DialogService::information(const QString &text, QWidget *parent)
 {
     message(Kind::Information, text, QMessageBox::Ok, QMessageBox::Ok, parent);
@@ -200,6 +255,14 @@ void DialogService::queueButton(QMessageBox::StandardButton button)
 void DialogService::queueDialog(std::function<void(QDialog *)> action)
 {
     state().steps.push_back({QMessageBox::NoButton, std::move(action)});
+}
+
+void DialogService::queueFileName(const QString &fileName)
+{
+    Step step;
+    step.isFileChoice = true;
+    step.fileName = fileName;
+    state().steps.push_back(step);
 }
 
 void DialogService::queueDialogFields(const QVariantMap &fields, bool accept)
@@ -280,6 +343,8 @@ bool DialogService::loadScript(const QString &fileName, QString *error)
         const QJsonObject o = v.toObject();
         if (o.contains(u"button"))
             queueButton(buttonFromName(o.value(u"button").toString()));
+        else if (o.contains(u"file"))
+            queueFileName(o.value(u"file").toString());
         else
             queueDialogFields(o.value(u"fields").toObject().toVariantMap(), o.value(u"accept").toBool(true));
     }

@@ -27,6 +27,7 @@ public:
         Confirmation, // confirmation style, usually the single button Yes
         Question,     // Yes/No question
         Dialog,       // a modal dialog
+        FileChoice,   // a file dialog: text is the chosen file, empty when cancelled
     };
 
     struct Shown
@@ -43,6 +44,8 @@ public:
     {
         QMessageBox::StandardButton button = QMessageBox::NoButton;
         std::function<void(QDialog *)> action; // fills fields, then accepts or rejects
+        bool isFileChoice = false;
+        QString fileName; // the file a file dialog returns; empty cancels
     };
 
     // The title is the program's unless one is given.
@@ -53,6 +56,14 @@ public:
 
     // Shows the dialog modally and returns its result code.
     static int exec(QDialog *dialog);
+
+    // Asks for a file to write: the suffix is added when missing, and an
+    // existing file is overwritten only after a Yes. Empty when cancelled.
+    static QString saveFileName(const QString &caption, const QString &directory, const QString &filter,
+                                const QString &suffix, QWidget *parent = nullptr);
+    // Asks for an existing file to read. Empty when cancelled.
+    static QString openFileName(const QString &caption, const QString &directory, const QString &filter,
+                                QWidget *parent = nullptr);
 
     // Shorthands for the system's fixed message styles.
     static void information(const QString &text, QWidget *parent = nullptr);
@@ -67,6 +78,8 @@ public:
     static bool isScripted();
     static void queueButton(QMessageBox::StandardButton button);
     static void queueDialog(std::function<void(QDialog *)> action);
+    // The answer of the next file dialog; an empty name cancels it.
+    static void queueFileName(const QString &fileName);
     // Sets named child widgets (line edit text, combo text, check state,
     // spin value), then accepts, or rejects when accept is false.
     static void queueDialogFields(const QVariantMap &fields, bool accept = true);
@@ -75,7 +88,7 @@ public:
     static QList<Shown> takeShown();
     static void reset();
 
-    // Reads a JSON script: [{"button":"Yes"}, {"fields":{...},"accept":true}].
+    // Reads a JSON script: [{"button":"Yes"}, {"file":"/tmp/a.pdf"}, {"fields":{...},"accept":true}].
     static bool loadScript(const QString &fileName, QString *error = nullptr);
 
     static void fillFields(QDialog *dialog, const QVariantMap &fields);

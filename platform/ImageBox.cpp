@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 
 namespace Vel {
@@ -23,6 +24,7 @@ void ImageBox::setPicture(const QImage &picture)
         return;
     }
     m_picture = picture;
+    m_data.clear();
     if (m_shrunk) {
         m_shrunk = false;
         setMaximumSize(m_shownMaximum);
@@ -34,6 +36,7 @@ void ImageBox::setPicture(const QImage &picture)
 void ImageBox::clear()
 {
     m_picture = QImage();
+    m_data.clear();
     if (!m_shrunk) {
         m_shrunk = true;
         m_shownSize = size();
@@ -45,14 +48,32 @@ void ImageBox::clear()
     update();
 }
 
+void ImageBox::setScaledContents(bool scaled)
+{
+    m_scaled = scaled;
+    update();
+}
+
+void ImageBox::setStoredFormat(const QString &format)
+{
+    m_format = format.toUpper();
+    m_data.clear();
+}
+
 QByteArray ImageBox::pictureData() const
 {
+    if (m_picture.isNull() || !m_data.isEmpty())
+        return m_data;
     QByteArray bytes;
-    if (m_picture.isNull())
-        return bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    m_picture.save(&buffer, "PNG");
+    QImageWriter writer(&buffer, m_format.toLatin1());
+    if (m_format == QLatin1String("JPEG")) {
+        writer.setQuality(90);
+        writer.write(m_picture.convertToFormat(QImage::Format_RGB888));
+    } else {
+        writer.write(m_picture);
+    }
     return bytes;
 }
 
@@ -61,12 +82,15 @@ void ImageBox::setPictureData(const QByteArray &bytes)
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
+    const QByteArray format = reader.format().toUpper();
     const QSize size = reader.size();
     PictureLimit::check(size.width(), size.height());
-    const QImage picture = reader.read();
-    if (picture.isNull())
+    QImage picture;
+    if (!reader.read(&picture))
         throw VelmoraError(QStringLiteral("无法识别图片数据（%1 字节）").arg(bytes.size()));
     setPicture(picture);
+    if (format == m_format.toLatin1() || (format == "JPG" && m_format == QLatin1String("JPEG")))
+        m_data = bytes;
 }
 
 void ImageBox::paintEvent(QPaintEvent *)
@@ -74,6 +98,13 @@ void ImageBox::paintEvent(QPaintEvent *)
     if (m_picture.isNull())
         return;
     QPainter painter(this);
+    if (m_scaled) {
+        const QSize shown = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, m_picture);
+        return;
+    }
     const QImage shown = m_picture.size().boundedTo(size()) == m_picture.size()
         ? m_picture
         : m_picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -1,10 +1,13 @@
 #include "SelectDialogBase.h"
 
+#include <framework/TextMatch.h>
+
 #include "PickTransfer.h"
 #include "SelectionModel.h"
 
 #include <framework/IRecordInterFace.h>
 #include <framework/TDMObj.h>
+#include <framework/TextMatch.h>
 #include <masterdata/Rosterkeep.h>
 
 #include <platform/Application.h>
@@ -238,8 +241,9 @@ void SelectDialogBase::search()
         if (!isPlainName(field) || !resultFields().contains(field, Qt::CaseInsensitive))
             throw Vel::DatabaseError(QStringLiteral("查询列“%1”不是选取视图“%2”结果中的显示列").arg(caption, SelectID));
         // Text, numbers and dates alike, without regard to case on both backends.
-        list({QStringLiteral(" and LOWER(CAST(%1 AS text)) like LOWER(:%2)").arg(field, searchParam)},
-             {{searchParam, QStringLiteral("%") + m_whatvalue->text() + QStringLiteral("%")}});
+        list({QStringLiteral(" and ")
+              + TextMatch::likeIgnoringCase(QStringLiteral("CAST(%1 AS text)").arg(field), searchParam)},
+             {{searchParam, u'%' + TextMatch::pattern(m_whatvalue->text()) + u'%'}});
     } catch (const std::exception &e) {
         showError(e);
     }

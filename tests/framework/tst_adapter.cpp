@@ -181,18 +181,18 @@ void tst_Adapter::pluginKinds_data()
         QTest::addRow("%s %s", library, table) << QString::fromLatin1(library) << QByteArray(entry)
                                                << QString::fromLatin1(table) << present;
     };
-    row("Quotaline", "CreateWXObj", "wx_quote", false);
+    row("Quotaline", "CreateWXObj", "wx_quote", true);
     row("Quotaline", "CreateWXObj", "Wx_SalesConfirm", false);
     row("Quotaline", "CreateWXObj", "v_wx_samplemain", false);
     row("Quotaline", "CreateWXObj", "WX_QUOTESUB", false);
     row("Shipscribe", "CreateDocobj", "doc_document", false);
     row("Buyledger", "CreateCGObj", "cg_stock", false);
     row("Rosterkeep", "CreateObj", "b_customer", true);
-    row("Rosterkeep", "CreateObj", "b_supply", false);
-    row("Rosterkeep", "CreateObj", "b_materiel", false);
+    row("Rosterkeep", "CreateObj", "b_supply", true);
+    row("Rosterkeep", "CreateObj", "b_materiel", true);
     row("Rosterkeep", "CreateObj", "b_other", false);
     row("Rosterkeep", "CreateObj", "b_addresslist", false);
-    row("Rosterkeep", "CreateObj", "b_othercompany", false);
+    row("Rosterkeep", "CreateObj", "b_othercompany", true);
     row("Rosterkeep", "CreateObj", "b_setcompany", false);
     row("Rosterkeep", "CreateObj", "b_employee", false);
     row("Rosterkeep", "CreateObj", "b_user", false);
@@ -222,7 +222,6 @@ void tst_Adapter::openMasterRecordWithoutKindDoesNothing()
 {
     QObject owner;
     CreateDataModule(&owner);
-    KV_FunLib::OpenMasterRecord(QStringLiteral("b_supply"), QStringLiteral("S001"));
     KV_FunLib::OpenMasterRecord(QStringLiteral("no_such_table"), QStringLiteral("C001"));
     QVERIFY(Vel::DialogService::shown().isEmpty());
 }

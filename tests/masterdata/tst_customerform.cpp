@@ -1,4 +1,5 @@
 #include <tests/support/SqlFixture.h>
+#include <tests/support/FormTestSupport.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -27,24 +28,8 @@ namespace {
 
 const QString changedQuestion = QStringLiteral("数据已改变，是否保存!");
 
-QStringList shownTexts()
-{
-    QStringList texts;
-    for (const DialogService::Shown &shown : DialogService::takeShown())
-        texts << shown.text;
-    return texts;
-}
-
-void triggerMenu(Vel::TreeList *grid, const QString &caption)
-{
-    for (QAction *action : grid->popupMenu()->actions()) {
-        if (action->text() == caption) {
-            action->trigger();
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no menu item ") + caption));
-}
+using FormTest::shownTexts;
+using FormTest::triggerMenu;
 
 } // namespace
 
@@ -224,7 +209,7 @@ void tst_CustomerForm::changeThenCloseAsks()
         contacts->setCell(0, QStringLiteral("ct_name"), QStringLiteral("赵六"));
         emit contacts->picked(0);
     } else {
-        triggerMenu(contacts, change);
+        QVERIFY(triggerMenu(contacts, change));
     }
     QCOMPARE(text(form.get(), QStringLiteral("b_helpcode")), helpCode);
     QVERIFY(form->isModified());
@@ -382,12 +367,12 @@ void tst_CustomerForm::onlyContactGridSavesLayout()
     const auto form = open(QStringLiteral("mod"), QStringLiteral("C001"));
     Vel::TreeList *contacts = grid(form.get(), QStringLiteral("dxTreeList1"));
     contacts->setColumnWidth(contacts->columnByName(QStringLiteral("ct_name"))->index(), 123);
-    triggerMenu(contacts, QStringLiteral("保存设定"));
+    QVERIFY(triggerMenu(contacts, QStringLiteral("保存设定")));
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("设定成功!")});
     QCOMPARE(SqlFixture(*m_db).value(QStringLiteral("select col_width from s_columnlib where col_TableName='b_customer_contact'"
                                                     " and col_FieldName='ct_name'")).toInt(), 123);
 
-    triggerMenu(grid(form.get(), QStringLiteral("dxTreeList2")), QStringLiteral("保存设定"));
+    QVERIFY(triggerMenu(grid(form.get(), QStringLiteral("dxTreeList2")), QStringLiteral("保存设定")));
     QCOMPARE(shownTexts(), QStringList());
     QVERIFY(!form->isModified());
     QVERIFY(form->close());
@@ -399,10 +384,10 @@ void tst_CustomerForm::bankRowsLinkedByFatherBank()
     const QString id = text(form.get(), QStringLiteral("b_id"));
     edit(form.get(), QStringLiteral("b_name"))->setText(QStringLiteral("两个帐号的客户"));
     Vel::TreeList *banks = grid(form.get(), QStringLiteral("dxTreeList2"));
-    triggerMenu(banks, QStringLiteral("新增记录"));
+    QVERIFY(triggerMenu(banks, QStringLiteral("新增记录")));
     banks->setCell(0, QStringLiteral("bank_name"), QStringLiteral("农业银行"));
     banks->setCell(0, QStringLiteral("father_bank"), QStringLiteral("whatever"));
-    triggerMenu(banks, QStringLiteral("新增记录"));
+    QVERIFY(triggerMenu(banks, QStringLiteral("新增记录")));
     banks->setCell(1, QStringLiteral("bank_name"), QStringLiteral("建设银行"));
     QVERIFY(form->saveRecord());
 
@@ -421,7 +406,7 @@ void tst_CustomerForm::updateRenumbersBankRows()
     const auto form = open(QStringLiteral("mod"), QStringLiteral("C001"));
     Vel::TreeList *banks = grid(form.get(), QStringLiteral("dxTreeList2"));
     banks->setFocusedRow(0);
-    triggerMenu(banks, QStringLiteral("删除记录"));
+    QVERIFY(triggerMenu(banks, QStringLiteral("删除记录")));
     QCOMPARE(banks->cell(0, QStringLiteral("number_bank")), QStringLiteral("1"));
     QVERIFY(form->saveRecord());
 

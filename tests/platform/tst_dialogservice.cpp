@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -43,6 +44,7 @@ private slots:
     void dialogStepsRepeatUntilAccepted();
     void dialogWithoutStepsIsRejected();
     void scriptFileDrivesAnswers();
+    void fileChoiceAddsSuffixAndAsksBeforeOverwriting();
 
 private:
     TestIsolation m_isolation;
@@ -126,6 +128,34 @@ void tst_DialogService::scriptFileDrivesAnswers()
     QString error;
     QVERIFY(!DialogService::loadScript(broken.fileName(), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void tst_DialogService::fileChoiceAddsSuffixAndAsksBeforeOverwriting()
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("a.pdf"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    const QString caption = QStringLiteral("导出");
+
+    DialogService::queueFileName(dir.filePath(QStringLiteral("new")));
+    QCOMPARE(DialogService::saveFileName(caption, dir.path(), QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf")),
+             dir.filePath(QStringLiteral("new.pdf")));
+    DialogService::queueFileName(existing);
+    DialogService::queueButton(QMessageBox::No);
+    QVERIFY(DialogService::saveFileName(caption, dir.path(), {}, QStringLiteral("pdf")).isEmpty());
+    DialogService::queueFileName(existing);
+    DialogService::queueButton(QMessageBox::Yes);
+    QCOMPARE(DialogService::saveFileName(caption, dir.path(), {}, QStringLiteral("pdf")), existing);
+    DialogService::queueFileName(QString());
+    QVERIFY(DialogService::openFileName(caption, dir.path(), {}).isEmpty());
+
+    const QList<DialogService::Shown> shown = DialogService::takeShown();
+    QCOMPARE(shown.size(), 6);
+    QCOMPARE(shown.at(0).kind, DialogService::Kind::FileChoice);
+    QCOMPARE(shown.at(0).title, caption);
+    QCOMPARE(shown.at(2).kind, DialogService::Kind::Question);
+    QVERIFY(shown.at(2).text.contains(QStringLiteral("a.pdf")));
+    QCOMPARE(shown.at(5).answer, int(QDialog::Rejected));
 }
 
 QTEST_MAIN(tst_DialogService)

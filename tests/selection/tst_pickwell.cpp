@@ -469,6 +469,9 @@ void tst_Pickwell::search_data()
     QTest::newRow("number column as text") << "单价" << "12" << QStringList{"P001", "P002"};
     QTest::newRow("percent is a wildcard") << "名称" << "布 100%" << QStringList{"P003"};
     QTest::newRow("quote") << "名称" << "O'B" << QStringList{"P004"};
+    // Neither may escape the closing "%" into a literal one (which would list P003).
+    QTest::newRow("backslash is a plain character") << "名称" << "\\" << QStringList{};
+    QTest::newRow("bang is a plain character") << "名称" << "!" << QStringList{};
     QTest::newRow("cleared text leaves out nothing named") << "名称" << "" << QStringList{"P001", "P002", "P003", "P004"};
     QTest::newRow("no match") << "编号" << "Z" << QStringList{};
 }

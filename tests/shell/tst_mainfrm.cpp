@@ -254,11 +254,10 @@ void tst_MainFrm::listCommandBringsOpenWindowToFront()
     const QSize client = frame->mdiArea()->viewport()->size();
     QCOMPARE(list->geometry(), QRect(0, 0, client.width() - 5, client.height() - 5));
 
-    // A caption that differs is not found; no second list opens while the
-    // database has no supplier table.
+    // A caption that differs is not found: the supplier list opens anew.
     trigger(*frame, "b_supply");
-    QCOMPARE(frame->mdiArea()->currentSubWindow(), list);
-    QCOMPARE(frame->mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(frame->mdiArea()->subWindowList().size(), 3);
+    QCOMPARE(frame->mdiArea()->currentSubWindow()->windowTitle(), QStringLiteral("供应商资料一览表"));
 }
 
 void tst_MainFrm::customerCommandOpensTheCustomerList()
@@ -286,13 +285,15 @@ void tst_MainFrm::menuCommands_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window"); // child window caption, or empty
     QTest::addColumn<QString>("dialog"); // dialog class shown, or empty
-    const char *nothing[] = {"b_supply", "b_materiel", "b_other", "b_othercompany",
-                             "b_addresslist", "b_setcompany", "WX_Quote", "WX_SalesConfirm", "CG_Stock",
+    const char *nothing[] = {"b_other", "b_addresslist", "b_setcompany", "WX_Quote", "WX_SalesConfirm", "CG_Stock",
                              "Doc_document", "PriceSearch", "wxState", "N12", "N15", "N19", "N20", "N23",
                              "b_user", "N34", "Nreportcenter", "Tile1", "Cascade1", "N24"};
     for (const char *item : nothing)
         QTest::newRow(item) << item << "" << "";
     QTest::newRow("b_customer") << "b_customer" << "客户资料一览表" << "";
+    QTest::newRow("b_supply") << "b_supply" << "供应商资料一览表" << "";
+    QTest::newRow("b_materiel") << "b_materiel" << "商品资料一览表" << "";
+    QTest::newRow("b_othercompany") << "b_othercompany" << "其它公司资料一览表" << "";
     QTest::newRow("N2") << "N2" << "" << "Tdefviewfrm";
     QTest::newRow("Nsjzd") << "Nsjzd" << "字段设定" << "";
     QTest::newRow("N32") << "N32" << "" << "PasswordDialog";

@@ -15,6 +15,7 @@
 #include <platform/MdiWorkspace.h>
 #include <platform/RecordBroadcaster.h>
 #include <platform/Session.h>
+#include <platform/SqlQuery.h>
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -35,6 +36,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void productListLeavesPicturesInTheDatabase();
     void columnsComeFromTheDictionary();
     void everyDictionaryColumnOfBOtherHidingTheInvisible();
     void searchFieldsFollowTheSearchOrder();
@@ -102,6 +104,28 @@ std::unique_ptr<ListWindow> tst_Listvane::open(const QString &table, const QStri
 {
     auto window = std::make_unique<ListWindow>(m_area.get(), table, categories);
     return window->widget() ? std::move(window) : nullptr;
+}
+
+// Pictures are never read for a list: by category, by quick search or by
+// the filter's statement, the list names its columns.
+void tst_Listvane::productListLeavesPicturesInTheDatabase()
+{
+    m_sql->exec(QStringLiteral("insert into b_materiel_bmfl (b_id, mc_a, bm_b, mc_b, js) values ('P1', '灯具', 'P1', '灯具', 1)"));
+    m_sql->exec(QStringLiteral("insert into b_materiel (b_id, b_name, b_helpcode, b_cateid, b_image) values"
+                               " ('CPX1', 'LED台灯', 'LEDtd', 'P1', :a), ('CPX2', '电风扇', 'dfs', 'P1', :b)"),
+                {QByteArray(5000, 'x'), QByteArray(5000, 'y')});
+    const auto list = open(QStringLiteral("b_materiel"), QStringLiteral("b_materiel_bmfl"));
+    QVERIFY(list);
+    list->select(QStringLiteral("P1"));
+    QCOMPARE(list->column(QStringLiteral("产品编号")), (QStringList{"CPX1", "CPX2"}));
+    const auto *query = list->widget()->findChild<Vel::SqlQuery *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(query);
+    QVERIFY2(!query->sql().contains(QStringLiteral("b_image"), Qt::CaseInsensitive), qPrintable(query->sql()));
+    QVERIFY2(!query->sql().contains(u'*'), qPrintable(query->sql()));
+    list->search(QStringLiteral("助记码"), QStringLiteral("LED"));
+    QCOMPARE(list->column(QStringLiteral("产品编号")), QStringList{"CPX1"});
+    QVERIFY(!query->sql().contains(u'*'));
+    QVERIFY(DialogService::takeShown().isEmpty());
 }
 
 void tst_Listvane::columnsComeFromTheDictionary()

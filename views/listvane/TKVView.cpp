@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QUuid>
 
 using Vel::DialogService;
@@ -30,6 +31,21 @@ using Vel::DialogService;
 namespace {
 
 const QString idField = QStringLiteral("B_ID");
+
+// What a listing selects: every column but the pictures, which no list cell
+// shows and which would make a product list read megabytes per screen.
+QString listedColumns(Vel::SqlConnection &connection, const QString &table)
+{
+    QStringList names;
+    bool blobs = false;
+    for (const Vel::ColumnInfo &column : connection.tableColumns(table)) {
+        if (column.type == Vel::FieldType::Blob)
+            blobs = true;
+        else
+            names << connection.checkedColumn(table, column.name);
+    }
+    return blobs ? names.join(QStringLiteral(", ")) : QStringLiteral("*");
+}
 
 } // namespace
 
@@ -57,6 +73,7 @@ TKVView::TKVView(const QString &tableName, const QString &categoryTable, const Q
     ui->splitter->setSizes({170, qMax(width() - 170, 300)});
     // A kind whose tables are not in the database has no list yet.
     m_table = m_dataModule->ADOConnection->checkedTable(TableName);
+    m_selectList = listedColumns(*m_dataModule->ADOConnection, TableName);
     ui->TreeView1->setSource(m_dataModule->ADOConnection, CategoryTable);
     m_categories = std::make_unique<CategoryCommands>(ui->TreeView1, m_dataModule->ADOConnection, m_table);
 
@@ -181,8 +198,15 @@ void TKVView::ListCategory(const QString &categoryId)
              {{QStringLiteral("B_cateID"), categoryId}});
 }
 
-void TKVView::openList(const QString &sql, const QVariantMap &params)
+void TKVView::openList(QString sql, const QVariantMap &params)
 {
+    // The filter's statement too selects the listed columns.
+    static const QRegularExpression selectAll(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (m_selectList != QLatin1String("*")) {
+        if (const auto star = selectAll.match(sql); star.hasMatch())
+            sql.replace(star.capturedStart() + star.captured().indexOf(u'*'), 1, m_selectList);
+    }
     m_listSql = sql;
     m_listParams = params;
     m_model->reload([&] {

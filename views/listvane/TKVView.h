@@ -44,7 +44,7 @@ private:
     void QuickSearch(const QString &text);
     void Filter();
     void ListCategory(const QString &categoryId);
-    void openList(const QString &sql, const QVariantMap &params);
+    void openList(QString sql, const QVariantMap &params);
     void ShowRecordCount();
     QString FocusedRecordID() const;
     QString SelectedCategoryID() const;
@@ -65,6 +65,7 @@ private:
     QString TableName;
     QString CategoryTable;
     QString m_table; // TableName checked for statements
+    QString m_selectList; // the columns a listing reads
     QByteArray m_dragToken;
     TDMObj *m_dataModule = nullptr;
     Vel::SqlQuery *ListQuery = nullptr;

@@ -1,8 +1,7 @@
-#include "TMasterRecordObject.h"
+#include "TKindRecordObject.h"
 
-#include "TMasterForm.h"
-
-#include <framework/TDMObj.h>
+#include "TDMObj.h"
+#include "TRecordForm.h"
 
 #include <platform/DialogService.h>
 #include <platform/SqlConnection.h>
@@ -10,28 +9,28 @@
 
 #include <memory>
 
-void TMasterRecordObject::ShowIdentity()
+void TKindRecordObject::ShowIdentity()
 {
     Vel::DialogService::information(identityText());
 }
 
-void TMasterRecordObject::NewDocument(const QString &category, const QString &id)
+void TKindRecordObject::NewDocument(const QString &category, const QString &id)
 {
     showForm(createForm(QStringLiteral("new"), id, category));
 }
 
-void TMasterRecordObject::EditDocument(const QString &id)
+void TKindRecordObject::EditDocument(const QString &id)
 {
     showForm(createForm(QStringLiteral("mod"), id, QStringLiteral("#")));
 }
 
-void TMasterRecordObject::showForm(TMasterForm *form)
+void TKindRecordObject::showForm(TRecordForm *form)
 {
-    const std::unique_ptr<TMasterForm> owned(form);
+    const std::unique_ptr<TRecordForm> owned(form);
     Vel::DialogService::exec(form);
 }
 
-void TMasterRecordObject::DeleteDocument(const QString &id)
+void TKindRecordObject::DeleteDocument(const QString &id)
 {
     if (!CheckDeleteRule(deleteRuleTable(), id))
         return;

@@ -1,0 +1,201 @@
+// A quotation of 500 lines opened, edited and saved through its form's
+// record object, against the same inserts done directly in one transaction
+// (statements prepared once); and its formula group over the 500 lines,
+// against the same expressions evaluated by muparser alone. On SQLite and
+// (with VELMORA_TEST_PG) on PostgreSQL. Prints
+//     ratio <figure> <backend> <rows> <value> <aim>
+
+#include <bench/BenchSupport.h>
+#include <tests/support/TestDatabase.h>
+
+#include <trade/quotaline/TQuotefrm.h>
+
+#include <framework/FormControls.h>
+#include <framework/TDMObj.h>
+#include <framework/TRecordObject.h>
+
+#include <platform/DialogService.h>
+#include <platform/Session.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+#include <platform/TreeList.h>
+
+#include <muParser.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTextStream>
+
+#include <cmath>
+
+namespace {
+
+using Bench::medianMs;
+
+constexpr int Lines = 500;
+constexpr int Repeat = 9;
+const QString source = QStringLiteral("BENCH-0001");
+
+QTextStream out(stdout);
+
+// The line columns a save writes, in table order.
+const QStringList lineColumns = {
+    "father", "serial_number", "mx_wlid", "mx_b_name", "mx_b_ggxh", "mx_b_des_e", "mx_b_des_c", "mx_b_package",
+    "mx_b_unit_o", "mx_cartons", "mx_b_qtypercarton", "mx_productqty", "mx_b_unit_s", "mx_price", "mx_amount",
+    "mx_supplyid", "mx_supplyname", "mx_b_price", "mx_b_singlenw", "mx_b_singlegw", "mx_b_singlevol", "mx_nw",
+    "mx_gw", "mx_vol", "mx_outjustmark", "mx_outsidemark", "mx_b_outsize_length", "mx_b_outsize_width",
+    "mx_b_outsize_height", "mx_bz1", "mx_bz2", "mx_bz3"};
+
+bool isNumber(const QString &column)
+{
+    static const QStringList numbers = {"serial_number", "mx_cartons", "mx_b_qtypercarton", "mx_productqty",
+                                        "mx_price", "mx_amount", "mx_b_price", "mx_b_singlenw", "mx_b_singlegw",
+                                        "mx_b_singlevol", "mx_nw", "mx_gw", "mx_vol", "mx_b_outsize_length",
+                                        "mx_b_outsize_width", "mx_b_outsize_height"};
+    return numbers.contains(column);
+}
+
+QString cellText(const QString &column, int line)
+{
+    if (column == u"serial_number")
+        return QString::number(line + 1);
+    if (column == u"mx_productqty")
+        return QString::number(100 + line);
+    if (column == u"mx_b_qtypercarton")
+        return QStringLiteral("24");
+    if (isNumber(column))
+        return QString::number(1.5 + line % 7);
+    return QStringLiteral("文字%1").arg(line);
+}
+
+// One document written directly: header, lines, cost rows and the log row,
+// each statement prepared once, in one transaction.
+void saveDirectly(Vel::SqlConnection &c, const QString &id)
+{
+    Vel::SqlQuery header(&c);
+    header.setSql(QStringLiteral("insert into WX_Quote (B_ID, CustomerID, CustomerName, TotalAmount) "
+                                 "values (:B_ID, :CustomerID, :CustomerName, :TotalAmount)"));
+    Vel::SqlQuery line(&c);
+    line.setSql(QStringLiteral("insert into WX_QuoteSub (%1) values (:%2)")
+                    .arg(lineColumns.join(u','), lineColumns.join(QStringLiteral(",:"))));
+    Vel::SqlQuery cost(&c);
+    cost.setSql(QStringLiteral("insert into WX_QuoteSub_lr (father, itemno, itemcaption, itemje, itembz) "
+                               "values (:father, :itemno, :itemcaption, :itemje, :itembz)"));
+    Vel::SqlQuery log(&c);
+    log.setSql(QStringLiteral("insert into s_Log (OpDate, UserID, OpType, OpTable, RecordID) "
+                              "values (:OpDate, :UserID, :OpType, :OpTable, :RecordID)"));
+    c.beginTransaction();
+    header.param(0).setString(id);
+    header.param(1).setString(QStringLiteral("C001"));
+    header.param(2).setString(QStringLiteral("客户"));
+    header.param(3).setFloat(1000);
+    header.execSql();
+    for (int i = 0; i < Lines; ++i) {
+        line.param(0).setString(id);
+        for (int p = 1; p < lineColumns.size(); ++p) {
+            const QString &column = lineColumns.at(p);
+            if (isNumber(column))
+                line.param(p).setFloat(cellText(column, i).toDouble());
+            else
+                line.param(p).setString(cellText(column, i));
+        }
+        line.execSql();
+    }
+    for (int i = 1; i <= 8; ++i) {
+        cost.param(0).setString(id);
+        cost.param(1).setString(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+        cost.param(2).setString(QStringLiteral("项目"));
+        cost.param(3).setFloat(i);
+        cost.param(4).setString(QString());
+        cost.execSql();
+    }
+    log.param(0).setDateTime(QDateTime::currentDateTime());
+    for (int i = 1; i < 5; ++i)
+        log.param(i).setString(id);
+    log.execSql();
+    c.commit();
+}
+
+// The row formulas of the group, with the cells as numbers, and the totals:
+// what the engine computes, done by muparser alone on the same texts.
+double formulasByMuparser(Vel::TreeList *grid)
+{
+    mu::Parser parser;
+    double sum = 0;
+    const auto eval = [&](const QString &text) {
+        parser.SetExpr(text.toStdString());
+        return parser.Eval();
+    };
+    const auto cell = [&](int row, const char *column) { return grid->cell(row, QLatin1String(column)); };
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const double cartons = std::ceil(eval(cell(row, "mx_productqty") + u'/' + cell(row, "mx_b_qtypercarton")));
+        const QString c = QString::number(cartons);
+        sum += eval(cell(row, "mx_price") + u'*' + cell(row, "mx_productqty"));
+        sum += eval(c + u'*' + cell(row, "mx_b_singlenw"));
+        sum += eval(c + u'*' + cell(row, "mx_b_singlegw"));
+        sum += eval(c + u'*' + cell(row, "mx_b_singlevol"));
+    }
+    for (const char *column : {"mx_productqty", "mx_cartons", "mx_nw", "mx_gw", "mx_vol", "mx_amount"}) {
+        double total = 0;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            total += grid->cell(row, QLatin1String(column)).toDouble();
+        sum += eval(QString::number(total, 'g', 17));
+    }
+    return sum;
+}
+
+void benchBackend(const char *backend)
+{
+    qputenv("VELMORA_TEST_BACKEND", backend);
+    const auto db = TestDatabase::create(TestDatabase::Options{true});
+    if (!db) {
+        out << backend << ": skipped, " << TestDatabase::unavailableReason() << Qt::endl;
+        return;
+    }
+    db->makeCurrent();
+    QObject owner;
+    TDMObj *dm = CreateDataModule(&owner);
+    saveDirectly(*dm->ADOConnection, source);
+
+    std::unique_ptr<TQuotefrm> form(TRecordForm::CreateForRecord<TQuotefrm>(nullptr, QStringLiteral("mod"), source,
+                                                                           QStringLiteral("#")));
+    form->show();
+    Vel::TreeList *grid = form->findChild<Vel::TreeList *>(QStringLiteral("dxTreeList1"));
+    if (grid->rowCount() != Lines)
+        qFatal("the quotation did not load");
+    auto *key = qobject_cast<QLineEdit *>(FormControls(form.get()).find(QStringLiteral("B_ID")));
+
+    const double viaForm = medianMs(Repeat, [&](int i) {
+        form->copyRecord();
+        key->setText(QStringLiteral("R%1").arg(i));
+        grid->setCell(i, QStringLiteral("mx_productqty"), QStringLiteral("77"));
+        if (!form->saveRecord())
+            qFatal("save refused");
+        Vel::DialogService::takeShown();
+    });
+    const double direct = medianMs(Repeat, [&](int i) { saveDirectly(*dm->ADOConnection, QStringLiteral("D%1").arg(i)); });
+
+    const double engine = medianMs(Repeat, [&] { form->runFormulas(); });
+    double sink = 0;
+    const double parserAlone = medianMs(Repeat, [&] { sink += formulasByMuparser(grid); });
+
+    out << "ratio save " << backend << ' ' << Lines << ' ' << QString::number(viaForm / direct, 'f', 2) << " 1.2"
+        << Qt::endl;
+    out << "ratio formulas " << backend << ' ' << Lines << ' ' << QString::number(engine / parserAlone, 'f', 2)
+        << " 2" << Qt::endl;
+    if (sink < 0)
+        out << sink;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Vel::DialogService::setScripted(true);
+    Vel::Session::instance().setUserId(QStringLiteral("admin"));
+    benchBackend("sqlite");
+    benchBackend("postgres");
+    return 0;
+}

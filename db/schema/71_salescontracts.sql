@@ -1,0 +1,82 @@
+-- Export sales contracts: the header, its product lines (which may come
+-- from quotation lines, mx_quoteno) and its cost rows.
+
+create table WX_SalesConfirm (
+    B_ID             text primary key,
+    CustomerID       text,
+    CustomerName     text,
+    OrderNO          text,
+    CustFax          text,
+    CustPhone        text,
+    CustAddr         text,
+    CustArea         text,
+    SignatureDate    date,
+    ShippingPort     text,
+    AimPort          text,
+    ConsignmentDate  date,
+    MoneyStyle       text,
+    PriceTerm        text,
+    Payment          text,
+    CommisionRate    text,
+    s_progress       text,
+    Operator         text,
+    TotalAmount      num,
+    TotalQty         num,
+    TotalCartons     num,
+    TotalGw          num,
+    TotalNw          num,
+    TotalVol         num,
+    TotalReceive     num,
+    TotalReceive_bz  text,
+    viewcolor        int,
+    bz1              text,
+    s_state          text
+);
+create index ix_wx_salesconfirm_customer on WX_SalesConfirm (CustomerID);
+
+create table WX_SalesConfirmSub (
+    father               text not null,
+    serial_number        int,
+    mx_wlid              text,
+    mx_b_name            text,
+    mx_b_ggxh            text,
+    mx_b_des_e           text,
+    mx_b_des_c           text,
+    mx_b_package         text,
+    mx_b_unit_o          text,
+    mx_cartons           num,
+    mx_b_qtypercarton    num,
+    mx_productqty        num,
+    mx_b_unit_s          text,
+    mx_price             num,
+    mx_amount            num,
+    mx_supplyid          text,
+    mx_supplyname        text,
+    mx_b_price           num,
+    mx_b_singlenw        num,
+    mx_b_singlegw        num,
+    mx_b_singlevol       num,
+    mx_nw                num,
+    mx_gw                num,
+    mx_vol               num,
+    mx_outjustmark       text,
+    mx_outsidemark       text,
+    mx_b_outsize_length  num,
+    mx_b_outsize_width   num,
+    mx_b_outsize_height  num,
+    mx_bz1               text,
+    mx_bz2               text,
+    mx_bz3               text,
+    mx_quoteno           text
+);
+create index ix_wx_salesconfirmsub_father on WX_SalesConfirmSub (father, serial_number);
+create index ix_wx_salesconfirmsub_quote on WX_SalesConfirmSub (mx_quoteno);
+
+create table WX_SalesConfirmSub_lr (
+    father       text not null,
+    itemno       text,
+    itemcaption  text,
+    itemje       num,
+    itembz       text
+);
+create index ix_wx_salesconfirmsub_lr_father on WX_SalesConfirmSub_lr (father, itemno);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "PreparedReport.h"
+#include "ReportsExport.h"
+
+class QPainter;
+
+namespace Rpt {
+
+// Draws laid-out pages on any paint device: the screen, a printer, a PDF,
+// an image or an SVG. Millimetres become device pixels by the given scale;
+// fonts follow the same scale, so every target shows the same page.
+class VELMORA_REPORTS_EXPORT PagePainter
+{
+public:
+    explicit PagePainter(const PreparedReport &report);
+
+    // pixelsPerMm: device pixels per millimetre (zoom included); origin:
+    // where the page's corner lands, in device pixels.
+    void paint(QPainter *painter, int page, double pixelsPerMm, QPointF origin = {}) const;
+    // The device pixels per millimetre at zoom 1 on the painter's device.
+    static double devicePixelsPerMm(QPainter *painter);
+    // An item's rectangle in device pixels.
+    static QRectF deviceRect(const QRectF &mm, double pixelsPerMm, QPointF origin);
+
+private:
+    void paintItem(QPainter *painter, const PageItem &item, double scale, QPointF origin) const;
+
+    const PreparedReport &m_report;
+};
+
+} // namespace Rpt

@@ -1,0 +1,70 @@
+#include "Report.h"
+
+#include "ReportError.h"
+#include "ReportPreview.h"
+#include "ReportRenderer.h"
+
+#include <platform/DialogService.h>
+
+namespace Rpt {
+
+Report::Report(const ReportTemplate &layout)
+    : m_layout(layout)
+{
+}
+
+void Report::setDataSet(const QString &name, const DataSet *dataSet)
+{
+    m_dataSets.insert(name, dataSet);
+}
+
+void Report::load(const QByteArray &bytes)
+{
+    m_layout = ReportTemplate::load(bytes);
+}
+
+PreparedReport Report::prepare() const
+{
+    ReportRenderer renderer(m_layout);
+    for (auto it = m_dataSets.cbegin(); it != m_dataSets.cend(); ++it)
+        renderer.setDataSet(it.key(), it.value());
+    return renderer.render();
+}
+
+bool Report::showPreview(QWidget *parent) const
+{
+    PreparedReport pages;
+    try {
+        pages = prepare();
+    } catch (const ReportError &e) {
+        Vel::DialogService::error(e.message(), parent);
+        return false;
+    }
+    ReportPreview preview(pages, parent);
+    preview.setWindowTitle(m_layout.name.isEmpty() ? QStringLiteral("报表预览")
+                                                   : QStringLiteral("报表预览 - ") + m_layout.name);
+    // Page setup lays the same template and data out again.
+    preview.setRelayout([this](const PageSetup &page) {
+        Report copy = *this;
+        copy.m_layout.page = page;
+        return copy.prepare();
+    });
+    Vel::DialogService::exec(&preview);
+    return true;
+}
+
+void Report::design(const ReportDesigner::SaveHandler &handler, QWidget *parent)
+{
+    ReportDesigner designer(m_layout, m_dataSets, parent);
+    // The handler stores this report, so it holds what the designer shows.
+    designer.setSaveHandler([this, &designer, &handler](QString &name, bool saveAs, bool &saved) {
+        m_layout = designer.report();
+        m_layout.name = name;
+        if (handler)
+            handler(name, saveAs, saved);
+    });
+    Vel::DialogService::exec(&designer);
+    m_layout = designer.report();
+}
+
+} // namespace Rpt

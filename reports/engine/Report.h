@@ -1,0 +1,45 @@
+#pragma once
+
+#include "PreparedReport.h"
+#include "ReportDesigner.h"
+#include "ReportTemplate.h"
+#include "ReportsExport.h"
+
+#include <QHash>
+
+class QWidget;
+
+namespace Rpt {
+
+class DataSet;
+
+// A template with its bound data sets: what a caller lays out, previews or
+// designs. The data sets stay the caller's.
+class VELMORA_REPORTS_EXPORT Report
+{
+public:
+    Report() = default;
+    explicit Report(const ReportTemplate &layout);
+
+    ReportTemplate &layout() { return m_layout; }
+    const ReportTemplate &layout() const { return m_layout; }
+    void setDataSet(const QString &name, const DataSet *dataSet);
+    const QHash<QString, const DataSet *> &dataSets() const { return m_dataSets; }
+
+    // Throws ReportError and keeps the current layout when the bytes are refused.
+    void load(const QByteArray &bytes);
+    QByteArray save() const { return m_layout.save(); }
+
+    // Throws ReportError.
+    PreparedReport prepare() const;
+    // Lays out and shows the preview; a failure is shown as an error box.
+    bool showPreview(QWidget *parent = nullptr) const;
+    // Opens the designer modally; the layout becomes the designer's last state.
+    void design(const ReportDesigner::SaveHandler &handler, QWidget *parent = nullptr);
+
+private:
+    ReportTemplate m_layout;
+    QHash<QString, const DataSet *> m_dataSets;
+};
+
+} // namespace Rpt

@@ -1,0 +1,397 @@
+#include <tests/support/SqlFixture.h>
+#include <tests/support/FormTestSupport.h>
+#include <tests/support/TestDatabase.h>
+#include <tests/support/TestIsolation.h>
+
+#include <trade/quotaline/Quotaline.h>
+#include <trade/quotaline/TQuotefrm.h>
+
+#include <framework/FormControls.h>
+#include <framework/TDMObj.h>
+#include <framework/TRecordObject.h>
+
+#include <platform/DialogService.h>
+#include <platform/Session.h>
+#include <platform/TreeList.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QtTest>
+
+using Vel::DialogService;
+
+namespace {
+
+const QString changedQuestion = QStringLiteral("数据已改变，是否保存!");
+const QString demoQuote = QStringLiteral("BJ202611-0001"); // three lines of C001
+const QString otherQuote = QStringLiteral("BJ202611-0002");
+
+using FormTest::edit;
+using FormTest::shownTexts;
+using FormTest::text;
+using FormTest::triggerMenu;
+
+Vel::TreeList *lines(QWidget *form)
+{
+    return form->findChild<Vel::TreeList *>(QStringLiteral("dxTreeList1"));
+}
+
+Vel::TreeList *costs(QWidget *form)
+{
+    return form->findChild<Vel::TreeList *>(QStringLiteral("lritemgrid"));
+}
+
+QStringList column(const Vel::TreeList *grid, const QString &name)
+{
+    QStringList cells;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        cells << grid->cell(row, name);
+    return cells;
+}
+
+// A cell typed by the user: written, then announced as the grid does.
+void typeCell(Vel::TreeList *grid, int row, const QString &name, const QString &value)
+{
+    grid->setFocusedRow(row);
+    grid->setCell(row, name, value);
+    emit grid->edited(row, grid->columnByName(name));
+}
+
+} // namespace
+
+class tst_QuoteForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void newQuotationHasNumberAndCostItems();
+    void existingQuotationLoadsItsCostRows();
+    void copyStoresASecondDocument();
+    void readOnlySavesByNoPath();
+    void cellEditRecomputesFocusedRowAndTotals();
+    void detailDialogRunsTheGroupEvenCancelled_data();
+    void detailDialogRunsTheGroupEvenCancelled();
+    void costAmountStoredAndAsked();
+    void rowCommandsMarkRenumberAndKeepTotals_data();
+    void rowCommandsMarkRenumberAndKeepTotals();
+    void noFocusedLineDoesNothing();
+    void failingCostInsertLeavesNothing();
+    void yesWithFailingInsertKeepsForm();
+    void updateReplacesLinesAndCostRows();
+    void deleteFollowsTheContractRule();
+    void factoryOpensTheForm();
+
+private:
+    std::unique_ptr<TQuotefrm> open(const QString &mode, const QString &id = {});
+    QVariant value(const QString &sql, const QVariantList &params = {});
+
+    std::unique_ptr<TestIsolation> m_isolation;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<QObject> m_owner;
+};
+
+void tst_QuoteForm::initTestCase()
+{
+    m_isolation = std::make_unique<TestIsolation>();
+}
+
+void tst_QuoteForm::init()
+{
+    VELMORA_TEST_DATABASE(m_db, TestDatabase::Options{true});
+    m_db->makeCurrent();
+    m_owner = std::make_unique<QObject>();
+    CreateDataModule(m_owner.get());
+    DialogService::reset();
+    Vel::Session::instance().setUserId(QStringLiteral("admin"));
+}
+
+void tst_QuoteForm::cleanup()
+{
+    QCOMPARE(DialogService::pendingSteps(), 0);
+    Vel::Session::instance().clear();
+    m_owner.reset();
+    m_db.reset();
+}
+
+std::unique_ptr<TQuotefrm> tst_QuoteForm::open(const QString &mode, const QString &id)
+{
+    std::unique_ptr<TQuotefrm> form(TRecordForm::CreateForRecord<TQuotefrm>(nullptr, mode, id, QStringLiteral("#")));
+    form->show();
+    return form;
+}
+
+QVariant tst_QuoteForm::value(const QString &sql, const QVariantList &params)
+{
+    return SqlFixture(*m_db).value(sql, params);
+}
+
+void tst_QuoteForm::newQuotationHasNumberAndCostItems()
+{
+    const auto form = open(QStringLiteral("new"));
+    QVERIFY2(text(form.get(), QStringLiteral("B_ID")).startsWith(QStringLiteral("BJ")), qPrintable(text(form.get(), QStringLiteral("B_ID"))));
+    QVERIFY(!edit(form.get(), QStringLiteral("B_ID"))->isReadOnly());
+    QCOMPARE(column(costs(form.get()), QStringLiteral("itemno")),
+             (QStringList{"01", "02", "03", "04", "05", "06", "07", "08"}));
+    QCOMPARE(costs(form.get())->cell(0, QStringLiteral("itemcaption")), QStringLiteral("采购成本"));
+    QCOMPARE(costs(form.get())->cell(0, QStringLiteral("itemje")), QString());
+    QCOMPARE(lines(form.get())->rowCount(), 0);
+    QVERIFY(!form->isModified());
+    QVERIFY(form->close());
+    QCOMPARE(shownTexts(), QStringList());
+}
+
+void tst_QuoteForm::existingQuotationLoadsItsCostRows()
+{
+    SqlFixture(*m_db).exec(QStringLiteral("delete from s_lritemlib where itemno='08'"));
+    const auto form = open(QStringLiteral("mod"), demoQuote);
+    QCOMPARE(costs(form.get())->rowCount(), 8);
+    QCOMPARE(costs(form.get())->cell(3, QStringLiteral("itemje")).toDouble(), 1800.0);
+    QCOMPARE(column(lines(form.get()), QStringLiteral("mx_wlid")), (QStringList{"CP000001", "CP000002", "CP000003"}));
+    QCOMPARE(column(lines(form.get()), QStringLiteral("serial_number")), (QStringList{"1", "2", "3"}));
+    QCOMPARE(text(form.get(), QStringLiteral("CustomerName")), QStringLiteral("上海华联贸易有限公司"));
+    QVERIFY(edit(form.get(), QStringLiteral("B_ID"))->isReadOnly());
+
+    // A quotation without cost rows loads with an empty cost grid.
+    const auto other = open(QStringLiteral("mod"), QStringLiteral("BJ000000-0000"));
+    QCOMPARE(costs(other.get())->rowCount(), 0);
+}
+
+void tst_QuoteForm::copyStoresASecondDocument()
+{
+    const auto form = open(QStringLiteral("mod"), demoQuote);
+    form->copyRecord();
+    QCOMPARE(text(form.get(), QStringLiteral("B_ID")), QStringLiteral("复制") + demoQuote);
+    QVERIFY(!edit(form.get(), QStringLiteral("B_ID"))->isReadOnly());
+    QVERIFY(form->isModified());
+    QVERIFY(form->saveRecord());
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("保存成功!")});
+
+    const QString copy = QStringLiteral("复制") + demoQuote;
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_QuoteSub where father=:f"), {copy}).toInt(), 3);
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_QuoteSub_lr where father=:f"), {copy}).toInt(), 8);
+    QCOMPARE(value(QStringLiteral("select CustomerID from WX_Quote where B_ID=:b"), {copy}).toString(), QStringLiteral("C001"));
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_QuoteSub where father=:f"), {demoQuote}).toInt(), 3);
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_QuoteSub_lr where father=:f"), {demoQuote}).toInt(), 8);
+    QVERIFY(edit(form.get(), QStringLiteral("B_ID"))->isReadOnly());
+    QVERIFY(!form->isModified());
+}
+
+void tst_QuoteForm::readOnlySavesByNoPath()
+{
+    SqlFixture(*m_db).exec(QStringLiteral("insert into b_user_qx (Father, userid, moduleid, qx_level) "
+                                          "values ('admin', 'admin', 'wx_quote', '只读')"));
+    const auto form = open(QStringLiteral("mod"), demoQuote);
+    QVERIFY(form->isReadOnly());
+    QVERIFY(!form->findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->isEnabled());
+
+    edit(form.get(), QStringLiteral("Payment"))->setText(QStringLiteral("改过"));
+    form->copyRecord();
+    QVERIFY(!form->saveRecord());
+    QVERIFY(form->close());
+    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_Quote")).toInt(), 2);
+    QCOMPARE(value(QStringLiteral("select Payment from WX_Quote where B_ID=:b"), {demoQuote}).toString(), QStringLiteral("T/T"));
+}
+
+void tst_QuoteForm::cellEditRecomputesFocusedRowAndTotals()
+{
+    const auto form = open(QStringLiteral("mod"), demoQuote);
+    Vel::TreeList *grid = lines(form.get());
+    // Row 1 holds a stale amount: only the focused row is recomputed.
+    grid->setCell(1, QStringLiteral("mx_amount"), QStringLiteral("1"));
+    typeCell(grid, 0, QStringLiteral("mx_productqty"), QStringLiteral("250"));
+
+    QVERIFY(form->isModified());
+    QCOMPARE(grid->cell(0, QStringLiteral("mx_amount")).toDouble(), 1487.5);
+    QCOMPARE(grid->cell(0, QStringLiteral("mx_cartons")), QStringLiteral("11")); // 250 / 24 rounds away
+    QCOMPARE(grid->cell(0, QStringLiteral("mx_gw")).toDouble(), 11 * 13.3);
+    QCOMPARE(grid->cell(1, QStringLiteral("mx_amount")), QStringLiteral("1"));
+    const double total = 1487.5 + 1 + 960 * 6.83;
+    QCOMPARE(text(form.get(), QStringLiteral("TotalAmount")), QString::number(total, 'f', 2));
+    QCOMPARE(text(form.get(), QStringLiteral("TotalQty")), QStringLiteral("3010"));
+}
+
+void tst_QuoteForm::detailDialogRunsTheGroupEvenCancelled_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("取消") << false;
+    QTest::newRow("确认") << true;
+}
+
+// Before any cell edit the group runs over every row.
+void tst_QuoteForm::detailDialogRunsTheGroupEvenCancelled()
+{
+    QFETCH(bool, confirm);
+    const auto form = open(QStringLiteral("mod"), demoQuote);
+    Vel::TreeList *grid = lines(form.get());
+    grid->setCell(2, QStringLiteral("mx_productqty"), QStringLiteral("100"));
+    grid->setFocusedRow(0);
+    DialogService::queueDialog([confirm](QDialog *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("报价商品详细信息"));
+        QCOMPARE(edit(dialog, QStringLiteral("mx_wlid"))->text(), QStringLiteral("CP000001"));
+        edit(dialog, QStringLiteral("mx_price"))->setText(QStringLiteral("10"));
+        confirm ? dialog->accept() : dialog->reject();
+    });
+    QVERIFY(triggerMenu(grid, QStringLiteral("详细信息")));
+
+    QCOMPARE(grid->cell(0, QStringLiteral("mx_price")).toDouble(), confirm ? 10.0 : 5.95);
+    QCOMPARE(grid->cell(0, QStringLiteral("mx_amount")).toDouble(), confirm ? 12000.0 : 7140.0);
+    QCOMPARE(grid->cell(2, QStringLiteral("mx_amount")).toDouble(), 683.0);
+    QCOMPARE(grid->cell(2, QStringLiteral("mx_cartons")), QStringLiteral("3"));
+    QCOMPARE(form->isModified(), confirm);
+}
+
+// A typed cost amount is a change: the close question guards it, and the
+// save stores it.
+void tst_QuoteForm::costAmountStoredAndAsked()
+{
+    const auto form = open(QStringLiteral("mod"), demoQuote);
+    typeCell(costs(form.get()), 1, QStringLiteral("itemje"), QStringLiteral("350.5"));
+    QVERIFY(form->isModified());
+    DialogService::queueButton(QMessageBox::Yes);
+    QVERIFY(form->close());
+    QCOMPARE(shownTexts(), (QStringList{changedQuestion, QStringLiteral("更新成功!")}));
+    QCOMPARE(value(QStringLiteral("select itemje from WX_QuoteSub_lr where father=:f and itemno='02'"), {demoQuote}).toDouble(), 350.5);
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_QuoteSub_lr where father=:f"), {demoQuote}).toInt(), 8);
+}
+
+void tst_QuoteForm::rowCommandsMarkRenumberAndKeepTotals_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("products");
+    QTest::newRow("新增记录") << QStringLiteral("新增记录") << QStringList{"CP000001", "CP000002", "CP000003", ""};
+    QTest::newRow("删除记录") << QStringLiteral("删除记录") << QStringList{"CP000001", "CP000003"};
+    QTest::newRow("插入记录") << QStringLiteral("插入记录") << QStringList{"CP000001", "", "CP000002", "CP000003"};
+    QTest::newRow("上移") << QStringLiteral("上移") << QStringList{"CP000002", "CP000001", "CP000003"};
+    QTest::newRow("下移") << QStringLiteral("下移") << QStringList{"CP000001", "CP000003", "CP000002"};
+}
+
+void tst_QuoteForm::rowCommandsMarkRenumberAndKeepTotals()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, products);
+    const auto form = open(QStringLiteral("mod"), demoQuote);
+    Vel::TreeList *grid = lines(form.get());
+    grid->setFocusedRow(1);
+    QVERIFY(triggerMenu(grid, command));
+
+    QVERIFY(form->isModified());
+    QCOMPARE(column(grid, QStringLiteral("mx_wlid")), products);
+    QStringList numbers;
+    for (int i = 1; i <= products.size(); ++i)
+        numbers << QString::number(i);
+    QCOMPARE(column(grid, QStringLiteral("serial_number")), numbers);
+    double total = 0;
+    for (const QString &amount : column(grid, QStringLiteral("mx_amount")))
+        total += amount.toDouble();
+    QCOMPARE(text(form.get(), QStringLiteral("TotalAmount")), QString::number(total, 'f', 2));
+}
+
+void tst_QuoteForm::noFocusedLineDoesNothing()
+{
+    const auto form = open(QStringLiteral("new"));
+    QVERIFY(triggerMenu(lines(form.get()), QStringLiteral("详细信息")));
+    QVERIFY(triggerMenu(lines(form.get()), QStringLiteral("历史价格查询")));
+    QCOMPARE(shownTexts(), QStringList());
+    QVERIFY(!form->isModified());
+}
+
+// The second detail (the cost rows) fails after the header and the lines
+// went in: the transaction leaves nothing.
+void tst_QuoteForm::failingCostInsertLeavesNothing()
+{
+    const auto form = open(QStringLiteral("new"));
+    const QString id = text(form.get(), QStringLiteral("B_ID"));
+    edit(form.get(), QStringLiteral("CustomerID"))->setText(QStringLiteral("C001"));
+    lines(form.get())->appendRow();
+    typeCell(lines(form.get()), 0, QStringLiteral("mx_wlid"), QStringLiteral("CP000001"));
+    costs(form.get())->setCell(0, QStringLiteral("itemje"), QStringLiteral("1.2.3"));
+
+    QVERIFY(!form->saveRecord());
+    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("保存失败！..........请检查编号或网络"), QStringLiteral("保存失败！")}));
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_Quote where B_ID=:b"), {id}).toInt(), 0);
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_QuoteSub where father=:f"), {id}).toInt(), 0);
+    QCOMPARE(value(QStringLiteral("select count(*) from s_Log where RecordID=:r"), {id}).toInt(), 0);
+    QCOMPARE(form->record()->Mode, QStringLiteral("new"));
+    QVERIFY(form->isModified());
+
+    DialogService::queueButton(QMessageBox::No);
+    QVERIFY(form->close());
+}
+
+void tst_QuoteForm::yesWithFailingInsertKeepsForm()
+{
+    const auto form = open(QStringLiteral("new"));
+    edit(form.get(), QStringLiteral("B_ID"))->setText(demoQuote); // taken
+    DialogService::queueButton(QMessageBox::Yes);
+    QVERIFY(!form->close());
+    QVERIFY(form->isVisible());
+    const QStringList texts = shownTexts();
+    QCOMPARE(texts.first(), changedQuestion);
+    QCOMPARE(texts.last(), QStringLiteral("保存失败！"));
+    QCOMPARE(text(form.get(), QStringLiteral("B_ID")), demoQuote);
+    QCOMPARE(costs(form.get())->rowCount(), 8);
+
+    DialogService::queueButton(QMessageBox::No);
+    QVERIFY(form->close());
+}
+
+void tst_QuoteForm::updateReplacesLinesAndCostRows()
+{
+    {
+        const auto form = open(QStringLiteral("mod"), otherQuote);
+        lines(form.get())->setFocusedRow(0);
+        QVERIFY(triggerMenu(lines(form.get()), QStringLiteral("删除记录")));
+        typeCell(costs(form.get()), 0, QStringLiteral("itemje"), QStringLiteral("99"));
+        QVERIFY(form->saveRecord());
+    }
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_QuoteSub where father=:f"), {otherQuote}).toInt(), 1);
+    QCOMPARE(value(QStringLiteral("select mx_wlid from WX_QuoteSub where father=:f and serial_number=1"), {otherQuote}).toString(),
+             QStringLiteral("CP000010"));
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_QuoteSub_lr where father=:f"), {otherQuote}).toInt(), 8);
+    QCOMPARE(value(QStringLiteral("select itemje from WX_QuoteSub_lr where father=:f and itemno='01'"), {otherQuote}).toDouble(), 99.0);
+    QCOMPARE(value(QStringLiteral("select TotalAmount from WX_Quote where B_ID=:b"), {otherQuote}).toDouble(), 3850.0);
+}
+
+void tst_QuoteForm::deleteFollowsTheContractRule()
+{
+    std::unique_ptr<IRecordInterFace> factory(CreateWXObj(qApp, nullptr));
+    IRecordInterFace *record = factory->CreateRecordObject(QStringLiteral("wx_quote"));
+    QVERIFY(record);
+
+    SqlFixture(*m_db).exec(QStringLiteral("insert into WX_SalesConfirmSub (father, serial_number, mx_quoteno) "
+                                          "values ('HT1', 1, :q)"),
+                           {demoQuote});
+    record->DeleteDocument(demoQuote);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("该报价单已被外销合同引用，不能删除！")});
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_QuoteSub where father=:f"), {demoQuote}).toInt(), 3);
+
+    record->DeleteDocument(otherQuote);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("删除成功!")});
+    for (const char *table : {"WX_Quote where B_ID", "WX_QuoteSub where father", "WX_QuoteSub_lr where father"})
+        QCOMPARE(value(QStringLiteral("select count(*) from %1=:k").arg(QLatin1String(table)), {otherQuote}).toInt(), 0);
+    QCOMPARE(value(QStringLiteral("select count(*) from s_Log where RecordID=:r"), {otherQuote}).toInt(), 1);
+}
+
+void tst_QuoteForm::factoryOpensTheForm()
+{
+    std::unique_ptr<IRecordInterFace> factory(CreateWXObj(qApp, nullptr));
+    QVERIFY(!factory->CreateRecordObject(QStringLiteral("WX_NOTHING")));
+    DialogService::queueDialog([](QDialog *form) {
+        QCOMPARE(form->windowTitle(), QStringLiteral("外销报价"));
+        QCOMPARE(lines(form)->rowCount(), 3);
+        form->reject();
+    });
+    factory->CreateRecordObject(QStringLiteral("WX_QUOTE"))->EditDocument(demoQuote);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("TQuotefrm")});
+}
+
+QTEST_MAIN(tst_QuoteForm)
+#include "tst_quoteform.moc"

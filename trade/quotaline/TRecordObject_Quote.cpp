@@ -1,0 +1,27 @@
+#include "TRecordObject_Quote.h"
+
+#include "TQuotefrm.h"
+
+QString TRecordObject_Quote::identityText() const
+{
+    return QStringLiteral("in object_Quote");
+}
+
+TRecordForm *TRecordObject_Quote::createForm(const QString &mode, const QString &id, const QString &category) const
+{
+    return TRecordForm::CreateForRecord<TQuotefrm>(nullptr, mode, id, category);
+}
+
+QString TRecordObject_Quote::deleteRuleTable() const
+{
+    return QStringLiteral("WX_Quote");
+}
+
+QList<TKindRecordObject::DeleteStatement> TRecordObject_Quote::deleteStatements() const
+{
+    return {
+        {QStringLiteral("delete from WX_Quote where B_ID=:B_ID"), QStringLiteral("B_ID")},
+        {QStringLiteral("delete from WX_QuoteSub where Father=:Father"), QStringLiteral("Father")},
+        {QStringLiteral("delete from WX_QuoteSub_lr where Father=:Father"), QStringLiteral("Father")},
+    };
+}

@@ -1,0 +1,365 @@
+#include "TTradeForm.h"
+
+#include <framework/ControlText.h>
+#include <framework/FormControls.h>
+#include <framework/KV_FunLib.h>
+#include <framework/TComponentMath.h>
+#include <framework/TDMObj.h>
+#include <framework/TRecordObject.h>
+#include <framework/TreeListRoutines.h>
+
+#include <platform/Application.h>
+#include <platform/ClickEdit.h>
+#include <platform/DialogService.h>
+#include <platform/LibraryLoader.h>
+#include <platform/ModuleEntries.h>
+#include <platform/SqlQuery.h>
+#include <platform/TreeList.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+
+namespace {
+
+const QString costItemFlag = QStringLiteral("ml");
+
+// Handlers of user commands report a failure and leave the form as it is.
+template<typename F>
+void reported(F &&command)
+{
+    try {
+        command();
+    } catch (const std::exception &e) {
+        Vel::Application::showException(e);
+    }
+}
+
+} // namespace
+
+TTradeForm::TTradeForm(QWidget *owner)
+    : TRecordForm(owner)
+{
+}
+
+TTradeForm::~TTradeForm() = default;
+
+Vel::TreeList *TTradeForm::lineGrid() const
+{
+    return record() ? record()->DetailList1.data() : nullptr;
+}
+
+QString TTradeForm::formulaGroup() const
+{
+    return {};
+}
+
+Vel::TreeList *TTradeForm::costGrid() const
+{
+    return nullptr;
+}
+
+std::unique_ptr<QDialog> TTradeForm::makeLineDetail() const
+{
+    return nullptr;
+}
+
+QString TTradeForm::priceSearchModule() const
+{
+    return {};
+}
+
+QString TTradeForm::priceSearchCaption() const
+{
+    return QStringLiteral("历史价格查询");
+}
+
+QString TTradeForm::partyControl() const
+{
+    return QStringLiteral("CustomerID");
+}
+
+QString TTradeForm::customerControl() const
+{
+    return QStringLiteral("CustomerID");
+}
+
+QList<TTradeForm::FormPick> TTradeForm::formPicks() const
+{
+    return {};
+}
+
+std::optional<TTradeForm::Pick> TTradeForm::gridPick(const QString &) const
+{
+    return std::nullopt;
+}
+
+QStringList TTradeForm::commonValueFields() const
+{
+    return {};
+}
+
+QString TTradeForm::reportMasterView() const
+{
+    return record()->MainView;
+}
+
+QString TTradeForm::reportDetailView() const
+{
+    return record()->Detail1View;
+}
+
+void TTradeForm::startRecord(const QString &mode, const QString &id, const QString &category)
+{
+    const FormControls controls(this);
+    for (const FormPick &pick : formPicks()) {
+        if (auto *edit = qobject_cast<Vel::ClickEdit *>(controls.find(QLatin1String(pick.control))))
+            connect(edit, &Vel::ClickEdit::buttonClicked, this, [this, pick] { reported([&] { pickIntoForm(pick); }); });
+    }
+    TRecordForm::startRecord(mode, id, category);
+    // Only after loading: rows added, removed or moved from now on are the
+    // user's, and the totals follow them.
+    if (Vel::TreeList *grid = lineGrid())
+        connect(grid, &Vel::TreeList::rowsChanged, this, &TTradeForm::runFormulasGuarded);
+}
+
+QList<TRecordForm::ToolButton> TTradeForm::toolButtons() const
+{
+    return {
+        {"SpeedButton1", Command::Save},
+        {"SpeedButton2", Command::Copy},
+        {"SpeedButton6", Command::Preview},
+        {"SpeedButton7", Command::Exit},
+    };
+}
+
+void TTradeForm::prepareNewRecord(const QString &id, const QString &category)
+{
+    TRecordForm::prepareNewRecord(id, category);
+    loadlritem();
+}
+
+QString TTradeForm::copiedKey(const QString &key) const
+{
+    return QStringLiteral("复制") + key;
+}
+
+// Every grid's edits are changes of the record; the line grid has more.
+void TTradeForm::setUpGrid(Vel::TreeList *grid)
+{
+    markModifiedOnEdit(grid);
+    if (grid == lineGrid())
+        setUpLineGrid(grid);
+}
+
+void TTradeForm::setUpLineGrid(Vel::TreeList *grid)
+{
+    if (const Vel::TreeListColumn *number = grid->columnByName(QStringLiteral("serial_number")))
+        renumberOnChange(grid, number->index());
+
+    if (!formulaGroup().isEmpty()) {
+        ComponentMath1 = new TComponentMath(this);
+        ComponentMath1->dxTreeList = grid;
+        ComponentMath1->AutoOpenConnection = true;
+        ComponentMath1->TotalColIndex = 0;
+        connect(grid, &Vel::TreeList::edited, this, [this] {
+            ComponentMath1->FocusedRowOnly = true;
+            runFormulasGuarded();
+        });
+    }
+
+    for (Vel::TreeListColumn *column : grid->columns()) {
+        if (column->kind() == Vel::TreeListColumn::Kind::Button) {
+            connect(column, &Vel::TreeListColumn::editButtonClicked, this,
+                    [this, name = column->name()] { reported([&] { pickIntoGrid(name); }); });
+        }
+    }
+
+    const auto detail = [this] { reported([this] { showLineDetail(); }); };
+    connect(grid, &QAbstractItemView::doubleClicked, this, detail);
+    connect(grid->verticalHeader(), &QHeaderView::sectionDoubleClicked, this, detail);
+
+    auto *menu = new QMenu(grid);
+    addRowCommand(menu, QStringLiteral("新增记录"), AppendNode, true);
+    addRowCommand(menu, QStringLiteral("删除记录"), DeleteFocusedNode, true);
+    addRowCommand(menu, QStringLiteral("插入记录"), InsertNode, true);
+    menu->addAction(QStringLiteral("保存设定"), this, [this, grid] {
+        reported([&] {
+            DMObj = dataModule();
+            SaveColumnLayout(record()->Detail1View, grid);
+        });
+    });
+    menu->addAction(QStringLiteral("详细信息"), this, detail);
+    menu->addSeparator();
+    addRowCommand(menu, QStringLiteral("上移"), MoveNodeUp, true);
+    addRowCommand(menu, QStringLiteral("下移"), MoveNodeDown, true);
+    if (!priceSearchModule().isEmpty()) {
+        menu->addSeparator();
+        menu->addAction(priceSearchCaption(), this, [this] { reported([this] { searchPriceHistory(); }); });
+    }
+    grid->setPopupMenu(menu);
+}
+
+QList<Vel::ClickEdit *> TTradeForm::commonValuePicks() const
+{
+    const FormControls controls(this);
+    QList<Vel::ClickEdit *> picks;
+    for (const QString &name : commonValueFields()) {
+        if (auto *edit = qobject_cast<Vel::ClickEdit *>(controls.find(name)))
+            picks << edit;
+    }
+    return picks;
+}
+
+TRecordForm::RightsRule TTradeForm::rightsRule() const
+{
+    return RightsRule::DisableSave;
+}
+
+// The header and lines as stored, and the own company.
+TRecordForm::ReportQueries TTradeForm::prepareReport(const QString &key)
+{
+    TDMObj *dm = dataModule();
+    ReportQueries queries;
+    queries.master = prepared(dm->q_view, QStringLiteral("select * from %1 where b_id=:b_id").arg(reportMasterView()),
+                              QStringLiteral("b_id"), key);
+    queries.detail = prepared(dm->q_update,
+                              QStringLiteral("SELECT * from %1 where Father=:Father order by serial_number")
+                                  .arg(reportDetailView()),
+                              QStringLiteral("Father"), key);
+    queries.sheet = prepared(dm->q_tmp, QStringLiteral("SELECT * from b_setcompany where b_id=:b_id"),
+                             QStringLiteral("b_id"), QStringLiteral("1"));
+    return queries;
+}
+
+// The preview prints what is stored: unsaved changes are offered for saving
+// first, and a failed save leaves the preview.
+bool TTradeForm::readyForPreview()
+{
+    return confirmDropChanges();
+}
+
+void TTradeForm::loadlritem()
+{
+    Vel::TreeList *grid = costGrid();
+    if (!grid)
+        return;
+    Vel::SqlQuery &q = *dataModule()->q_tmp;
+    q.close();
+    q.setSql(QStringLiteral("select * from s_lritemlib where itemflag=:flag order by itemno"));
+    q.paramByName(QStringLiteral("flag")).setString(costItemFlag);
+    q.open();
+    grid->clear();
+    for (q.first(); !q.eof(); q.next()) {
+        const int row = grid->appendRow();
+        grid->setCell(row, QStringLiteral("itemno"), q.fieldByName(QStringLiteral("itemno")).asString());
+        grid->setCell(row, QStringLiteral("itemcaption"), q.fieldByName(QStringLiteral("itemcaption")).asString());
+    }
+    q.close();
+}
+
+void TTradeForm::showLineDetail()
+{
+    Vel::TreeList *grid = lineGrid();
+    if (!grid || grid->focusedRow() < 0)
+        return;
+    {
+        const std::unique_ptr<QDialog> dialog = makeLineDetail();
+        if (!dialog)
+            return;
+        TRecordObject::NodeToControls(dialog.get(), grid);
+        if (Vel::DialogService::exec(dialog.get()) == QDialog::Accepted) {
+            TRecordObject::ControlsToNode(dialog.get(), grid);
+            setModified();
+        }
+    }
+    // The dialog's controls are gone: the formulas see the form alone.
+    runFormulas();
+}
+
+void TTradeForm::searchPriceHistory()
+{
+    Vel::TreeList *grid = lineGrid();
+    if (priceSearchModule().isEmpty() || !grid || grid->focusedRow() < 0)
+        return;
+    Vel::LibraryLoader pricetrail(QStringLiteral("Pricetrail"));
+    const auto search = pricetrail.entry<Vel::Entries::PriceSearch>("PriceSearch");
+    if (!search)
+        return;
+    pricetrail.keepLoaded();
+    const QString party = ControlText::read(FormControls(this).find(partyControl())).value_or(QString());
+    search(qApp, grid->cell(grid->focusedRow(), QStringLiteral("mx_wlid")), party, priceSearchModule());
+    KV_FunLib::FitActiveMDIChild();
+}
+
+void TTradeForm::runFormulas()
+{
+    if (!ComponentMath1 || m_formulasRunning)
+        return;
+    m_formulasRunning = true;
+    try {
+        ComponentMath1->SetADOConnection(dataModule()->ADOConnection);
+        ComponentMath1->RunExpressionGroup(formulaGroup());
+    } catch (...) {
+        m_formulasRunning = false;
+        throw;
+    }
+    m_formulasRunning = false;
+}
+
+void TTradeForm::runFormulasGuarded()
+{
+    reported([this] { runFormulas(); });
+}
+
+void TTradeForm::pickIntoForm(const FormPick &pick)
+{
+    Vel::LibraryLoader pickwell(QStringLiteral("Pickwell"));
+    const auto select = pickwell.entry<Vel::Entries::SelectDataToForm>(pick.pick.entry);
+    if (!select)
+        return;
+    pickwell.keepLoaded();
+    select(pick.pick.module, this, pick.pick.selection, pick.pick.closeFlag, pick.pick.caption);
+}
+
+void TTradeForm::pickIntoGrid(const QString &column)
+{
+    const std::optional<Pick> pick = gridPick(column);
+    Vel::TreeList *grid = lineGrid();
+    if (!pick || !grid)
+        return;
+    Vel::LibraryLoader pickwell(QStringLiteral("Pickwell"));
+    const auto select = pickwell.entry<Vel::Entries::SelectDataParamToGrid>(pick->entry);
+    if (!select)
+        return;
+    pickwell.keepLoaded();
+    // The grid announces what the selection wrote (picked), which marks the record.
+    select(pick->module, grid, pick->selection, pick->closeFlag, pick->caption, QStringList());
+}
+
+bool TTradeForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && !customerControl().isEmpty()) {
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if (edit && isAncestorOf(edit) && edit->objectName().compare(customerControl(), Qt::CaseInsensitive) == 0
+            && !edit->text().isEmpty()) {
+            const QString id = edit->text();
+            reported([&] { KV_FunLib::OpenMasterRecord(QStringLiteral("b_customer"), id); });
+            return true;
+        }
+    }
+    return TRecordForm::eventFilter(watched, event);
+}
+
+// The line grid takes its stored layout when the form is first shown.
+void TTradeForm::showEvent(QShowEvent *event)
+{
+    TRecordForm::showEvent(event);
+    if (m_layoutApplied || !lineGrid())
+        return;
+    m_layoutApplied = true;
+    reported([this] {
+        DMObj = dataModule();
+        ApplyColumnLayout(record()->Detail1View, lineGrid());
+    });
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <framework/TRecordForm.h>
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class TComponentMath;
+
+// What the trade document forms (quotation, sales contract, sample, shipping
+// document, purchase contract) add to the record-form base: the toolbar
+// without "新增", the key with "复制" in front, the line grid with its menu,
+// numbering and picks, the line detail dialog, the formula group after line
+// changes, the cost grid filled from the cost items of a new document, the
+// price history of a line's product, the customer opened by double-click
+// and saving disabled by the right "只读". A kind derives with its .ui
+// layout, its record object and tables, and declares what it has.
+class TTradeForm : public TRecordForm
+{
+    Q_OBJECT
+
+public:
+    ~TTradeForm() override;
+
+    // The cost items of a new document into the cost grid: one row per
+    // item, amount and remark empty.
+    void loadlritem();
+    // The focused line in the kind's detail dialog; confirmed, back into the
+    // line. The formula group runs either way. Nothing without a line.
+    void showLineDetail();
+    // Earlier prices of the focused line's product. Nothing without a line.
+    void searchPriceHistory();
+    // The formula group over the line grid: the focused row only once a cell
+    // of this form was edited, every row before.
+    void runFormulas();
+
+protected:
+    explicit TTradeForm(QWidget *owner);
+
+    // A Pickwell export that fills the form or a grid, with its arguments.
+    struct Pick
+    {
+        const char *entry; // name of the export
+        QString module;
+        QString selection;
+        QString closeFlag;
+        QString caption;
+    };
+    struct FormPick
+    {
+        const char *control;
+        Pick pick;
+    };
+
+    // The line grid (the first detail grid).
+    Vel::TreeList *lineGrid() const;
+    // The kind's formula group; empty for none.
+    virtual QString formulaGroup() const;
+    // The grid that a new document fills with the cost items; null for none.
+    virtual Vel::TreeList *costGrid() const;
+    // The kind's line detail dialog; null for none.
+    virtual std::unique_ptr<QDialog> makeLineDetail() const;
+    // The module name handed to the price search; empty for none.
+    virtual QString priceSearchModule() const;
+    // The caption of the price history command.
+    virtual QString priceSearchCaption() const;
+    // The control whose text is the party of the price search.
+    virtual QString partyControl() const;
+    // The control whose double-click opens the customer; empty for none.
+    virtual QString customerControl() const;
+    virtual QList<FormPick> formPicks() const;
+    // The pick behind a button column of the line grid, asked at each click
+    // (a kind may choose by the state of its form).
+    virtual std::optional<Pick> gridPick(const QString &column) const;
+    // Names of the edits whose button picks from their field's common values.
+    virtual QStringList commonValueFields() const;
+    // The views the report centre reads the header and the lines from.
+    virtual QString reportMasterView() const;
+    virtual QString reportDetailView() const;
+
+    void startRecord(const QString &mode, const QString &id, const QString &category) override;
+    QList<ToolButton> toolButtons() const override;
+    void prepareNewRecord(const QString &id, const QString &category) override;
+    QString copiedKey(const QString &key) const override;
+    void setUpGrid(Vel::TreeList *grid) override;
+    QList<Vel::ClickEdit *> commonValuePicks() const override;
+    RightsRule rightsRule() const override;
+    ReportQueries prepareReport(const QString &key) override;
+    bool readyForPreview() override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setUpLineGrid(Vel::TreeList *grid);
+    void pickIntoForm(const FormPick &pick);
+    void pickIntoGrid(const QString &column);
+    void runFormulasGuarded();
+
+    TComponentMath *ComponentMath1 = nullptr;
+    bool m_formulasRunning = false;
+    bool m_layoutApplied = false;
+};

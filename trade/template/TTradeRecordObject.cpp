@@ -1,0 +1,24 @@
+#include "TTradeRecordObject.h"
+
+#include <platform/TreeList.h>
+
+namespace {
+
+const DetailLink costRows{QStringLiteral("father"), QStringLiteral("itemno")};
+
+} // namespace
+
+bool TTradeRecordObject::LoadDetail2(const QString &father)
+{
+    return loadDetailGrid(DetailList2, Detail2View, father, costRows);
+}
+
+bool TTradeRecordObject::InsertDetail2(const QString &father)
+{
+    return insertDetailGrid(DetailList2, Detail2Table, father, costRows);
+}
+
+bool TTradeRecordObject::DeleteDetail2(const QString &father)
+{
+    return deleteDetailRows(Detail2Table, father, costRows);
+}
