@@ -2,7 +2,6 @@
 
 #include "TUserfrm.h"
 
-#include <framework/FormControls.h>
 #include <framework/TDMObj.h>
 #include <outside/signgate/PasswordHash.h>
 
@@ -45,14 +44,6 @@ QList<TMasterRecordObject::DeleteStatement> TRecordObject_User::deleteStatements
         {QStringLiteral("delete from b_user where B_ID=:B_ID"), QStringLiteral("B_ID")},
         {QStringLiteral("delete from b_user_qx where Father=:Father"), QStringLiteral("Father")},
     };
-}
-
-bool TRecordObject_User::ValidateRecord()
-{
-    if (!TMasterRecordObject::ValidateRecord())
-        return false;
-    const auto *key = qobject_cast<QLineEdit *>(FormControls(BoundForm).find(QStringLiteral("b_id")));
-    return keepsAnAdministrator(key ? key->text() : QString(), false);
 }
 
 bool TRecordObject_User::UpdateRecord(const QString &id)

@@ -10,7 +10,7 @@ class QLineEdit;
 // The password column is never bound to a control: a typed password is
 // hashed into it inside the save's transaction, and an empty one leaves it.
 //
-// Refused, with the reason: deleting the logged-in account, and any save or
+// Refused, with the reason: deleting the logged-in account, and any update or
 // delete after which no account has the full right on the users module
 // (nobody could administer users any more). An account without a rights row
 // for that module has the full right, as the rights readers treat it.
@@ -28,7 +28,6 @@ protected:
     TMasterForm *createForm(const QString &mode, const QString &id, const QString &category) const override;
     QString deleteRuleTable() const override;
     QList<DeleteStatement> deleteStatements() const override;
-    bool ValidateRecord() override;
     // Stamps the account into every rights row, writes them, then the
     // password hash when one was typed.
     bool InsertDetail1(const QString &father) override;

@@ -46,6 +46,11 @@ QString TUserfrm::categoryTable() const
     return QStringLiteral("b_user_bmfl");
 }
 
+Vel::TreeList *TUserfrm::layoutGrid() const
+{
+    return nullptr;
+}
+
 QString TUserfrm::reportModuleName() const
 {
     return QStringLiteral("权限设置");

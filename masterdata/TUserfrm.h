@@ -26,6 +26,8 @@ protected:
     std::unique_ptr<TMasterRecordObject> makeRecordObject() const override;
     void bindRecordObject(TMasterRecordObject &record) override;
     QString categoryTable() const override;
+    // "保存设定" of the rights grid does nothing.
+    Vel::TreeList *layoutGrid() const override;
     QString reportModuleName() const override;
     // A new account lists every module that is not virtual, at "完全".
     void prepareNewRecord(const QString &id, const QString &category) override;

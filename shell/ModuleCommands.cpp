@@ -71,6 +71,7 @@ void ModuleCommands::connectMenu(QMenuBar *menu)
         {"b_supply", "Listvane", "ShowViewFrm", "b_supply", "b_supply_bmfl", "供应商资料一览表"},
         {"b_materiel", "Listvane", "ShowViewFrm", "b_materiel", "b_materiel_bmfl", "商品资料一览表"},
         {"b_othercompany", "Listvane", "ShowViewFrm", "b_othercompany", "b_othercompany_bmfl", "其它公司资料一览表"},
+        {"b_user", "Listvane", "ShowViewFrm", "b_user", "b_user_bmfl", "权限设置"},
         {"WX_Quote", "Docketpane", "ShowBillView", "WX_Quote", "WX_Quote", "外销报价管理一览表"},
         {"WX_SalesConfirm", "Docketpane", "ShowBillView", "WX_SalesConfirm", "WX_SalesConfirm", "外销合同管理一览表"},
         {"CG_Stock", "Docketpane", "ShowBillView", "CG_Stock", "CG_Stock", "采购合同一览表"},

@@ -96,6 +96,11 @@ void tst_DatabaseBuilder::firstAdministratorHasNoPassword()
     QCOMPARE(q.recordCount(), 1);
     QCOMPARE(q.fieldByName(QStringLiteral("b_id")).asString(), QStringLiteral("admin"));
     QVERIFY(q.fieldByName(QStringLiteral("b_password")).asString().isEmpty());
+    // Listed in the user list under the delivered category.
+    q.setSql(QStringLiteral("select c.mc_a from b_user u join b_user_bmfl c on c.b_id=u.b_cateid where u.b_id=:id"));
+    q.paramByName(QStringLiteral("id")).setString(QStringLiteral("admin"));
+    q.open();
+    QCOMPARE(q.field(0).asString(), QStringLiteral("管理员"));
 }
 
 void tst_DatabaseBuilder::textColumnsCompareWithoutCase()

@@ -287,13 +287,14 @@ void tst_MainFrm::menuCommands_data()
     QTest::addColumn<QString>("dialog"); // dialog class shown, or empty
     const char *nothing[] = {"b_other", "b_addresslist", "b_setcompany", "WX_Quote", "WX_SalesConfirm", "CG_Stock",
                              "Doc_document", "PriceSearch", "wxState", "N12", "N15", "N19", "N20", "N23",
-                             "b_user", "N34", "Nreportcenter", "Tile1", "Cascade1", "N24"};
+                             "N34", "Nreportcenter", "Tile1", "Cascade1", "N24"};
     for (const char *item : nothing)
         QTest::newRow(item) << item << "" << "";
     QTest::newRow("b_customer") << "b_customer" << "客户资料一览表" << "";
     QTest::newRow("b_supply") << "b_supply" << "供应商资料一览表" << "";
     QTest::newRow("b_materiel") << "b_materiel" << "商品资料一览表" << "";
     QTest::newRow("b_othercompany") << "b_othercompany" << "其它公司资料一览表" << "";
+    QTest::newRow("b_user") << "b_user" << "权限设置" << "";
     QTest::newRow("N2") << "N2" << "" << "Tdefviewfrm";
     QTest::newRow("Nsjzd") << "Nsjzd" << "字段设定" << "";
     QTest::newRow("N32") << "N32" << "" << "PasswordDialog";

@@ -6,6 +6,7 @@
 #include "ui_TKVView.h"
 
 #include <framework/KV_FunLib.h>
+#include <framework/SystemTables.h>
 #include <framework/TDMObj.h>
 #include <framework/TextMatch.h>
 #include <masterdata/Rosterkeep.h>
@@ -33,18 +34,19 @@ namespace {
 const QString idField = QStringLiteral("B_ID");
 
 // What a listing selects: every column but the pictures, which no list cell
-// shows and which would make a product list read megabytes per screen.
+// shows and which would make a product list read megabytes per screen, and
+// the password hashes, which no list, filter or printout may carry.
 QString listedColumns(Vel::SqlConnection &connection, const QString &table)
 {
     QStringList names;
-    bool blobs = false;
+    bool leftOut = false;
     for (const Vel::ColumnInfo &column : connection.tableColumns(table)) {
-        if (column.type == Vel::FieldType::Blob)
-            blobs = true;
+        if (column.type == Vel::FieldType::Blob || SystemTables::isSecret(table, column.name))
+            leftOut = true;
         else
             names << connection.checkedColumn(table, column.name);
     }
-    return blobs ? names.join(QStringLiteral(", ")) : QStringLiteral("*");
+    return leftOut ? names.join(QStringLiteral(", ")) : QStringLiteral("*");
 }
 
 } // namespace
@@ -146,14 +148,17 @@ void TKVView::BuildGridColumns()
 void TKVView::LoadSearchFields()
 {
     Vel::SqlQuery q(m_dataModule->ADOConnection);
-    q.setSql(QStringLiteral("select col_Caption from s_columnlib where col_TableName=:col_TableName"
+    q.setSql(QStringLiteral("select col_Caption, col_FieldName from s_columnlib where col_TableName=:col_TableName"
                             " and col_cansearch=:col_cansearch order by col_searchOrder"));
     q.paramByName(QStringLiteral("col_TableName")).setString(TableName);
     q.paramByName(QStringLiteral("col_cansearch")).setInteger(-1);
     q.open();
     ui->ComboBox1->clear();
-    for (q.first(); !q.eof(); q.next())
-        ui->ComboBox1->addItem(q.fieldByName(QStringLiteral("col_Caption")).asString());
+    for (q.first(); !q.eof(); q.next()) {
+        // A search over a hash would tell it piece by piece.
+        if (!SystemTables::isSecret(TableName, q.fieldByName(QStringLiteral("col_FieldName")).asString()))
+            ui->ComboBox1->addItem(q.fieldByName(QStringLiteral("col_Caption")).asString());
+    }
     ui->ComboBox1->setCurrentIndex(ui->ComboBox1->count() > 0 ? 0 : -1);
     // Without a search column there is nothing to search in.
     ui->Edit1->setEnabled(ui->ComboBox1->count() > 0);
