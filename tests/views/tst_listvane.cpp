@@ -61,6 +61,8 @@ private slots:
 private:
     std::unique_ptr<ListWindow> open(const QString &table = QStringLiteral("t_item"),
                                      const QString &categories = QStringLiteral("t_item_bmfl"));
+    // The fields that the list's filter dialog offers; the dialog is cancelled.
+    static QStringList offeredFilterFields(const ListWindow &list);
 
     std::unique_ptr<TestIsolation> m_isolation;
     std::unique_ptr<TestDatabase> m_db;
@@ -105,6 +107,19 @@ std::unique_ptr<ListWindow> tst_Listvane::open(const QString &table, const QStri
 {
     auto window = std::make_unique<ListWindow>(m_area.get(), table, categories);
     return window->widget() ? std::move(window) : nullptr;
+}
+
+QStringList tst_Listvane::offeredFilterFields(const ListWindow &list)
+{
+    QStringList offered;
+    DialogService::queueDialog([&offered](QDialog *dialog) {
+        auto *fields = dialog->findChild<QComboBox *>(QStringLiteral("field"));
+        for (int i = 0; i < fields->count(); ++i)
+            offered << fields->itemText(i);
+        dialog->reject();
+    });
+    list.click("SpeedButton4");
+    return offered;
 }
 
 // Pictures are never read for a list: by category, by quick search or by
@@ -255,14 +270,7 @@ void tst_Listvane::filterOffersTheTablesDictionaryColumns()
     m_sql->exec(QStringLiteral("insert into s_columnlib (col_TableName, col_FieldName, col_Caption, col_position)"
                                " values ('t_item', 'b_gone', '已删字段', 20)"));
     const auto list = open();
-    QStringList offered;
-    DialogService::queueDialog([&offered](QDialog *dialog) {
-        auto *fields = dialog->findChild<QComboBox *>(QStringLiteral("field"));
-        for (int i = 0; i < fields->count(); ++i)
-            offered << fields->itemText(i);
-        dialog->reject();
-    });
-    list->click("SpeedButton4");
+    const QStringList offered = offeredFilterFields(*list);
     m_sql->exec(QStringLiteral("delete from s_columnlib where col_TableName='t_item' and col_FieldName='b_gone'"));
     QCOMPARE(offered, QStringList({"编号", "名称", "金额", "类别", "备注"}));
 }
@@ -490,14 +498,7 @@ void tst_Listvane::userListNeverReadsPasswords()
     QVERIFY2(!query->sql().contains(QStringLiteral("b_password"), Qt::CaseInsensitive), qPrintable(query->sql()));
     QVERIFY2(!query->sql().contains(u'*'), qPrintable(query->sql()));
 
-    QStringList offered;
-    DialogService::queueDialog([&offered](QDialog *dialog) {
-        auto *fields = dialog->findChild<QComboBox *>(QStringLiteral("field"));
-        for (int i = 0; i < fields->count(); ++i)
-            offered << fields->itemText(i);
-        dialog->reject();
-    });
-    list->click("SpeedButton4");
+    const QStringList offered = offeredFilterFields(*list);
     QVERIFY(offered.contains(QStringLiteral("帐号")));
     QVERIFY2(!offered.contains(QStringLiteral("口令")), qPrintable(offered.join(u',')));
     const QList<DialogService::Shown> shown = DialogService::takeShown();
