@@ -1,12 +1,16 @@
 #include "Rosterkeep.h"
 
+#include "TMyCompany.h"
 #include "TRecordObject_Customer.h"
 #include "TRecordObject_Materiel.h"
 #include "TRecordObject_Supply.h"
+#include "TRecordObject_mycompany.h"
 #include "TRecordObject_othercompany.h"
 #include "TRecordObject_User.h"
 
 #include <framework/TAdapter.h>
+
+#include <platform/ModuleEntries.h>
 
 namespace {
 
@@ -18,7 +22,7 @@ constexpr TAdapter::Kind kinds[] = {
     {"B_OTHER", nullptr},
     {"B_ADDRESSLIST", nullptr},
     {"B_OTHERCOMPANY", TAdapter::make<TRecordObject_othercompany>},
-    {"B_SETCOMPANY", nullptr},
+    {"B_SETCOMPANY", TAdapter::make<TRecordObject_mycompany>},
     {"B_EMPLOYEE", nullptr},
     {"B_USER", TAdapter::make<TRecordObject_User>},
 };
@@ -29,3 +33,11 @@ IRecordInterFace *CreateObj(QApplication *, QScreen *)
 {
     return TAdapter::create(kinds);
 }
+
+int ModCompanyINFo(QApplication *, QScreen *)
+{
+    return TMyCompany::editOwnCompany();
+}
+
+// The program's menu calls it by name.
+static_assert(std::is_same_v<decltype(&ModCompanyINFo), Vel::Entries::ModCompanyINFo>);

@@ -193,7 +193,7 @@ void tst_Adapter::pluginKinds_data()
     row("Rosterkeep", "CreateObj", "b_other", false);
     row("Rosterkeep", "CreateObj", "b_addresslist", false);
     row("Rosterkeep", "CreateObj", "b_othercompany", true);
-    row("Rosterkeep", "CreateObj", "b_setcompany", false);
+    row("Rosterkeep", "CreateObj", "b_setcompany", true);
     row("Rosterkeep", "CreateObj", "b_employee", false);
     row("Rosterkeep", "CreateObj", "b_user", false);
     row("Rosterkeep", "CreateObj", "wx_quote", false);

@@ -285,7 +285,7 @@ void tst_MainFrm::menuCommands_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window"); // child window caption, or empty
     QTest::addColumn<QString>("dialog"); // dialog class shown, or empty
-    const char *nothing[] = {"b_other", "b_addresslist", "b_setcompany", "WX_Quote", "WX_SalesConfirm", "CG_Stock",
+    const char *nothing[] = {"b_other", "b_addresslist", "WX_Quote", "WX_SalesConfirm", "CG_Stock",
                              "Doc_document", "PriceSearch", "wxState", "N12", "N15", "N19", "N20", "N23",
                              "N34", "Nreportcenter", "Tile1", "Cascade1", "N24"};
     for (const char *item : nothing)
@@ -295,6 +295,8 @@ void tst_MainFrm::menuCommands_data()
     QTest::newRow("b_materiel") << "b_materiel" << "商品资料一览表" << "";
     QTest::newRow("b_othercompany") << "b_othercompany" << "其它公司资料一览表" << "";
     QTest::newRow("b_user") << "b_user" << "权限设置" << "";
+    // The test database has no own company yet: creating it is offered.
+    QTest::newRow("b_setcompany") << "b_setcompany" << "" << "本公司资料尚未建立，是否现在建立?";
     QTest::newRow("N2") << "N2" << "" << "Tdefviewfrm";
     QTest::newRow("Nsjzd") << "Nsjzd" << "字段设定" << "";
     QTest::newRow("N32") << "N32" << "" << "PasswordDialog";
