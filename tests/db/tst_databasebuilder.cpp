@@ -115,6 +115,12 @@ void tst_DatabaseBuilder::textColumnsCompareWithoutCase()
 
 void tst_DatabaseBuilder::refusesADatabaseThatHoldsTables()
 {
+    auto c = connect(m_db->connectionString());
+    Vel::SqlQuery q(c.get());
+    q.setSql(QStringLiteral("select count(*) from b_user"));
+    q.open();
+    const qint64 accounts = q.field(0).asInteger();
+    QVERIFY(accounts > 1);
     try {
         DatabaseBuilder(m_source).create(m_db->connectionString(), {});
         QFAIL("clobbered a database");
@@ -122,11 +128,9 @@ void tst_DatabaseBuilder::refusesADatabaseThatHoldsTables()
         QVERIFY2(e.message().contains(QStringLiteral("--replace")), qPrintable(e.message()));
     }
     // Nothing was touched.
-    auto c = connect(m_db->connectionString());
-    Vel::SqlQuery q(c.get());
-    q.setSql(QStringLiteral("select count(*) from b_user"));
+    q.close();
     q.open();
-    QCOMPARE(q.field(0).asInteger(), 1);
+    QCOMPARE(q.field(0).asInteger(), accounts);
 }
 
 void tst_DatabaseBuilder::replaceRebuildsFromScratch()
