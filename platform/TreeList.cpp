@@ -90,6 +90,8 @@ QStringList TreeList::columnSpecs() const
         if (c->isReadOnly())
             flags << QStringLiteral("readonly");
         flags << QStringLiteral("width=%1").arg(c->width());
+        if (c->color().isValid())
+            flags << QStringLiteral("color=") + c->color().name();
         if (!c->pickItems().isEmpty())
             flags << QStringLiteral("items=") + c->pickItems().join(QLatin1Char(';'));
         specs << c->name() + QLatin1Char('|') + c->caption() + QLatin1Char('|') + flags.join(QLatin1Char(' '));
@@ -122,6 +124,8 @@ void TreeList::setColumnSpecs(const QStringList &specs)
                 c->setReadOnly(true);
             else if (flag.startsWith(QLatin1String("width=")))
                 c->setWidth(flag.mid(6).toInt());
+            else if (flag.startsWith(QLatin1String("color=")))
+                c->setColor(QColor(flag.mid(6)));
             else if (flag.startsWith(QLatin1String("items=")))
                 c->setPickItems(flag.mid(6).split(QLatin1Char(';')));
             else

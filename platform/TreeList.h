@@ -23,7 +23,8 @@ class TreeListModel;
 // list property columnSpecs, one entry per column:
 //     "name|caption|flags"
 // flags (blank separated, any order, all optional):
-//     button check pick listonly hidden readonly width=NN items=A;B;C
+//     button check pick listonly hidden readonly width=NN color=#rrggbb
+//     items=A;B;C
 // e.g. "mx_wlid|货号|button width=90", "ct_ismain|主联系人|check hidden".
 class VELMORA_PLATFORM_EXPORT TreeList : public QTableView
 {

@@ -76,6 +76,12 @@ void TreeListColumn::setReadOnly(bool readOnly)
     changed();
 }
 
+void TreeListColumn::setColor(const QColor &color)
+{
+    m_color = color;
+    changed();
+}
+
 void TreeListColumn::setPickItems(const QStringList &items)
 {
     m_pickItems = items;

@@ -2,6 +2,7 @@
 
 #include "PlatformExport.h"
 
+#include <QColor>
 #include <QObject>
 #include <QStringList>
 
@@ -26,6 +27,7 @@ class VELMORA_PLATFORM_EXPORT TreeListColumn : public QObject
     Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
     Q_PROPERTY(QStringList pickItems READ pickItems WRITE setPickItems)
     Q_PROPERTY(bool pickListOnly READ isPickListOnly WRITE setPickListOnly)
+    Q_PROPERTY(QColor color READ color WRITE setColor)
 
 public:
     enum class Kind {
@@ -67,6 +69,11 @@ public:
     bool isPickListOnly() const { return m_pickListOnly; }
     void setPickListOnly(bool listOnly);
 
+    // Background of the column's cells; invalid for the grid's own. Forms
+    // mark the columns that picks and formulas fill this way.
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+
     // Whether a cell text counts as checked in a check column.
     static bool isCheckedText(const QString &text);
 
@@ -86,6 +93,7 @@ private:
     bool m_readOnly = false;
     QStringList m_pickItems;
     bool m_pickListOnly = false;
+    QColor m_color;
 };
 
 } // namespace Vel

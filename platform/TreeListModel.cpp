@@ -34,6 +34,10 @@ QVariant TreeListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
+    if (role == Qt::BackgroundRole) {
+        const TreeListColumn *c = m_columns.value(index.column());
+        return c && c->color().isValid() ? QVariant(c->color()) : QVariant();
+    }
     const QString text = cell(index.row(), index.column());
     if (isCheckColumn(index.column())) {
         if (role == Qt::CheckStateRole)

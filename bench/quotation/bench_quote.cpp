@@ -7,6 +7,7 @@
 
 #include <bench/BenchSupport.h>
 #include <tests/support/TestDatabase.h>
+#include <tests/support/TestIsolation.h>
 
 #include <trade/quotaline/TQuotefrm.h>
 
@@ -193,7 +194,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Vel::DialogService::setScripted(true);
+    // A configuration directory of its own: no user's settings, layouts or
+    // connection reach the figures.
+    TestIsolation isolation;
     Vel::Session::instance().setUserId(QStringLiteral("admin"));
     benchBackend("sqlite");
     benchBackend("postgres");

@@ -156,7 +156,11 @@ private slots:
     void commonValues();
     void customerPicksCountryWithF3();
     void deliveredViewsRunAndMapTheirFields();
+    void deliveredViewsOpenAndPick_data();
     void deliveredViewsOpenAndPick();
+    void deliveredGridViewsFillTheLine_data();
+    void deliveredGridViewsFillTheLine();
+    void deliveredCommonValueFieldsNameAList();
     void eachCallHasItsOwnConnection();
 
 private:
@@ -730,38 +734,129 @@ void tst_Pickwell::deliveredViewsRunAndMapTheirFields()
     }
 }
 
-// Each delivered view opens in its dialog and its pick fills the caller's
-// controls by the mapping.
+// Each delivered view of the form mode opens in its dialog and its pick
+// fills the caller's controls by the mapping.
+void tst_Pickwell::deliveredViewsOpenAndPick_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<bool>("tree");
+    QTest::addColumn<QString>("keyCaption");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("cust_quote") << "cust_quote" << "b_customer" << true << "客户编号" << "C003" << "CustomerName" << "东京丸山商事";
+    QTest::newRow("cust_wxht") << "cust_wxht" << "b_customer" << true << "客户编号" << "C003" << "CustArea" << "日本";
+    QTest::newRow("cust_sample") << "cust_sample" << "b_customer" << false << "客户编号" << "C003" << "cust_name" << "东京丸山商事";
+    QTest::newRow("cust_doc") << "cust_doc" << "b_customer" << true << "客户编号" << "C003" << "CustomerID" << "C003";
+    // names match without regard to case
+    QTest::newRow("cust_typroduct") << "cust_typroduct" << "b_customer" << false << "客户编号" << "C003" << "CustomerName"
+                                    << "东京丸山商事";
+    QTest::newRow("supply_cght") << "supply_cght" << "b_supply" << true << "厂商编号" << "GYS00002" << "SupplySignatory" << "顾丽华";
+    QTest::newRow("supply_wl") << "supply_wl" << "b_supply" << true << "供应商编号" << "GYS00002" << "b_mainsupplyname"
+                               << "南通金叶家纺厂";
+    QTest::newRow("forward_cy") << "forward_cy" << "b_othercompany" << true << "单位编号" << "WL00002" << "GoodAgentName"
+                                << "宁波顺达货运代理公司";
+}
+
 void tst_Pickwell::deliveredViewsOpenAndPick()
 {
-    const struct {
-        const char *id;
-        bool tree;
-        const char *control;
-        const char *expected;
-    } views[] = {
-        {"cust_quote", true, "CustomerName", "东京丸山商事"},
-        {"cust_wxht", true, "CustArea", "日本"},
-        {"cust_sample", false, "cust_name", "东京丸山商事"},
-        {"cust_doc", true, "CustomerID", "C003"},
-        {"cust_typroduct", false, "CustomerName", "东京丸山商事"}, // names match without regard to case
-    };
-    for (const auto &view : views) {
-        QWidget form;
-        for (const char *name : {"CustomerID", "CustomerName", "CustArea", "cust_name"})
-            (new QLineEdit(&form))->setObjectName(QLatin1String(name));
-        DialogService::queueDialog([&view](QDialog *dialog) {
-            if (view.tree)
-                ::search(dialog, QStringLiteral("客户编号"), QStringLiteral("C003"), 1);
-            else
-                focusId(dialog, QStringLiteral("C003"));
-            click(dialog, "SpeedButton4");
-        });
-        (view.tree ? &TrvSelectDataToForm : &SelectDataToForm)(QStringLiteral("b_customer"), &form,
-                                                               QLatin1String(view.id), QStringLiteral("g_username"),
-                                                               QStringLiteral("请选择客户"));
-        QCOMPARE(shownTexts(), QStringList{QLatin1String(view.tree ? "TTrvSelectFrm" : "TSelectFrm")});
-        QCOMPARE(form.findChild<QLineEdit *>(QLatin1String(view.control))->text(), QString::fromUtf8(view.expected));
+    QFETCH(QString, id);
+    QFETCH(QString, module);
+    QFETCH(bool, tree);
+    QFETCH(QString, keyCaption);
+    QFETCH(QString, key);
+    QFETCH(QString, control);
+    QFETCH(QString, expected);
+
+    QWidget form;
+    (new QLineEdit(&form))->setObjectName(control);
+    DialogService::queueDialog([&](QDialog *dialog) {
+        if (tree)
+            ::search(dialog, keyCaption, key, 1);
+        else
+            focusId(dialog, key);
+        click(dialog, "SpeedButton4");
+    });
+    (tree ? &TrvSelectDataToForm : &SelectDataToForm)(module, &form, id,
+                                                      QStringLiteral("g_username"), QStringLiteral("请选择"));
+    QCOMPARE(shownTexts(), QStringList{QLatin1String(tree ? "TTrvSelectFrm" : "TSelectFrm")});
+    QCOMPARE(form.findChild<QLineEdit *>(control)->text(), expected);
+}
+
+// Each delivered view of the grid mode fills the line it was opened from:
+// the product views copy a product into the columns of each trade form.
+void tst_Pickwell::deliveredGridViewsFillTheLine_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("tree");
+    QTest::addColumn<QString>("keyCaption");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("expected"); // column=value
+
+    const QStringList productLine{"mx_wlid=CP000001", "mx_b_name=纯棉T恤", "mx_b_ggxh=TS-101",
+                                  "mx_supplyid=GYS00001", "mx_supplyname=绍兴华纺针织有限公司"};
+    QTest::newRow("wl_quote") << "wl_quote" << true << "货号" << "CP000001"
+                              << productLine + QStringList{"mx_price=5.95", "mx_b_price=30.74"};
+    QTest::newRow("wl_wxht") << "wl_wxht" << true << "货号" << "CP000001"
+                             << productLine + QStringList{"mx_price=5.95", "mx_b_price=30.74"};
+    QTest::newRow("wl_doc") << "wl_doc" << true << "货号" << "CP000001"
+                            << productLine + QStringList{"mx_wxprice=5.95", "mx_cgprice=30.74"};
+    QTest::newRow("wl_cght") << "wl_cght" << true << "货号" << "CP000001"
+                             << productLine + QStringList{"mx_price=30.74", "mx_b_price=30.74"};
+    QTest::newRow("sp_sample") << "sp_sample" << false << "货号" << "CP000001"
+                               << QStringList{"GoodsID=CP000001", "sp_name_c=纯棉T恤", "Price=5.95",
+                                              "supplyid=GYS00001"};
+    QTest::newRow("supply_sp") << "supply_sp" << false << "供应商编号" << "GYS00002"
+                               << QStringList{"supplyid=GYS00002", "supply_name=南通金叶家纺厂"};
+}
+
+void tst_Pickwell::deliveredGridViewsFillTheLine()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, tree);
+    QFETCH(QString, keyCaption);
+    QFETCH(QString, key);
+    QFETCH(QStringList, expected);
+
+    Vel::TreeList grid;
+    for (const QString &pair : expected)
+        grid.addColumn(pair.section(u'=', 0, 0));
+    grid.appendRow();
+    grid.setFocusedRow(0);
+    DialogService::queueDialog([&](QDialog *dialog) {
+        ::search(dialog, keyCaption, key, 1);
+        click(dialog, "SpeedButton4");
+        click(dialog, "SpeedButton7");
+    });
+    (tree ? &TrvSelectDataParamToGrid : &SelectDataParamToGrid)(QStringLiteral("b_materiel"), &grid, id, QString(),
+                                                                 QStringLiteral("请选择"), QStringList());
+    QCOMPARE(shownTexts(), QStringList{QLatin1String(tree ? "TTrvSelectFrm" : "TSelectFrm")});
+    QCOMPARE(grid.rowCount(), 1);
+    for (const QString &pair : expected)
+        QCOMPARE(pair.section(u'=', 0, 0) + u'=' + grid.cell(0, pair.section(u'=', 0, 0)), pair);
+}
+
+// Every pick edit of the delivered dictionary names a common-value list that
+// has entries (a category id of b_other_bmfl, not a caption).
+void tst_Pickwell::deliveredCommonValueFieldsNameAList()
+{
+    Vel::SqlConnection connection;
+    connection.setConnectionString(m_db->connectionString());
+    connection.open();
+    Vel::SqlQuery fields(&connection);
+    fields.setSql(QStringLiteral("select col_TableName, col_FieldName, col_OtherComeFrom from s_columnlib"
+                                 " where col_OtherComeFrom is not null"));
+    fields.open();
+    QVERIFY(fields.recordCount() >= 20);
+    Vel::SqlQuery entries(&connection);
+    entries.setSql(QStringLiteral("select count(*) from b_other where b_cateid=:c"));
+    for (fields.first(); !fields.eof(); fields.next()) {
+        entries.paramByName(QStringLiteral("c")).setString(fields.field(2).asString());
+        entries.open();
+        QVERIFY2(entries.field(0).asInteger() > 0,
+                 qPrintable(fields.field(0).asString() + u'.' + fields.field(1).asString() + u' '
+                            + fields.field(2).asString()));
     }
 }
 

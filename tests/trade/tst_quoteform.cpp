@@ -10,14 +10,17 @@
 #include <framework/TDMObj.h>
 #include <framework/TRecordObject.h>
 
+#include <platform/ClickEdit.h>
 #include <platform/DialogService.h>
 #include <platform/Session.h>
 #include <platform/TreeList.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
 
@@ -87,6 +90,9 @@ private slots:
     void updateReplacesLinesAndCostRows();
     void deleteFollowsTheContractRule();
     void factoryOpensTheForm();
+    void productsPickedFromTheProductList();
+    void commonValuesPickedFromTheirLists_data();
+    void commonValuesPickedFromTheirLists();
 
 private:
     std::unique_ptr<TQuotefrm> open(const QString &mode, const QString &id = {});
@@ -391,6 +397,95 @@ void tst_QuoteForm::factoryOpensTheForm()
     });
     factory->CreateRecordObject(QStringLiteral("WX_QUOTE"))->EditDocument(demoQuote);
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("TQuotefrm")});
+}
+
+// Three products picked in one visit of the product tree fill three lines
+// with what the formulas need; a quantity then yields amount and totals.
+void tst_QuoteForm::productsPickedFromTheProductList()
+{
+    const auto form = open(QStringLiteral("new"));
+    Vel::TreeList *grid = lines(form.get());
+    DialogService::queueDialog([](QDialog *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("请选择商品"));
+        auto *value = dialog->findChild<QLineEdit *>(QStringLiteral("whatvalue"));
+        const QAbstractItemModel *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("vgrid"))->model();
+        for (const char *id : {"CP000001", "CP000002", "CP000003"}) {
+            QSignalSpy listed(list, &QAbstractItemModel::modelReset);
+            value->setText(QLatin1String(id));
+            QTRY_VERIFY(listed.count() > 0);
+            QCOMPARE(list->rowCount(), 1);
+            dialog->findChild<QToolButton *>(QStringLiteral("SpeedButton4"))->click();
+        }
+        dialog->findChild<QToolButton *>(QStringLiteral("SpeedButton7"))->click();
+    });
+    emit grid->columnByName(QStringLiteral("mx_wlid"))->editButtonClicked();
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("TTrvSelectFrm")});
+
+    QCOMPARE(column(grid, QStringLiteral("mx_wlid")), (QStringList{"CP000001", "CP000002", "CP000003"}));
+    QCOMPARE(column(grid, QStringLiteral("serial_number")), (QStringList{"1", "2", "3"}));
+    QCOMPARE(grid->cell(0, QStringLiteral("mx_b_name")), QStringLiteral("纯棉T恤"));
+    QCOMPARE(grid->cell(0, QStringLiteral("mx_price")).toDouble(), 5.95);
+    QCOMPARE(grid->cell(0, QStringLiteral("mx_supplyname")), QStringLiteral("绍兴华纺针织有限公司"));
+    QVERIFY(form->isModified());
+
+    typeCell(grid, 1, QStringLiteral("mx_productqty"), QStringLiteral("100"));
+    const double amount = grid->cell(1, QStringLiteral("mx_price")).toDouble() * 100;
+    QVERIFY(amount > 0);
+    QCOMPARE(grid->cell(1, QStringLiteral("mx_amount")).toDouble(), amount);
+    QVERIFY(grid->cell(1, QStringLiteral("mx_cartons")).toInt() > 0);
+    QCOMPARE(text(form.get(), QStringLiteral("TotalAmount")), QString::number(amount, 'f', 2));
+
+    // What picks and formulas fill is shown light yellow, what is typed is not.
+    QStringList yellow;
+    for (const Vel::TreeListColumn *c : grid->columns()) {
+        if (c->color() == QColor(255, 255, 128))
+            yellow << c->name();
+    }
+    QCOMPARE(yellow, (QStringList{"mx_wlid", "mx_b_name", "mx_b_ggxh", "mx_b_package", "mx_b_unit_o", "mx_cartons",
+                                  "mx_b_qtypercarton", "mx_b_unit_s", "mx_amount", "mx_supplyid", "mx_supplyname",
+                                  "mx_b_price", "mx_b_singlenw", "mx_b_singlegw", "mx_b_singlevol", "mx_nw", "mx_gw",
+                                  "mx_vol"}));
+}
+
+void tst_QuoteForm::commonValuesPickedFromTheirLists_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("装运港口") << "ShippingPort" << "宁波";
+    QTest::newRow("目的港口") << "AimPort" << "汉堡";
+    QTest::newRow("价格条款") << "PriceTerm" << "CIF";
+    QTest::newRow("币种") << "MoneyStyle" << "EUR";
+    QTest::newRow("付款方式") << "Payment" << "L/C AT SIGHT";
+    QTest::newRow("业务员") << "Operator" << "李娜";
+    QTest::newRow("当前进度") << "s_progress" << "生产中";
+}
+
+void tst_QuoteForm::commonValuesPickedFromTheirLists()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, entry);
+    const auto form = open(QStringLiteral("mod"), demoQuote);
+    QVERIFY(!form->isModified());
+    DialogService::queueDialog([&entry](QDialog *dialog) {
+        auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("vgrid"));
+        QAbstractItemModel *model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (model->index(row, c).data().toString() == entry) {
+                    list->setCurrentIndex(model->index(row, c));
+                    dialog->findChild<QToolButton *>(QStringLiteral("SpeedButton4"))->click();
+                    return;
+                }
+            }
+        }
+        QFAIL("entry not listed");
+    });
+    auto *pick = qobject_cast<Vel::ClickEdit *>(edit(form.get(), control));
+    QVERIFY(pick);
+    emit pick->buttonClicked();
+    DialogService::takeShown();
+    QCOMPARE(text(form.get(), control), entry);
+    QVERIFY(form->isModified());
 }
 
 QTEST_MAIN(tst_QuoteForm)
