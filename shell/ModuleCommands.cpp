@@ -74,6 +74,7 @@ void ModuleCommands::connectMenu(QMenuBar *menu)
         {"b_user", "Listvane", "ShowViewFrm", "b_user", "b_user_bmfl", "权限设置"},
         {"WX_Quote", "Docketpane", "ShowBillView", "WX_Quote", "WX_Quote", "外销报价管理一览表"},
         {"WX_SalesConfirm", "Docketpane", "ShowBillView", "WX_SalesConfirm", "WX_SalesConfirm", "外销合同管理一览表"},
+        {"WX_Sample", "Docketpane", "ShowBillView", "v_wx_samplemain", "v_wx_samplemain", "要样寄样管理一览表"},
         {"CG_Stock", "Docketpane", "ShowBillView", "CG_Stock", "CG_Stock", "采购合同一览表"},
         {"Doc_document", "Docketpane", "ShowBillView", "doc_document", "doc_document", "单证管理一览表"},
     };

@@ -1,5 +1,7 @@
 -- Export sales contracts: the header, its product lines (which may come
--- from quotation lines, mx_quoteno) and its cost rows.
+-- from quotation lines, mx_quoteno) and its cost rows. The form and its
+-- report read the tables themselves (a view named wx_salesconfirm would
+-- clash with the table: names match without regard to case).
 
 create table WX_SalesConfirm (
     B_ID             text primary key,
@@ -71,6 +73,7 @@ create table WX_SalesConfirmSub (
 );
 create index ix_wx_salesconfirmsub_father on WX_SalesConfirmSub (father, serial_number);
 create index ix_wx_salesconfirmsub_quote on WX_SalesConfirmSub (mx_quoteno);
+create index ix_wx_salesconfirmsub_product on WX_SalesConfirmSub (mx_wlid);
 
 create table WX_SalesConfirmSub_lr (
     father       text not null,

@@ -182,8 +182,8 @@ void tst_Adapter::pluginKinds_data()
                                                << QString::fromLatin1(table) << present;
     };
     row("Quotaline", "CreateWXObj", "wx_quote", true);
-    row("Quotaline", "CreateWXObj", "Wx_SalesConfirm", false);
-    row("Quotaline", "CreateWXObj", "v_wx_samplemain", false);
+    row("Quotaline", "CreateWXObj", "Wx_SalesConfirm", true);
+    row("Quotaline", "CreateWXObj", "v_wx_samplemain", true);
     row("Quotaline", "CreateWXObj", "WX_QUOTESUB", false);
     row("Shipscribe", "CreateDocobj", "doc_document", false);
     row("Buyledger", "CreateCGObj", "cg_stock", false);

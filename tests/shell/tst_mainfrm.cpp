@@ -164,7 +164,7 @@ void tst_MainFrm::menuHoldsEveryCommand()
     const QStringList expected{
         "N1 基础数据:b_customer 客户资料,-,b_supply 供应商资料,-,b_materiel 产品资料,-,b_other 其他数据,-,"
         "b_othercompany 其它公司,-,b_addresslist 企业通讯录,-,b_setcompany 公司设定,-",
-        "N45 外销管理:WX_Quote 报价管理,-,WX_SalesConfirm 外销合同,-",
+        "N45 外销管理:WX_Quote 报价管理,-,WX_SalesConfirm 外销合同,WX_Sample 要样寄样管理,-",
         "N46 采购管理:CG_Stock 采购合同,-",
         "N48 单证管理:Doc_document 制单中心,-",
         "N13 统计查询:PriceSearch 历史价格查询,-,wxState 外销合同统计,N12 采购合同统计,N15 出运统计,-,"
@@ -285,7 +285,7 @@ void tst_MainFrm::menuCommands_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window"); // child window caption, or empty
     QTest::addColumn<QString>("dialog"); // dialog class shown, or empty
-    const char *nothing[] = {"b_other", "b_addresslist", "WX_Quote", "WX_SalesConfirm", "CG_Stock",
+    const char *nothing[] = {"b_other", "b_addresslist", "WX_Quote", "WX_SalesConfirm", "WX_Sample", "CG_Stock",
                              "Doc_document", "PriceSearch", "wxState", "N12", "N15", "N19", "N20", "N23",
                              "N34", "Nreportcenter", "Tile1", "Cascade1", "N24"};
     for (const char *item : nothing)

@@ -5,9 +5,12 @@
 #include <platform/DialogService.h>
 #include <platform/TreeList.h>
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 // Small probes shared by the record form tests.
@@ -38,6 +41,32 @@ inline Vel::TreeList *grid(QWidget *form, const QString &name)
     return form->findChild<Vel::TreeList *>(name);
 }
 
+// One column's cells, top to bottom.
+inline QStringList column(const Vel::TreeList *grid, const QString &name)
+{
+    QStringList cells;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        cells << grid->cell(row, name);
+    return cells;
+}
+
+// A cell typed by the user: written, then announced as the grid does.
+inline void typeCell(Vel::TreeList *grid, int row, const QString &name, const QString &value)
+{
+    grid->setFocusedRow(row);
+    grid->setCell(row, name, value);
+    emit grid->edited(row, grid->columnByName(name));
+}
+
+// The captions of the grid's pop-up menu, separators as "-".
+inline QStringList menuCaptions(Vel::TreeList *grid)
+{
+    QStringList captions;
+    for (QAction *action : grid->popupMenu()->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
 // Runs the grid's pop-up item; false when the menu has no such item.
 inline bool triggerMenu(Vel::TreeList *grid, const QString &caption)
 {
@@ -48,6 +77,46 @@ inline bool triggerMenu(Vel::TreeList *grid, const QString &caption)
         }
     }
     return false;
+}
+
+// Selection dialogs: focuses the first listed row whose column of that
+// caption reads value, and picks it ("选取"); false when no row does.
+inline bool pickListedRow(QDialog *dialog, const QString &caption, const QString &value)
+{
+    auto *grid = dialog->findChild<QTableView *>(QStringLiteral("vgrid"));
+    const QAbstractItemModel *model = grid->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (model->headerData(column, Qt::Horizontal).toString() != caption)
+            continue;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, column).data().toString() == value) {
+                grid->selectionModel()->setCurrentIndex(model->index(row, 0), QItemSelectionModel::ClearAndSelect
+                                                                                  | QItemSelectionModel::Rows);
+                dialog->findChild<QToolButton *>(QStringLiteral("SpeedButton4"))->click();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Picks as above, then leaves a dialog that stays open for more picks.
+inline void pickAndLeave(QDialog *dialog, const QString &caption, const QString &value)
+{
+    QVERIFY2(pickListedRow(dialog, caption, value), qPrintable(value));
+    if (dialog->isVisible())
+        dialog->reject();
+}
+
+// The line and cost grids of the trade forms.
+inline Vel::TreeList *lines(QWidget *form)
+{
+    return grid(form, QStringLiteral("dxTreeList1"));
+}
+
+inline Vel::TreeList *costs(QWidget *form)
+{
+    return grid(form, QStringLiteral("lritemgrid"));
 }
 
 } // namespace FormTest

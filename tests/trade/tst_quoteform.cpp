@@ -1,7 +1,5 @@
-#include <tests/support/SqlFixture.h>
+#include <tests/support/DemoFormBed.h>
 #include <tests/support/FormTestSupport.h>
-#include <tests/support/TestDatabase.h>
-#include <tests/support/TestIsolation.h>
 
 #include <trade/quotaline/Quotaline.h>
 #include <trade/quotaline/TQuotefrm.h>
@@ -32,36 +30,14 @@ const QString changedQuestion = QStringLiteral("数据已改变，是否保存!"
 const QString demoQuote = QStringLiteral("BJ202611-0001"); // three lines of C001
 const QString otherQuote = QStringLiteral("BJ202611-0002");
 
+using FormTest::column;
+using FormTest::costs;
+using FormTest::lines;
 using FormTest::edit;
 using FormTest::shownTexts;
 using FormTest::text;
 using FormTest::triggerMenu;
-
-Vel::TreeList *lines(QWidget *form)
-{
-    return form->findChild<Vel::TreeList *>(QStringLiteral("dxTreeList1"));
-}
-
-Vel::TreeList *costs(QWidget *form)
-{
-    return form->findChild<Vel::TreeList *>(QStringLiteral("lritemgrid"));
-}
-
-QStringList column(const Vel::TreeList *grid, const QString &name)
-{
-    QStringList cells;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        cells << grid->cell(row, name);
-    return cells;
-}
-
-// A cell typed by the user: written, then announced as the grid does.
-void typeCell(Vel::TreeList *grid, int row, const QString &name, const QString &value)
-{
-    grid->setFocusedRow(row);
-    grid->setCell(row, name, value);
-    emit grid->edited(row, grid->columnByName(name));
-}
+using FormTest::typeCell;
 
 } // namespace
 
@@ -70,9 +46,8 @@ class tst_QuoteForm : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void init() { m_bed.begin(); }
+    void cleanup() { m_bed.end(); }
 
     void newQuotationHasNumberAndCostItems();
     void existingQuotationLoadsItsCostRows();
@@ -95,48 +70,14 @@ private slots:
     void commonValuesPickedFromTheirLists();
 
 private:
-    std::unique_ptr<TQuotefrm> open(const QString &mode, const QString &id = {});
-    QVariant value(const QString &sql, const QVariantList &params = {});
+    std::unique_ptr<TQuotefrm> open(const QString &mode, const QString &id = {}) const
+    {
+        return m_bed.open<TQuotefrm>(mode, id);
+    }
+    QVariant value(const QString &sql, const QVariantList &params = {}) const { return m_bed.value(sql, params); }
 
-    std::unique_ptr<TestIsolation> m_isolation;
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<QObject> m_owner;
+    DemoFormBed m_bed;
 };
-
-void tst_QuoteForm::initTestCase()
-{
-    m_isolation = std::make_unique<TestIsolation>();
-}
-
-void tst_QuoteForm::init()
-{
-    VELMORA_TEST_DATABASE(m_db, TestDatabase::Options{true});
-    m_db->makeCurrent();
-    m_owner = std::make_unique<QObject>();
-    CreateDataModule(m_owner.get());
-    DialogService::reset();
-    Vel::Session::instance().setUserId(QStringLiteral("admin"));
-}
-
-void tst_QuoteForm::cleanup()
-{
-    QCOMPARE(DialogService::pendingSteps(), 0);
-    Vel::Session::instance().clear();
-    m_owner.reset();
-    m_db.reset();
-}
-
-std::unique_ptr<TQuotefrm> tst_QuoteForm::open(const QString &mode, const QString &id)
-{
-    std::unique_ptr<TQuotefrm> form(TRecordForm::CreateForRecord<TQuotefrm>(nullptr, mode, id, QStringLiteral("#")));
-    form->show();
-    return form;
-}
-
-QVariant tst_QuoteForm::value(const QString &sql, const QVariantList &params)
-{
-    return SqlFixture(*m_db).value(sql, params);
-}
 
 void tst_QuoteForm::newQuotationHasNumberAndCostItems()
 {
@@ -155,7 +96,7 @@ void tst_QuoteForm::newQuotationHasNumberAndCostItems()
 
 void tst_QuoteForm::existingQuotationLoadsItsCostRows()
 {
-    SqlFixture(*m_db).exec(QStringLiteral("delete from s_lritemlib where itemno='08'"));
+    m_bed.exec(QStringLiteral("delete from s_lritemlib where itemno='08'"));
     const auto form = open(QStringLiteral("mod"), demoQuote);
     QCOMPARE(costs(form.get())->rowCount(), 8);
     QCOMPARE(costs(form.get())->cell(3, QStringLiteral("itemje")).toDouble(), 1800.0);
@@ -191,7 +132,7 @@ void tst_QuoteForm::copyStoresASecondDocument()
 
 void tst_QuoteForm::readOnlySavesByNoPath()
 {
-    SqlFixture(*m_db).exec(QStringLiteral("insert into b_user_qx (Father, userid, moduleid, qx_level) "
+    m_bed.exec(QStringLiteral("insert into b_user_qx (Father, userid, moduleid, qx_level) "
                                           "values ('admin', 'admin', 'wx_quote', '只读')"));
     const auto form = open(QStringLiteral("mod"), demoQuote);
     QVERIFY(form->isReadOnly());
@@ -297,7 +238,7 @@ void tst_QuoteForm::rowCommandsMarkRenumberAndKeepTotals()
     double total = 0;
     for (const QString &amount : column(grid, QStringLiteral("mx_amount")))
         total += amount.toDouble();
-    QCOMPARE(text(form.get(), QStringLiteral("TotalAmount")), QString::number(total, 'f', 2));
+    QCOMPARE(text(form.get(), QStringLiteral("TotalAmount")).toDouble(), total);
 }
 
 void tst_QuoteForm::noFocusedLineDoesNothing()
@@ -372,7 +313,7 @@ void tst_QuoteForm::deleteFollowsTheContractRule()
     IRecordInterFace *record = factory->CreateRecordObject(QStringLiteral("wx_quote"));
     QVERIFY(record);
 
-    SqlFixture(*m_db).exec(QStringLiteral("insert into WX_SalesConfirmSub (father, serial_number, mx_quoteno) "
+    m_bed.exec(QStringLiteral("insert into WX_SalesConfirmSub (father, serial_number, mx_quoteno) "
                                           "values ('HT1', 1, :q)"),
                            {demoQuote});
     record->DeleteDocument(demoQuote);

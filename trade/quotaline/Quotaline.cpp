@@ -1,6 +1,8 @@
 #include "Quotaline.h"
 
 #include "TRecordObject_Quote.h"
+#include "TRecordObject_Sales.h"
+#include "TRecordObject_Smaple.h"
 
 #include <framework/TAdapter.h>
 
@@ -8,8 +10,8 @@ namespace {
 
 constexpr TAdapter::Kind kinds[] = {
     {"WX_QUOTE", TAdapter::make<TRecordObject_Quote>},
-    {"WX_SALESCONFIRM", nullptr},
-    {"V_WX_SAMPLEMAIN", nullptr},
+    {"WX_SALESCONFIRM", TAdapter::make<TRecordObject_Sales>},
+    {"V_WX_SAMPLEMAIN", TAdapter::make<TRecordObject_Smaple>},
 };
 
 } // namespace

@@ -9,6 +9,7 @@ TQuotefrm::TQuotefrm(QWidget *owner)
     , ui(std::make_unique<Ui::TQuotefrm>())
 {
     ui->setupUi(this);
+    ui->dxTreeList1->setColumnSpecs(productLineColumns());
 }
 
 TQuotefrm::~TQuotefrm() = default;
@@ -58,6 +59,11 @@ QString TQuotefrm::formulaGroup() const
 Vel::TreeList *TQuotefrm::costGrid() const
 {
     return ui->lritemgrid;
+}
+
+bool TQuotefrm::hasLineDetail() const
+{
+    return true;
 }
 
 std::unique_ptr<QDialog> TQuotefrm::makeLineDetail() const

@@ -24,6 +24,7 @@ protected:
     QString reportDetailView() const override;
     QString formulaGroup() const override;
     Vel::TreeList *costGrid() const override;
+    bool hasLineDetail() const override;
     std::unique_ptr<QDialog> makeLineDetail() const override;
     QString priceSearchModule() const override;
     QList<FormPick> formPicks() const override;

@@ -19,9 +19,5 @@ QString TRecordObject_Quote::deleteRuleTable() const
 
 QList<TKindRecordObject::DeleteStatement> TRecordObject_Quote::deleteStatements() const
 {
-    return {
-        {QStringLiteral("delete from WX_Quote where B_ID=:B_ID"), QStringLiteral("B_ID")},
-        {QStringLiteral("delete from WX_QuoteSub where Father=:Father"), QStringLiteral("Father")},
-        {QStringLiteral("delete from WX_QuoteSub_lr where Father=:Father"), QStringLiteral("Father")},
-    };
+    return documentDeletes(QStringLiteral("WX_Quote"), {QStringLiteral("WX_QuoteSub"), QStringLiteral("WX_QuoteSub_lr")});
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QString;
+
 namespace Ui {
 class TViewDetail_Quote;
 }
@@ -16,6 +18,10 @@ class TViewDetail_Quote : public QDialog
 public:
     explicit TViewDetail_Quote(QWidget *owner = nullptr);
     ~TViewDetail_Quote() override;
+
+protected:
+    // Adds a labelled line edit, named as its column, below the basic fields.
+    void addBasicField(const QString &column, const QString &label);
 
 private:
     std::unique_ptr<Ui::TViewDetail_Quote> ui;

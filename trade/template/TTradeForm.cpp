@@ -44,6 +44,44 @@ TTradeForm::TTradeForm(QWidget *owner)
 
 TTradeForm::~TTradeForm() = default;
 
+QStringList TTradeForm::productLineColumns()
+{
+    return {
+        QStringLiteral("serial_number|项号|readonly width=40"),
+        QStringLiteral("father|Father|hidden readonly"),
+        QStringLiteral("mx_wlid|货号|button width=90 color=#ffff80"),
+        QStringLiteral("mx_b_name|简称|width=100 color=#ffff80"),
+        QStringLiteral("mx_b_ggxh|型号规格|width=90 color=#ffff80"),
+        QStringLiteral("mx_b_des_e|英文描述|width=160"),
+        QStringLiteral("mx_b_des_c|中文描述|width=160"),
+        QStringLiteral("mx_b_package|包装描述|width=120 color=#ffff80"),
+        QStringLiteral("mx_b_unit_o|外包装单位|width=70 color=#ffff80"),
+        QStringLiteral("mx_cartons|件数|width=60 color=#ffff80"),
+        QStringLiteral("mx_b_qtypercarton|每件装量|width=60 color=#ffff80"),
+        QStringLiteral("mx_productqty|数量|width=70"),
+        QStringLiteral("mx_b_unit_s|单位|width=50 color=#ffff80"),
+        QStringLiteral("mx_price|单价|width=70"),
+        QStringLiteral("mx_amount|金额|width=90 color=#ffff80"),
+        QStringLiteral("mx_supplyid|供应商编号|button width=80 color=#ffff80"),
+        QStringLiteral("mx_supplyname|供应商名称|width=140 color=#ffff80"),
+        QStringLiteral("mx_b_price|采购参考单价|width=80 color=#ffff80"),
+        QStringLiteral("mx_b_singlenw|单箱净重|width=70 color=#ffff80"),
+        QStringLiteral("mx_b_singlegw|单箱毛重|width=70 color=#ffff80"),
+        QStringLiteral("mx_b_singlevol|单箱体积|width=70 color=#ffff80"),
+        QStringLiteral("mx_nw|净重小计|width=70 color=#ffff80"),
+        QStringLiteral("mx_gw|毛重小计|width=70 color=#ffff80"),
+        QStringLiteral("mx_vol|体积小计|width=70 color=#ffff80"),
+        QStringLiteral("mx_outjustmark|外箱正唛|width=120"),
+        QStringLiteral("mx_outsidemark|外箱侧唛|width=120"),
+        QStringLiteral("mx_b_outsize_length|长|width=50"),
+        QStringLiteral("mx_b_outsize_width|宽|width=50"),
+        QStringLiteral("mx_b_outsize_height|高|width=50"),
+        QStringLiteral("mx_bz1|备注1|width=100"),
+        QStringLiteral("mx_bz2|备注2|width=100"),
+        QStringLiteral("mx_bz3|备注3|width=100"),
+    };
+}
+
 Vel::TreeList *TTradeForm::lineGrid() const
 {
     return record() ? record()->DetailList1.data() : nullptr;
@@ -57,6 +95,11 @@ QString TTradeForm::formulaGroup() const
 Vel::TreeList *TTradeForm::costGrid() const
 {
     return nullptr;
+}
+
+bool TTradeForm::hasLineDetail() const
+{
+    return false;
 }
 
 std::unique_ptr<QDialog> TTradeForm::makeLineDetail() const
@@ -117,10 +160,15 @@ void TTradeForm::startRecord(const QString &mode, const QString &id, const QStri
             connect(edit, &Vel::ClickEdit::buttonClicked, this, [this, pick] { reported([&] { pickIntoForm(pick); }); });
     }
     TRecordForm::startRecord(mode, id, category);
-    // Only after loading: rows added, removed or moved from now on are the
-    // user's, and the totals follow them.
-    if (Vel::TreeList *grid = lineGrid())
-        connect(grid, &Vel::TreeList::rowsChanged, this, &TTradeForm::runFormulasGuarded);
+    // Only after loading: rows removed or moved from now on are the user's,
+    // and the totals follow them. A new row is left alone: it is empty until
+    // typed or picked into, and the group would only write zeros into it,
+    // so a pick would no longer take it as the empty row to fill.
+    if (Vel::TreeList *grid = lineGrid()) {
+        QAbstractItemModel *rows = grid->model();
+        connect(rows, &QAbstractItemModel::rowsRemoved, this, &TTradeForm::runFormulasGuarded);
+        connect(rows, &QAbstractItemModel::rowsMoved, this, &TTradeForm::runFormulasGuarded);
+    }
 }
 
 QList<TRecordForm::ToolButton> TTradeForm::toolButtons() const
@@ -176,23 +224,30 @@ void TTradeForm::setUpLineGrid(Vel::TreeList *grid)
     }
 
     const auto detail = [this] { reported([this] { showLineDetail(); }); };
-    connect(grid, &QAbstractItemView::doubleClicked, this, detail);
-    connect(grid->verticalHeader(), &QHeaderView::sectionDoubleClicked, this, detail);
+    if (hasLineDetail()) {
+        connect(grid, &QAbstractItemView::doubleClicked, this, detail);
+        connect(grid->verticalHeader(), &QHeaderView::sectionDoubleClicked, this, detail);
+    }
 
-    auto *menu = new QMenu(grid);
-    addRowCommand(menu, QStringLiteral("新增记录"), AppendNode, true);
-    addRowCommand(menu, QStringLiteral("删除记录"), DeleteFocusedNode, true);
-    addRowCommand(menu, QStringLiteral("插入记录"), InsertNode, true);
-    menu->addAction(QStringLiteral("保存设定"), this, [this, grid] {
+    const auto saveLayout = [this, grid] {
         reported([&] {
             DMObj = dataModule();
             SaveColumnLayout(record()->Detail1View, grid);
         });
-    });
-    menu->addAction(QStringLiteral("详细信息"), this, detail);
+    };
+    auto *menu = new QMenu(grid);
+    addRowCommand(menu, QStringLiteral("新增记录"), AppendNode, true);
+    addRowCommand(menu, QStringLiteral("删除记录"), DeleteFocusedNode, true);
+    addRowCommand(menu, QStringLiteral("插入记录"), InsertNode, true);
+    if (hasLineDetail()) {
+        menu->addAction(QStringLiteral("保存设定"), this, saveLayout);
+        menu->addAction(QStringLiteral("详细信息"), this, detail);
+    }
     menu->addSeparator();
     addRowCommand(menu, QStringLiteral("上移"), MoveNodeUp, true);
     addRowCommand(menu, QStringLiteral("下移"), MoveNodeDown, true);
+    if (!hasLineDetail())
+        menu->addAction(QStringLiteral("保存设定"), this, saveLayout);
     if (!priceSearchModule().isEmpty()) {
         menu->addSeparator();
         menu->addAction(priceSearchCaption(), this, [this] { reported([this] { searchPriceHistory(); }); });
@@ -333,8 +388,19 @@ void TTradeForm::pickIntoGrid(const QString &column)
     if (!select)
         return;
     pickwell.keepLoaded();
-    // The grid announces what the selection wrote (picked), which marks the record.
+    // The grid announces what the selection wrote (picked), which marks the
+    // record. Picked lines keep their quantities and prices; the formulas
+    // then run over every row, so the totals take them in.
+    int picks = 0;
+    const QMetaObject::Connection counting = connect(grid, &Vel::TreeList::picked, this, [&picks] { ++picks; });
     select(pick->module, grid, pick->selection, pick->closeFlag, pick->caption, QStringList());
+    disconnect(counting);
+    if (picks > 0 && ComponentMath1) {
+        const bool focusedRowOnly = ComponentMath1->FocusedRowOnly;
+        ComponentMath1->FocusedRowOnly = false;
+        runFormulasGuarded();
+        ComponentMath1->FocusedRowOnly = focusedRowOnly;
+    }
 }
 
 bool TTradeForm::eventFilter(QObject *watched, QEvent *event)

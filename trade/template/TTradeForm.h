@@ -56,13 +56,19 @@ protected:
         Pick pick;
     };
 
+    // The product-line columns that quotations and contracts share, for
+    // their line grids.
+    static QStringList productLineColumns();
+
     // The line grid (the first detail grid).
     Vel::TreeList *lineGrid() const;
     // The kind's formula group; empty for none.
     virtual QString formulaGroup() const;
     // The grid that a new document fills with the cost items; null for none.
     virtual Vel::TreeList *costGrid() const;
-    // The kind's line detail dialog; null for none.
+    // Whether the kind has a line detail dialog, and the dialog; without one
+    // the line menu has no "详细信息" and a double-click does nothing.
+    virtual bool hasLineDetail() const;
     virtual std::unique_ptr<QDialog> makeLineDetail() const;
     // The module name handed to the price search; empty for none.
     virtual QString priceSearchModule() const;

@@ -22,3 +22,13 @@ bool TTradeRecordObject::DeleteDetail2(const QString &father)
 {
     return deleteDetailRows(Detail2Table, father, costRows);
 }
+
+QList<TKindRecordObject::DeleteStatement> TTradeRecordObject::documentDeletes(const QString &header,
+                                                                            const QStringList &details)
+{
+    QList<DeleteStatement> statements{
+        {QStringLiteral("delete from %1 where B_ID=:B_ID").arg(header), QStringLiteral("B_ID")}};
+    for (const QString &detail : details)
+        statements.append({QStringLiteral("delete from %1 where Father=:Father").arg(detail), QStringLiteral("Father")});
+    return statements;
+}

@@ -8,6 +8,10 @@
 class TTradeRecordObject : public TKindRecordObject
 {
 protected:
+    // The delete of a document: its header by B_ID, then the rows of each
+    // detail table by Father.
+    static QList<DeleteStatement> documentDeletes(const QString &header, const QStringList &details);
+
     bool LoadDetail2(const QString &father) override;
     bool InsertDetail2(const QString &father) override;
     bool DeleteDetail2(const QString &father) override;

@@ -1,0 +1,228 @@
+#include <tests/support/DemoFormBed.h>
+#include <tests/support/FormTestSupport.h>
+
+#include <trade/quotaline/Quotaline.h>
+#include <trade/quotaline/TSmaplefrm.h>
+
+#include <framework/TDMObj.h>
+#include <framework/TRecordObject.h>
+
+#include <platform/ClickEdit.h>
+#include <platform/DialogService.h>
+#include <platform/Session.h>
+#include <platform/TreeList.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using Vel::DialogService;
+
+namespace {
+
+const QString changedQuestion = QStringLiteral("数据已改变，是否保存!");
+const QString demoSample = QStringLiteral("YP202611-0002"); // two lines to C003
+const QString otherSample = QStringLiteral("YP202611-0001");
+
+using FormTest::column;
+using FormTest::lines;
+using FormTest::pickAndLeave;
+using FormTest::edit;
+using FormTest::shownTexts;
+using FormTest::text;
+using FormTest::triggerMenu;
+using FormTest::typeCell;
+
+} // namespace
+
+class tst_SampleForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_bed.begin(); }
+    void cleanup() { m_bed.end(); }
+
+    void newSampleHasNumberAndEmptyLines();
+    void previewDoesNothing();
+    void lineEditsLeaveTheTypedTotals();
+    void lineMenuHasNoDetail();
+    void savedSampleLoadsEveryControl();
+    void customerAndSupplierPicks();
+    void deleteRemovesHeaderAndLines();
+    void factoryOpensTheForm();
+
+private:
+    std::unique_ptr<TSmaplefrm> open(const QString &mode, const QString &id = {}) const
+    {
+        return m_bed.open<TSmaplefrm>(mode, id);
+    }
+    QVariant value(const QString &sql, const QVariantList &params = {}) const { return m_bed.value(sql, params); }
+
+    DemoFormBed m_bed;
+};
+
+void tst_SampleForm::newSampleHasNumberAndEmptyLines()
+{
+    const auto form = open(QStringLiteral("NEW"));
+    QVERIFY2(text(form.get(), QStringLiteral("B_ID")).startsWith(QStringLiteral("YP")),
+             qPrintable(text(form.get(), QStringLiteral("B_ID"))));
+    QVERIFY(!edit(form.get(), QStringLiteral("B_ID"))->isReadOnly());
+    QCOMPARE(lines(form.get())->rowCount(), 0);
+    QVERIFY(!form->isModified());
+    QVERIFY(form->close());
+    QCOMPARE(shownTexts(), QStringList());
+}
+
+// Even with unsaved changes: no question, no report.
+void tst_SampleForm::previewDoesNothing()
+{
+    const auto form = open(QStringLiteral("mod"), demoSample);
+    edit(form.get(), QStringLiteral("SendMan"))->setText(QStringLiteral("王五"));
+    form->preview();
+    QCOMPARE(shownTexts(), QStringList());
+    QVERIFY(form->isModified());
+    DialogService::queueButton(QMessageBox::No);
+    QVERIFY(form->close());
+}
+
+void tst_SampleForm::lineEditsLeaveTheTypedTotals()
+{
+    const auto form = open(QStringLiteral("mod"), demoSample);
+    QCOMPARE(text(form.get(), QStringLiteral("TotalAmount")), QStringLiteral("36"));
+    Vel::TreeList *grid = lines(form.get());
+    typeCell(grid, 0, QStringLiteral("ProductQty"), QStringLiteral("50"));
+    typeCell(grid, 1, QStringLiteral("Price"), QStringLiteral("9"));
+    QCOMPARE(grid->cell(0, QStringLiteral("amount")), QStringLiteral("20"));
+    QCOMPARE(text(form.get(), QStringLiteral("TotalAmount")), QStringLiteral("36"));
+    QCOMPARE(text(form.get(), QStringLiteral("TotalQty")), QStringLiteral("9"));
+    QVERIFY(form->isModified());
+
+    edit(form.get(), QStringLiteral("TotalQty"))->setText(QStringLiteral("54"));
+    QVERIFY(form->saveRecord());
+    QCOMPARE(value(QStringLiteral("select TotalQty from WX_Sample where B_ID=:b"), {demoSample}).toDouble(), 54.0);
+    QCOMPARE(value(QStringLiteral("select ProductQty from WX_SampleSub where Father=:f and serial_number=1"), {demoSample})
+                 .toDouble(),
+             50.0);
+}
+
+void tst_SampleForm::lineMenuHasNoDetail()
+{
+    const auto form = open(QStringLiteral("mod"), demoSample);
+    QCOMPARE(FormTest::menuCaptions(lines(form.get())),
+             (QStringList{"新增记录", "删除记录", "插入记录", "-", "上移", "下移", "保存设定"}));
+    Vel::TreeList *grid = lines(form.get());
+    grid->setFocusedRow(0);
+    emit grid->doubleClicked(grid->model()->index(0, 3));
+    QCOMPARE(shownTexts(), QStringList());
+    QVERIFY(!form->isModified());
+
+    QVERIFY(triggerMenu(grid, QStringLiteral("删除记录")));
+    QCOMPARE(column(grid, QStringLiteral("GoodsID")), QStringList{"CP000004"});
+    QCOMPARE(column(grid, QStringLiteral("serial_number")), QStringList{"1"});
+    QVERIFY(form->isModified());
+    DialogService::queueButton(QMessageBox::No);
+    QVERIFY(form->close());
+}
+
+// What the form shows is what was saved, through the views, header and lines.
+void tst_SampleForm::savedSampleLoadsEveryControl()
+{
+    QString id;
+    {
+        const auto form = open(QStringLiteral("new"));
+        id = text(form.get(), QStringLiteral("B_ID"));
+        const QList<std::pair<const char *, const char *>> header = {
+            {"CustomerID", "C004"},   {"cust_name", "汉堡贸易公司"}, {"cust_area", "德国"},     {"DHLID", "DHL 1"},
+            {"DHLAmount", "88.5"},    {"SendMan", "李四"},           {"SendDate", "2026-12-03"}, {"TotalAmount", "12"},
+            {"TotalQty", "2"},        {"Operator", "admin"},         {"s_progress", "已寄出"},
+        };
+        for (const auto &[name, typed] : header)
+            edit(form.get(), QLatin1String(name))->setText(QString::fromUtf8(typed));
+        form->findChild<QPlainTextEdit *>(QStringLiteral("ExportMemo"))->setPlainText(QStringLiteral("加急"));
+        Vel::TreeList *grid = lines(form.get());
+        QVERIFY(triggerMenu(grid, QStringLiteral("新增记录")));
+        for (const char *name : {"GoodsID", "sp_stylebookcode", "CustomerGoodsID", "factorygoodsid", "sp_name_c",
+                                 "sp_name_e", "EnglishDescription", "ChineseDescription", "sp_unit", "supplyid",
+                                 "supply_name", "CustInfo", "whatuse", "bz"})
+            typeCell(grid, 0, QLatin1String(name), QLatin1String(name) + QStringLiteral("值"));
+        typeCell(grid, 0, QStringLiteral("ProductQty"), QStringLiteral("2"));
+        typeCell(grid, 0, QStringLiteral("Price"), QStringLiteral("6"));
+        typeCell(grid, 0, QStringLiteral("amount"), QStringLiteral("12"));
+        QVERIFY(form->saveRecord());
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("保存成功!")});
+    }
+    const auto form = open(QStringLiteral("mod"), id);
+    QCOMPARE(text(form.get(), QStringLiteral("cust_name")), QStringLiteral("汉堡贸易公司"));
+    QCOMPARE(text(form.get(), QStringLiteral("DHLAmount")).toDouble(), 88.5);
+    QCOMPARE(text(form.get(), QStringLiteral("SendDate")), QStringLiteral("2026-12-03"));
+    QCOMPARE(text(form.get(), QStringLiteral("s_progress")), QStringLiteral("已寄出"));
+    QCOMPARE(form->findChild<QPlainTextEdit *>(QStringLiteral("ExportMemo"))->toPlainText(), QStringLiteral("加急"));
+    Vel::TreeList *grid = lines(form.get());
+    QCOMPARE(grid->rowCount(), 1);
+    for (const char *name : {"sp_stylebookcode", "supply_name", "whatuse", "bz"})
+        QCOMPARE(grid->cell(0, QLatin1String(name)), QLatin1String(name) + QStringLiteral("值"));
+    QCOMPARE(grid->cell(0, QStringLiteral("amount")).toDouble(), 12.0);
+    QCOMPARE(grid->cell(0, QStringLiteral("Father")), id);
+}
+
+void tst_SampleForm::customerAndSupplierPicks()
+{
+    const auto form = open(QStringLiteral("new"));
+    DialogService::queueDialog([](QDialog *dialog) {
+        QCOMPARE(QString::fromLatin1(dialog->metaObject()->className()), QStringLiteral("TSelectFrm"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("请选择客户"));
+        QVERIFY(FormTest::pickListedRow(dialog, QStringLiteral("客户编号"), QStringLiteral("C005")));
+    });
+    emit qobject_cast<Vel::ClickEdit *>(edit(form.get(), QStringLiteral("CustomerID")))->buttonClicked();
+    QCOMPARE(text(form.get(), QStringLiteral("cust_name")), QStringLiteral("纽约联合商行"));
+    QCOMPARE(text(form.get(), QStringLiteral("cust_address")), QStringLiteral("350 Fifth Avenue, New York"));
+    QCOMPARE(text(form.get(), QStringLiteral("cust_area")), QStringLiteral("美国"));
+    QVERIFY(form->isModified());
+
+    Vel::TreeList *grid = lines(form.get());
+    grid->appendRow();
+    grid->setFocusedRow(0);
+    DialogService::queueDialog([](QDialog *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("请选择供应商"));
+        pickAndLeave(dialog, QStringLiteral("供应商编号"), QStringLiteral("GYS00002"));
+    });
+    emit grid->columnByName(QStringLiteral("supplyid"))->editButtonClicked();
+    QCOMPARE(grid->cell(0, QStringLiteral("supplyid")), QStringLiteral("GYS00002"));
+    QCOMPARE(grid->cell(0, QStringLiteral("supply_name")), QStringLiteral("南通金叶家纺厂"));
+    QCOMPARE(text(form.get(), QStringLiteral("TotalAmount")), QString());
+
+    DialogService::queueButton(QMessageBox::No);
+    QVERIFY(form->close());
+}
+
+void tst_SampleForm::deleteRemovesHeaderAndLines()
+{
+    std::unique_ptr<IRecordInterFace> factory(CreateWXObj(qApp, nullptr));
+    IRecordInterFace *record = factory->CreateRecordObject(QStringLiteral("v_wx_samplemain"));
+    QVERIFY(record);
+    record->DeleteDocument(demoSample);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("删除成功!")});
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_Sample where B_ID=:b"), {demoSample}).toInt(), 0);
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_SampleSub where Father=:f"), {demoSample}).toInt(), 0);
+    QCOMPARE(value(QStringLiteral("select count(*) from s_Log where RecordID=:r"), {demoSample}).toInt(), 1);
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_SampleSub where Father=:f"), {otherSample}).toInt(), 2);
+}
+
+void tst_SampleForm::factoryOpensTheForm()
+{
+    std::unique_ptr<IRecordInterFace> factory(CreateWXObj(qApp, nullptr));
+    IRecordInterFace *record = factory->CreateRecordObject(QStringLiteral("V_WX_SAMPLEMAIN"));
+    record->ShowIdentity();
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("in object_Smaple")});
+    DialogService::queueDialog([](QDialog *form) {
+        QCOMPARE(lines(form)->rowCount(), 2);
+        QCOMPARE(text(form, QStringLiteral("cust_name")), QStringLiteral("东京丸山商事"));
+        form->reject();
+    });
+    record->EditDocument(demoSample);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("TSmaplefrm")});
+}
+
+QTEST_MAIN(tst_SampleForm)
+#include "tst_sampleform.moc"

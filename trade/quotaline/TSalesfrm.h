@@ -1,0 +1,34 @@
+#pragma once
+
+#include <trade/template/TTradeForm.h>
+
+namespace Ui {
+class TSalesfrm;
+}
+
+// "外销合同": an export sales contract with its product lines, taken from
+// the products or from quotation lines, and its cost rows.
+class TSalesfrm : public TTradeForm
+{
+    Q_OBJECT
+
+public:
+    explicit TSalesfrm(QWidget *owner = nullptr);
+    ~TSalesfrm() override;
+
+protected:
+    std::unique_ptr<TRecordObject> makeRecord() const override;
+    void bindRecord(TRecordObject &record) override;
+    QString reportModuleName() const override;
+    QString formulaGroup() const override;
+    Vel::TreeList *costGrid() const override;
+    bool hasLineDetail() const override;
+    std::unique_ptr<QDialog> makeLineDetail() const override;
+    QString priceSearchModule() const override;
+    QList<FormPick> formPicks() const override;
+    std::optional<Pick> gridPick(const QString &column) const override;
+    QStringList commonValueFields() const override;
+
+private:
+    std::unique_ptr<Ui::TSalesfrm> ui;
+};
