@@ -11,9 +11,11 @@ void SystemTables::require(Vel::SqlConnection &connection)
     static const QStringList tables{QStringLiteral("s_columnlib"), QStringLiteral("s_module"),
                                     QStringLiteral("b_user_qx"),   QStringLiteral("s_log"),
                                     QStringLiteral("s_expression"), QStringLiteral("b_user")};
+    // One catalogue read for all of them: start-up waits for it.
+    const QStringList present = connection.tableNames();
     QStringList missing;
     for (const QString &table : tables) {
-        if (!connection.hasTable(table))
+        if (!present.contains(table))
             missing << table;
     }
     if (missing.size() == tables.size()) {

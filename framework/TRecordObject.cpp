@@ -1,5 +1,6 @@
 #include "TRecordObject.h"
 
+#include "AutoIdRule.h"
 #include "ControlBinding.h"
 #include "ControlText.h"
 #include "FormControls.h"
@@ -195,16 +196,26 @@ bool TRecordObject::SaveNewRecord()
 {
     // The date field's own message comes first, as if the focus had left it.
     const bool datesPassed = ComponentsCheckPassed();
+    if (datesPassed && renumberTakenKey())
+        return false;
     if (!ValidateRecord() || !datesPassed)
         return false;
     try {
         writeInTransaction([this] {
             const QString key = InsertMaster();
+            AutoIdRule::noteSavedKey(*dataModule()->q_tmp, MainTable, key);
             insertDetails(key);
             WriteLog(key);
         });
     } catch (const Vel::VelmoraError &) {
-        Vel::DialogService::confirm(QStringLiteral("保存失败！..........请检查编号或网络"), BoundForm);
+        // Someone saved the same key meanwhile: say so instead of blaming the network.
+        if (!renumberTakenKey()) {
+            const QString key = keyText();
+            Vel::DialogService::confirm(!key.isEmpty() && ValueExists(QStringLiteral("B_ID"), key)
+                                            ? QStringLiteral("保存失败！编号 %1 已被使用，请换一个编号").arg(key)
+                                            : QStringLiteral("保存失败！..........请检查编号或网络"),
+                                        BoundForm);
+        }
         return false;
     }
     Vel::DialogService::confirm(QStringLiteral("保存成功!"), BoundForm);
@@ -389,9 +400,30 @@ void TRecordObject::BroadcastChanged()
 bool TRecordObject::InitNewRecord()
 {
     ApplyDefaults(MainView);
-    const QString id = FetchAutoID(MainTable);
+    m_ruleNumber = FetchAutoID(MainTable);
     if (QLineEdit *key = keyEdit(FormControls(BoundForm)))
-        key->setText(id);
+        key->setText(m_ruleNumber);
+    return true;
+}
+
+QString TRecordObject::keyText() const
+{
+    const QLineEdit *key = keyEdit(FormControls(BoundForm));
+    return key ? key->text() : QString();
+}
+
+bool TRecordObject::renumberTakenKey()
+{
+    QLineEdit *key = keyEdit(FormControls(BoundForm));
+    if (!key || m_ruleNumber.isEmpty() || key->text() != m_ruleNumber || !ValueExists(QStringLiteral("B_ID"), m_ruleNumber))
+        return false;
+    const QString taken = m_ruleNumber;
+    const QString next = FetchAutoID(MainTable);
+    if (next.isEmpty() || next == taken)
+        return false;
+    m_ruleNumber = next;
+    key->setText(next);
+    Vel::DialogService::information(QStringLiteral("编号 %1 已被使用，已改为 %2，请再保存").arg(taken, next), BoundForm);
     return true;
 }
 
@@ -673,19 +705,26 @@ bool TRecordObject::loadDetailGrid(Vel::TreeList *grid, const QString &view, con
             blobFields << i;
     }
 
+    // The rows go in as one batch: one notification for the grid, not one per row.
+    QList<QStringList> rows;
+    rows.reserve(q.recordCount());
+    QList<DetailBlobs::Bytes> rowBlobs;
     for (q.first(); !q.eof(); q.next()) {
         QStringList cells;
         cells.reserve(fieldOfColumn.size());
         for (int field : std::as_const(fieldOfColumn))
             cells << q.field(field).asString();
-        const int row = grid->appendRow(cells);
+        rows << cells;
         DetailBlobs::Bytes blobs;
         for (int field : std::as_const(blobFields)) {
             if (!q.field(field).isNull())
                 blobs.insert(q.fieldName(field).toLower(), q.field(field).asBytes());
         }
-        m_detailBlobs.keep(grid, row, blobs);
+        rowBlobs << blobs;
     }
+    const int first = grid->appendRows(rows);
+    for (int i = 0; i < rowBlobs.size(); ++i)
+        m_detailBlobs.keep(grid, first + i, rowBlobs.at(i));
     return true;
 }
 
@@ -700,9 +739,25 @@ bool TRecordObject::insertDetailGrid(Vel::TreeList *grid, const QString &table, 
     if (grid->rowCount() == 0)
         return true;
 
+    // Where each parameter's value comes from, found once for the grid: the
+    // statement is prepared once and only bound again for each row.
+    QList<int> cellOfParam;
+    for (int i = 0; i < q.paramCount(); ++i) {
+        const Vel::SqlParam &param = q.param(i);
+        if (param.name().compare(link.father, Qt::CaseInsensitive) == 0) {
+            cellOfParam << LinkParam;
+        } else if (param.dataType() == Vel::FieldType::Blob) {
+            cellOfParam << BlobParam;
+        } else {
+            const Vel::TreeListColumn *column = grid->columnByName(param.name());
+            if (!column)
+                throw Vel::DatabaseError(QStringLiteral("明细表格中没有列 %1").arg(param.name()));
+            cellOfParam << column->index();
+        }
+    }
     const QHash<int, DetailBlobs::Bytes> blobs = m_detailBlobs.rowsOf(grid);
     for (int row = 0; row < grid->rowCount(); ++row) {
-        fillDetailParams(q, grid, row, blobs.value(row), link.father);
+        fillDetailParams(q, grid, row, blobs.value(row), cellOfParam);
         q.paramByName(link.father).setString(father);
         q.execSql();
     }
@@ -710,13 +765,14 @@ bool TRecordObject::insertDetailGrid(Vel::TreeList *grid, const QString &table, 
 }
 
 void TRecordObject::fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *grid, int row,
-                                     const DetailBlobs::Bytes &blobs, const QString &linkColumn)
+                                     const DetailBlobs::Bytes &blobs, const QList<int> &cellOfParam)
 {
     for (int i = 0; i < query.paramCount(); ++i) {
         Vel::SqlParam &param = query.param(i);
-        if (param.name().compare(linkColumn, Qt::CaseInsensitive) == 0)
+        const int cellIndex = cellOfParam.at(i);
+        if (cellIndex == LinkParam)
             continue;
-        if (param.dataType() == Vel::FieldType::Blob) {
+        if (cellIndex == BlobParam) {
             // The grid shows no bytes; the row keeps those it was loaded with.
             const auto bytes = blobs.constFind(param.name().toLower());
             if (bytes == blobs.constEnd())
@@ -725,10 +781,7 @@ void TRecordObject::fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *
                 param.setBlob(*bytes);
             continue;
         }
-        const Vel::TreeListColumn *column = grid->columnByName(param.name());
-        if (!column)
-            throw Vel::DatabaseError(QStringLiteral("明细表格中没有列 %1").arg(param.name()));
-        const QString cell = grid->cell(row, column->index());
+        const QString cell = grid->cell(row, cellIndex);
         switch (param.dataType()) {
         case Vel::FieldType::Integer:
         case Vel::FieldType::Float:

@@ -183,6 +183,11 @@ protected:
     QPointer<QWidget> BoundForm;
 
 private:
+    QString keyText() const;
+    // The number the rule gave this new record is stored already (another
+    // clerk saved it first): the rule's next number goes into the key and
+    // the user is told to save again. False when there is nothing to do.
+    bool renumberTakenKey();
     QStringList columnNames(const QString &tableName);
     void fillParams(Vel::SqlQuery &query);
     // The detail operations of every grid whose save table is set; throw
@@ -190,9 +195,12 @@ private:
     void insertDetails(const QString &father);
     void deleteDetails(const QString &father);
 
+    // A detail parameter's source: a grid column's index, or one of these.
+    enum { LinkParam = -1, BlobParam = -2 };
     void fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *grid, int row,
-                          const DetailBlobs::Bytes &blobs, const QString &linkColumn);
+                          const DetailBlobs::Bytes &blobs, const QList<int> &cellOfParam);
 
     QPointer<TFormHook> m_hook;
+    QString m_ruleNumber; // the key the numbering rule gave the new record
     DetailBlobs m_detailBlobs;
 };

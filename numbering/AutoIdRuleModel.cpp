@@ -146,8 +146,15 @@ void AutoIdRuleModel::post(int row)
         return;
 
     QStringList assignments;
-    for (auto it = pending->cbegin(); it != pending->cend(); ++it)
+    bool movesNumber = false;
+    for (auto it = pending->cbegin(); it != pending->cend(); ++it) {
         assignments << QStringLiteral("%1=:%1").arg(fieldName(it.key()));
+        movesNumber = movesNumber || (it.key() >= Qz && it.key() <= Wz && it.key() != Auto);
+    }
+    // The counter counts running numbers at the old place; the next number
+    // scans the keys again.
+    if (movesNumber)
+        assignments << QStringLiteral("LastNo=NULL");
     m_update->setSql(QStringLiteral("update s_AutoID set %1 where TableName=:OldTableName")
                          .arg(assignments.join(u',')));
     for (auto it = pending->cbegin(); it != pending->cend(); ++it) {

@@ -1,6 +1,6 @@
 #include "DatePicture.h"
 
-#include "QuotedText.h"
+#include <framework/QuotedText.h>
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "RunningNumberScan.h"
 
+#include <framework/AutoIdRule.h>
+
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
@@ -7,7 +9,7 @@
 
 namespace {
 
-constexpr int MaxRunDigits = 18;
+constexpr int MaxRunDigits = AutoIdRule::MaxRunDigits;
 
 const QString Digits = QStringLiteral("('0','1','2','3','4','5','6','7','8','9')");
 

@@ -1,9 +1,9 @@
 #include "TGetAutoObj.h"
 
 #include "DatePicture.h"
-#include "NumberPicture.h"
 #include "RunningNumberScan.h"
 
+#include <framework/NumberPicture.h>
 #include <framework/TDMObj.h>
 
 #include <platform/DatabaseError.h>
@@ -23,75 +23,100 @@ void TGetAutoObj::setClock(Clock clock)
     m_clock = std::move(clock);
 }
 
-QString TGetAutoObj::ruleText(const QString &column)
+const AutoIdRule &TGetAutoObj::rule()
 {
-    Vel::SqlQuery *q = DataModule->q_tmp;
-    q->setSql(QStringLiteral("select %1 from s_AutoID where TableName=:TableName").arg(column));
-    q->paramByName(QStringLiteral("TableName")).setString(RuleTableName);
-    q->open();
-    return q->field(0).asString();
+    if (!m_rule)
+        m_rule = AutoIdRule::read(*DataModule->q_tmp, RuleTableName).value_or(AutoIdRule());
+    return *m_rule;
 }
 
 QString TGetAutoObj::GetPrefix()
 {
-    return ruleText(QStringLiteral("qz"));
+    return rule().qz;
 }
 
 QString TGetAutoObj::GetInfix()
 {
-    return ruleText(QStringLiteral("zz"));
+    return rule().zz;
 }
 
 QString TGetAutoObj::GetSuffix()
 {
-    return ruleText(QStringLiteral("hz"));
+    return rule().hz;
 }
 
 QString TGetAutoObj::GetTail()
 {
-    return ruleText(QStringLiteral("wz"));
+    return rule().wz;
 }
 
 QString TGetAutoObj::GetAutoFormat()
 {
-    return ruleText(QStringLiteral("AutoFormat"));
+    return rule().autoFormat;
 }
 
 QString TGetAutoObj::BuildDocumentNo()
 {
-    Vel::SqlQuery *q = DataModule->q_tmp;
-    q->setSql(QStringLiteral("select DatePos,used from s_AutoID where TableName=:TableName"));
-    q->paramByName(QStringLiteral("TableName")).setString(RuleTableName);
-    q->open();
-    if (!q->fieldByName(QStringLiteral("used")).asBool())
+    if (!rule().used)
         return QString();
-    const QString datePos = q->fieldByName(QStringLiteral("DatePos")).asString().toUpper();
-
+    const QString datePos = rule().datePos.toUpper();
     const auto part = [&](const QString &name, const QString &text) {
         return datePos == name ? FormatDatePart(text) : text;
     };
-    QString number = part(QStringLiteral("QZ"), GetPrefix());
-    number += part(QStringLiteral("ZZ"), GetInfix());
-    number += part(QStringLiteral("HZ"), GetSuffix());
-    number += GetSerialNo();
-    number += part(QStringLiteral("WZ"), GetTail());
+    const QString head = part(QStringLiteral("QZ"), GetPrefix()) + part(QStringLiteral("ZZ"), GetInfix())
+        + part(QStringLiteral("HZ"), GetSuffix());
+    const QString tail = part(QStringLiteral("WZ"), GetTail());
+    const auto numbered = [&](qint64 running) { return head + NumberPicture::format(GetAutoFormat(), running) + tail; };
+
+    qint64 last = counter();
+    QString number = numbered(last + 1);
+    if (!numberExists(number))
+        return number;
+    // Keys were written past the counter (by hand, by an import): the scan
+    // finds them, and the counter moves past them.
+    last = rescan(last + 1);
+    number = numbered(last + 1);
+    while (numberExists(number))
+        number = numbered(++last + 1);
     return number;
 }
 
 QString TGetAutoObj::GetSerialNo()
 {
-    return NumberPicture::format(GetAutoFormat(), GetMaxID() + 1);
+    return NumberPicture::format(GetAutoFormat(), counter() + 1);
+}
+
+qint64 TGetAutoObj::counter()
+{
+    if (!rule().lastNo)
+        m_rule->lastNo = rescan(0);
+    return *m_rule->lastNo;
+}
+
+qint64 TGetAutoObj::rescan(qint64 atLeast)
+{
+    const qint64 last = std::max(GetMaxID(), atLeast);
+    AutoIdRule::raiseCounter(*DataModule->q_update, RuleTableName, last);
+    m_rule->lastNo = last;
+    return last;
+}
+
+bool TGetAutoObj::numberExists(const QString &number)
+{
+    Vel::SqlQuery &q = *DataModule->q_update;
+    q.setSql(QStringLiteral("select 1 from %1 where B_ID=:B_ID")
+                 .arg(DataModule->ADOConnection->checkedTable(RuleTableName)));
+    q.paramByName(QStringLiteral("B_ID")).setString(number);
+    q.open();
+    return !q.isEmpty();
 }
 
 qint64 TGetAutoObj::GetMaxID()
 {
     // Positions count the rule texts as written, a date picture included; the
     // digits start after any text the number picture puts before them.
-    const int prefixLength = int((GetPrefix() + GetInfix() + GetSuffix()).size()
-                                 + NumberPicture::leadingText(GetAutoFormat()).size());
-    const int tailLength = int(GetTail().size());
     const QString table = DataModule->ADOConnection->checkedTable(RuleTableName);
-    return RunningNumberScan(DataModule->q_tmp, table, prefixLength + 1, tailLength).largest();
+    return RunningNumberScan(DataModule->q_update, table, rule().runningStart(), rule().tailLength()).largest();
 }
 
 QString TGetAutoObj::FormatDatePart(const QString &Picture) const

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <framework/AutoIdRule.h>
+
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TDMObj;
 
 // Computes the next document number of one business table from its rule in
 // s_AutoID: qz + zz + hz + running number + wz, the part named by DatePos
-// formatted as a date. The running number follows the largest one stored in
-// the table, whatever the date part; nothing is reserved.
+// formatted as a date. The running number follows the rule's counter, which
+// saves move forward; a counter not known yet is seeded from a scan of the
+// table's keys, and a counter that fell behind the table (keys written past
+// it) is set right by a scan when its next number is found taken. Nothing
+// is reserved.
 class TGetAutoObj
 {
 public:
@@ -25,6 +31,7 @@ public:
     // The whole number; empty when the table has no rule or its rule is off.
     // Throws Vel::DatabaseError.
     QString BuildDocumentNo();
+    // The running number of the next number, formatted by the rule.
     QString GetSerialNo();
     // The largest running number among the table's keys, 0 when none.
     qint64 GetMaxID();
@@ -39,9 +46,15 @@ public:
     QDateTime GetNowValue() const;
 
 private:
-    QString ruleText(const QString &column);
+    // The rule, read once per numbering object; an empty rule when there is none.
+    const AutoIdRule &rule();
+    // The counter, seeded from a scan when not known yet.
+    qint64 counter();
+    qint64 rescan(qint64 atLeast);
+    bool numberExists(const QString &number);
 
     QString RuleTableName;
     TDMObj *DataModule;
     Clock m_clock;
+    std::optional<AutoIdRule> m_rule;
 };

@@ -46,6 +46,7 @@ SqlConnection::SqlConnection(QObject *parent)
 
 SqlConnection::~SqlConnection()
 {
+    emit closing();
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -125,9 +126,9 @@ void SqlConnection::open(OpenMode mode)
 
 void SqlConnection::close()
 {
+    emit closing();
     m_wanted = false;
     m_inTransaction = false;
-    m_columnCache.clear();
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -211,11 +212,21 @@ void SqlConnection::rollback()
         database().rollback();
 }
 
+// The catalogue of every database this process uses, by connection string
+// and table: column lists do not change while the program runs, except
+// through the database tool and the dictionary tools, which forget them.
+QHash<QString, QList<ColumnInfo>> &SqlConnection::catalogue()
+{
+    static QHash<QString, QList<ColumnInfo>> columns;
+    return columns;
+}
+
 QList<ColumnInfo> SqlConnection::tableColumns(const QString &table)
 {
     const QString key = table.trimmed().toLower();
-    const auto cached = m_columnCache.constFind(key);
-    if (cached != m_columnCache.cend())
+    const QString cacheKey = m_connectionString + u'\n' + key;
+    const auto cached = catalogue().constFind(cacheKey);
+    if (cached != catalogue().cend())
         return *cached;
 
     ensureOpen();
@@ -235,7 +246,7 @@ QList<ColumnInfo> SqlConnection::tableColumns(const QString &table)
     while (q.next())
         columns.append({q.value(0).toString(), fieldTypeFromDeclaration(q.value(1).toString())});
     if (!columns.isEmpty())
-        m_columnCache.insert(key, columns);
+        catalogue().insert(cacheKey, columns);
     return columns;
 }
 
@@ -285,7 +296,7 @@ QString SqlConnection::checkedColumn(const QString &table, const QString &column
 
 void SqlConnection::forgetCatalogue()
 {
-    m_columnCache.clear();
+    catalogue().clear();
 }
 
 } // namespace Vel

@@ -62,7 +62,7 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
     // The catalogue: columns of a table or view in their stored order; empty
-    // when there is no such table. Cached per connection.
+    // when there is no such table. Cached for the process, per database.
     QList<ColumnInfo> tableColumns(const QString &table);
     bool hasTable(const QString &table);
     // Names of every table and view of the database (lower case).
@@ -72,9 +72,15 @@ public:
     QString checkedTable(const QString &table);
     // The same for a column of a checked table.
     QString checkedColumn(const QString &table, const QString &column);
-    void forgetCatalogue();
+    // Drops the cached catalogue of every database (after a schema change).
+    static void forgetCatalogue();
+
+signals:
+    // The link is about to close: statements prepared on it must go.
+    void closing();
 
 private:
+    static QHash<QString, QList<ColumnInfo>> &catalogue();
     void ensureOpen();
     bool isLost() const;
 
@@ -84,7 +90,6 @@ private:
     QString m_connectionString;
     SqlDialect m_dialect = SqlDialect::SQLite;
     bool m_inTransaction = false;
-    QHash<QString, QList<ColumnInfo>> m_columnCache;
 };
 
 } // namespace Vel

@@ -59,8 +59,8 @@ QString withoutNul(QString text)
 
 SqlQuery::SqlQuery(SqlConnection *connection, QObject *parent)
     : QObject(parent)
-    , m_connection(connection)
 {
+    setConnection(connection);
 }
 
 SqlQuery::~SqlQuery() = default;
@@ -73,14 +73,30 @@ SqlConnection *SqlQuery::connection() const
 void SqlQuery::setConnection(SqlConnection *connection)
 {
     close();
+    dropStatement();
+    if (m_connection)
+        disconnect(m_connection, nullptr, this, nullptr);
     m_connection = connection;
+    // A prepared statement belongs to the link it was prepared on.
+    if (connection)
+        connect(connection, &SqlConnection::closing, this, &SqlQuery::dropStatement);
 }
 
 void SqlQuery::setSql(const QString &sql)
 {
     close();
-    m_sql = sql;
+    if (sql != m_sql) {
+        dropStatement();
+        m_sql = sql;
+    }
     parseParams();
+}
+
+void SqlQuery::dropStatement()
+{
+    m_statement = QSqlQuery();
+    m_plain = QSqlQuery();
+    m_prepared = false;
 }
 
 void SqlQuery::assignStatement(const SqlQuery &other)
@@ -257,7 +273,7 @@ QVariant SqlQuery::boundValue(const SqlParam &param) const
     return v;
 }
 
-QSqlQuery SqlQuery::execute(Retry retry)
+QSqlQuery &SqlQuery::execute(Retry retry)
 {
     close();
     if (!m_connection)
@@ -276,29 +292,40 @@ QSqlQuery SqlQuery::execute(Retry retry)
     }
 }
 
-QSqlQuery SqlQuery::run()
+QSqlQuery &SqlQuery::run()
 {
-    QSqlQuery q(m_connection->database());
-    q.setForwardOnly(true);
     // Without parameters the text runs as it is: PostgreSQL prepares only
     // DML, and DDL must run too.
     if (m_occurrences.isEmpty()) {
-        if (!q.exec(m_preparedSql))
-            throw DatabaseError(q.lastError());
-        return q;
+        m_plain = QSqlQuery(m_connection->database());
+        m_plain.setForwardOnly(true);
+        if (!m_plain.exec(m_preparedSql))
+            throw DatabaseError(m_plain.lastError());
+        return m_plain;
     }
-    if (!q.prepare(m_preparedSql))
-        throw DatabaseError(q.lastError());
-    for (int index : std::as_const(m_occurrences))
-        q.addBindValue(boundValue(m_params.at(index)));
-    if (!q.exec())
-        throw DatabaseError(q.lastError());
-    return q;
+    if (!m_prepared) {
+        m_statement = QSqlQuery(m_connection->database());
+        m_statement.setForwardOnly(true);
+        if (!m_statement.prepare(m_preparedSql)) {
+            const QSqlError error = m_statement.lastError();
+            dropStatement();
+            throw DatabaseError(error);
+        }
+        m_prepared = true;
+    }
+    for (int i = 0; i < m_occurrences.size(); ++i)
+        m_statement.bindValue(i, boundValue(m_params.at(m_occurrences.at(i))));
+    if (!m_statement.exec()) {
+        const QSqlError error = m_statement.lastError();
+        dropStatement();
+        throw DatabaseError(error);
+    }
+    return m_statement;
 }
 
 void SqlQuery::open()
 {
-    QSqlQuery q = execute(Retry::Reading);
+    QSqlQuery &q = execute(Retry::Reading);
     const QSqlRecord record = q.record();
     const int columns = record.count();
     for (int c = 0; c < columns; ++c) {
@@ -319,14 +346,14 @@ void SqlQuery::open()
     m_row = 0;
 }
 
-QSqlQuery SqlQuery::openCursor()
+QSqlQuery &SqlQuery::openCursor()
 {
     return execute(Retry::Reading);
 }
 
 int SqlQuery::execSql()
 {
-    QSqlQuery q = execute(Retry::No);
+    QSqlQuery &q = execute(Retry::No);
     const int affected = q.numRowsAffected();
     q.finish();
     return affected;

@@ -17,7 +17,9 @@ class SqlConnection;
 // A statement with named parameters on a connection (the stand-in for an ADO
 // query). Parameter names (":name") match without regard to case; a name
 // used twice is one parameter. open() reads the whole result, so no cursor
-// stays active on the connection while the rows are walked.
+// stays active on the connection while the rows are walked. A statement
+// with parameters is prepared once and kept while its text stays the same:
+// running it again only binds the new values.
 class VELMORA_PLATFORM_EXPORT SqlQuery : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,7 @@ public:
     void setConnection(SqlConnection *connection);
 
     // Replaces the statement; parameters are parsed anew and start as NULL
-    // with an unknown type.
+    // with an unknown type. The same text keeps its prepared statement.
     void setSql(const QString &sql);
     QString sql() const { return m_sql; }
 
@@ -51,8 +53,9 @@ public:
     void open();
     // Runs a statement that returns rows and hands back the forward-only
     // cursor, for a caller that keeps many rows its own way; this query
-    // stays closed. Throws DatabaseError.
-    QSqlQuery openCursor();
+    // stays closed. The cursor lives until the query runs again or is
+    // dropped. Throws DatabaseError.
+    QSqlQuery &openCursor();
     // Runs any other statement; returns the number of rows it touched.
     int execSql();
     void close();
@@ -83,8 +86,9 @@ private:
     void parseParams();
     // Reconnects a lost connection first; a reading statement that meets a
     // connection going away runs once more on the new one.
-    QSqlQuery execute(Retry retry);
-    QSqlQuery run();
+    QSqlQuery &execute(Retry retry);
+    QSqlQuery &run();
+    void dropStatement();
     QVariant boundValue(const SqlParam &param) const;
 
     QPointer<SqlConnection> m_connection;
@@ -92,6 +96,9 @@ private:
     QString m_preparedSql;
     QList<SqlParam> m_params;
     QList<int> m_occurrences; // parameter index of each placeholder, in order
+    QSqlQuery m_statement;    // prepared from m_preparedSql, when m_prepared
+    QSqlQuery m_plain;        // the last statement without parameters
+    bool m_prepared = false;
 
     bool m_active = false;
     qsizetype m_row = 0;

@@ -192,6 +192,13 @@ int TreeList::appendRow(const QStringList &cells)
     return row;
 }
 
+int TreeList::appendRows(const QList<QStringList> &rows)
+{
+    const int first = rowCount();
+    m_model->appendRows(rows);
+    return first;
+}
+
 void TreeList::insertRow(int before, const QStringList &cells)
 {
     m_model->insertRowAt(before, cells);

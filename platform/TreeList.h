@@ -50,6 +50,8 @@ public:
     // Rows.
     int rowCount() const;
     int appendRow(const QStringList &cells = {}); // returns the new row
+    // Appends rows in one batch (one notification); returns the first new row.
+    int appendRows(const QList<QStringList> &rows);
     void insertRow(int before, const QStringList &cells = {});
     void removeRow(int row);
     void moveRow(int from, int to); // to is the row's index afterwards

@@ -184,6 +184,18 @@ void TreeListModel::insertRowAt(int before, const QStringList &cells)
     endInsertRows();
 }
 
+void TreeListModel::appendRows(const QList<QStringList> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    m_rows.reserve(first + rows.size());
+    for (const QStringList &cells : rows)
+        m_rows.append(cells.mid(0, m_columns.size()));
+    endInsertRows();
+}
+
 void TreeListModel::removeRowAt(int row)
 {
     if (row < 0 || row >= m_rows.size())

@@ -39,6 +39,8 @@ public:
     void setCell(int row, int column, const QString &text);
 
     void insertRowAt(int before, const QStringList &cells);
+    // Appends many rows with one notification.
+    void appendRows(const QList<QStringList> &rows);
     void removeRowAt(int row);
     void moveRowTo(int from, int to);
     void clearRows();

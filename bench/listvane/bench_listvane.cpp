@@ -1,10 +1,17 @@
-// The customer list on 100,000 customers: opening it on a category, a quick
-// search and a sort, each against a plain fetch of the same rows by the same
-// statement with the same bound value on the list's own connection; then the
-// memory the list takes over the size of the rows as text. SQLite always,
-// PostgreSQL with VELMORA_TEST_PG, each in a process of its own so that one
-// backend's freed memory does not hide the other's. Run with
-// QT_QPA_PLATFORM=offscreen.
+// The customer list on categories of the given numbers of rows (default
+// 10000 100000 1000000), against the raw database work: a statement
+// prepared once whose rows are streamed. Figures:
+//   first-rows  a category click until its first rows are painted, over
+//               fetching the first page raw;
+//   open        opening the window on the category and reading every row
+//               through the list, over fetching every row raw;
+//   search      a quick search that finds every row, read through the
+//               list, over the same search fetched raw;
+//   memory      what the list holds once every row was scrolled, over the
+//               rows' text (UTF-8) in the shown columns.
+// SQLite always, PostgreSQL when VELMORA_TEST_PG names a server; each run in
+// a process of its own. Ends with "ratio <figure> <backend> <rows> <value>
+// <aim>" lines. Run with QT_QPA_PLATFORM=offscreen.
 
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
@@ -12,14 +19,12 @@
 #include <views/listvane/Listvane.h>
 
 #include <platform/MdiWorkspace.h>
+#include <platform/PagedListModel.h>
 #include <platform/SqlConnection.h>
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,7 +42,6 @@
 
 namespace {
 
-constexpr int Rows = 100000;
 constexpr int Batch = 500;
 constexpr int Rounds = 3;
 
@@ -49,25 +53,26 @@ void exec(QSqlQuery &q, const QString &sql)
         qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
 }
 
-void fill(const TestDatabase &db)
+// Rows in category B1; a few in B2 so the category is not the whole table.
+void fill(Vel::SqlConnection &c, int rows)
 {
-    Vel::SqlConnection c;
-    c.setConnectionString(db.connectionString());
-    c.open();
     QSqlQuery q(c.database());
     exec(q, QStringLiteral("insert into b_customer_bmfl (b_id, mc_a, bm_b, mc_b, js) values ('B1', '测试', 'B1', '测试', 1)"));
+    exec(q, QStringLiteral("insert into b_customer_bmfl (b_id, mc_a, bm_b, mc_b, js) values ('B2', '其他', 'B2', '其他', 1)"));
     QStringList values;
     for (int i = 0; i < Batch; ++i)
-        values << QStringLiteral("(?, ?, 'B1', ?, '中国', '宁波', ?, 1000.5, '备注')");
+        values << QStringLiteral("(?, ?, ?, ?, '中国', '宁波', ?, 1000.5, '备注')");
     QSqlQuery insert(c.database());
     insert.prepare(QStringLiteral("insert into b_customer (b_id, b_name, b_cateid, b_phone, b_country, b_city,"
                                   " b_address, b_creditamount, b_memo) values ")
                    + values.join(u','));
     c.beginTransaction();
-    for (int start = 0; start < Rows; start += Batch) {
+    const int total = rows + rows / 10;
+    for (int start = 0; start < total; start += Batch) {
         for (int n = start; n < start + Batch; ++n) {
-            insert.addBindValue(QStringLiteral("KH%1").arg(n, 6, 10, QLatin1Char('0')));
+            insert.addBindValue(QStringLiteral("KH%1").arg(n, 7, 10, QLatin1Char('0')));
             insert.addBindValue(QStringLiteral("客户公司 Trading %1 有限公司").arg(n));
+            insert.addBindValue(n % 11 == 10 || n >= total ? QStringLiteral("B2") : QStringLiteral("B1"));
             insert.addBindValue(QStringLiteral("0574-%1").arg(87000000 + n));
             insert.addBindValue(QStringLiteral("浙江省宁波市江东区中山东路 %1 号").arg(n % 900));
         }
@@ -75,40 +80,9 @@ void fill(const TestDatabase &db)
             qFatal("filling: %s", qPrintable(insert.lastError().text()));
     }
     c.commit();
-    exec(q, c.dialect() == Vel::SqlDialect::PostgreSQL ? QStringLiteral("analyze b_customer") : QStringLiteral("analyze"));
-}
-
-// The plain fetch: every value of every row read once.
-void fetch(Vel::SqlConnection *c, const QString &sql, const QString &value)
-{
-    QSqlQuery q(c->database());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    q.addBindValue(value);
-    if (!q.exec())
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int i = 0; i < columns; ++i) {
-            const QVariant value = q.value(i);
-            Q_UNUSED(value);
-        }
-    }
-}
-
-// The size of the rows as text (UTF-8), outside the timings.
-qint64 textSize(Vel::SqlConnection *c, const QString &sql)
-{
-    QSqlQuery q(c->database());
-    q.setForwardOnly(true);
-    exec(q, sql);
-    qint64 bytes = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int i = 0; i < columns; ++i)
-            bytes += q.value(i).toString().toUtf8().size();
-    }
-    return bytes;
+    exec(q, QStringLiteral("create index ix_bench_customer_cate on b_customer (b_cateid, b_id)"));
+    exec(q, c.dialect() == Vel::SqlDialect::PostgreSQL ? QStringLiteral("vacuum analyze b_customer")
+                                                       : QStringLiteral("analyze"));
 }
 
 template<typename Work>
@@ -120,125 +94,166 @@ double ms(Work work)
     return timer.nsecsElapsed() / 1e6;
 }
 
-qint64 statusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
 std::size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 }
 
-void resetPeak()
+// The raw work: prepared once, bound, every value of every row read.
+struct RawFetch
 {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-struct Times
-{
-    double open = 1e9, openRaw = 1e9, search = 1e9, searchRaw = 1e9, sort = 1e9;
-    qint64 rawBytes = 0, peakGrowthKb = 0, heldBytes = 0;
+    RawFetch(Vel::SqlConnection *c, const QString &sql)
+        : q(c->database())
+    {
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    }
+    qint64 run(const QString &value, bool measureText = false)
+    {
+        q.bindValue(0, value);
+        if (!q.exec())
+            qFatal("raw: %s", qPrintable(q.lastError().text()));
+        qint64 bytes = 0;
+        const int columns = q.record().count();
+        while (q.next()) {
+            for (int i = 0; i < columns; ++i) {
+                const QVariant v = q.value(i);
+                if (measureText)
+                    bytes += v.toString().toUtf8().size();
+            }
+        }
+        q.finish();
+        return bytes;
+    }
+    QSqlQuery q;
 };
 
-void measure(QMdiArea &area, Times &t)
+// Every row through the list: the view's reading, page by page.
+void readAll(Vel::PagedListModel *model)
 {
-    // The list's own connection, found by name among the window's objects.
-    const auto connectionOf = [](QWidget *window) {
-        return window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection"));
-    };
-    area.closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Memory freed by an earlier round stays with the process; only the
-    // first round shows the growth.
-    const bool first = t.peakGrowthKb == 0;
-    const qint64 before = statusKb("VmRSS:");
-    const std::size_t heapBefore = heapInUse();
-    resetPeak();
-    QWidget *window = nullptr;
-    const double open = ms([&] {
-        ShowViewFrm(qApp, QStringLiteral("b_customer"), QStringLiteral("b_customer_bmfl"), QStringLiteral("客户资料一览表"));
-        window = area.subWindowList().last()->widget();
-        auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
-        QApplication::processEvents();
-    });
-    if (first) {
-        t.peakGrowthKb = statusKb("VmHWM:") - before;
-        t.heldBytes = qint64(heapInUse() - heapBefore);
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    const int columns = model->columnCount();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int c = 0; c < columns; ++c)
+            model->index(row, c).data();
     }
-    auto *grid = window->findChild<QTableView *>(QStringLiteral("vgrid"));
-    if (grid->model()->rowCount() != Rows)
-        qFatal("the list shows %d rows", grid->model()->rowCount());
-    Vel::SqlConnection *c = connectionOf(window);
-    t.open = std::min(t.open, open);
-    t.openRaw = std::min(t.openRaw, ms([&] {
-        fetch(c, QStringLiteral("select * from b_customer where B_cateID=?"), QStringLiteral("B1"));
-    }));
-    t.rawBytes = textSize(c, QStringLiteral("select * from b_customer where B_cateID='B1'"));
-
-    window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("客户名称"));
-    auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
-    t.search = std::min(t.search, ms([&] {
-        edit->setText(QStringLiteral("trading"));
-        QApplication::processEvents();
-    }));
-    if (grid->model()->rowCount() != Rows)
-        qFatal("the search finds %d rows", grid->model()->rowCount());
-    t.searchRaw = std::min(t.searchRaw, ms([&] {
-        fetch(c, QStringLiteral("select * from  b_customer\n  where b_name like ?"), QStringLiteral("%trading%"));
-    }));
-    t.sort = std::min(t.sort, ms([&] {
-        grid->horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
-        QApplication::processEvents();
-    }));
-    grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
-void bench(const char *backend)
+struct Figures
 {
-    qputenv("VELMORA_TEST_BACKEND", backend);
+    double firstRows = 1e9, firstRaw = 1e9, open = 1e9, openRaw = 1e9, search = 1e9, searchRaw = 1e9;
+    double memory = 0;
+};
+
+void measure(QMdiArea &area, int rows, Figures &f, bool first)
+{
+    area.closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    malloc_trim(0);
+    const std::size_t heapBefore = heapInUse();
+    QWidget *window = nullptr;
+    QTreeWidget *tree = nullptr;
+    QTableView *grid = nullptr;
+    Vel::PagedListModel *model = nullptr;
+    double opened = ms([&] {
+        ShowViewFrm(qApp, QStringLiteral("b_customer"), QStringLiteral("b_customer_bmfl"), QStringLiteral("客户资料一览表"));
+        window = area.subWindowList().last()->widget();
+        tree = window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+        grid = window->findChild<QTableView *>(QStringLiteral("vgrid"));
+        model = qobject_cast<Vel::PagedListModel *>(grid->model());
+    });
+    // A click on the other category first, so that the measured click is
+    // one on an open window.
+    tree->setCurrentItem(tree->topLevelItem(0)->child(1));
+    QApplication::processEvents();
+    const double firstRows = ms([&] {
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        grid->viewport()->grab(); // paints the visible rows
+    });
+    opened += firstRows + ms([&] { readAll(model); });
+    if (model->rowCount() != rows)
+        qFatal("the list shows %d rows", model->rowCount());
+    if (first)
+        f.memory = double(heapInUse() - heapBefore);
+
+    Vel::SqlConnection *c = window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection"));
+    QStringList fields;
+    const QList<Vel::ColumnInfo> catalogue = c->tableColumns(QStringLiteral("b_customer"));
+    for (const Vel::PagedListModel::Column &column : model->pagedColumns()) {
+        for (const Vel::ColumnInfo &info : catalogue) {
+            if (info.name.compare(column.field, Qt::CaseInsensitive) == 0 && !fields.contains(info.name))
+                fields << info.name;
+        }
+    }
+    const QString select = QStringLiteral("select %1 from b_customer where ").arg(fields.join(u','));
+    RawFetch firstPage(c, select + QStringLiteral("b_cateid=? order by b_id limit %1").arg(Vel::PagedListModel::PageRows));
+    RawFetch whole(c, select + QStringLiteral("b_cateid=? order by b_id"));
+    f.firstRows = std::min(f.firstRows, firstRows);
+    f.firstRaw = std::min(f.firstRaw, ms([&] { firstPage.run(QStringLiteral("B1")); }));
+    f.open = std::min(f.open, opened);
+    f.openRaw = std::min(f.openRaw, ms([&] { whole.run(QStringLiteral("B1")); }));
+    if (first)
+        f.memory /= double(whole.run(QStringLiteral("B1"), true));
+
+    // A search that every row of the table matches, read to the end.
+    window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("客户名称"));
+    auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    const double search = ms([&] {
+        edit->setText(QStringLiteral("trading"));
+        readAll(model);
+    });
+    const int found = model->rowCount();
+    f.search = std::min(f.search, search);
+    f.searchRaw = std::min(f.searchRaw, ms([&] {
+        RawFetch all(c, select + QStringLiteral("b_name like ? order by b_id"));
+        all.run(QStringLiteral("%trading%"));
+    }));
+    if (found < rows)
+        qFatal("the search finds %d rows", found);
+}
+
+void bench(const QString &backend, int rows)
+{
+    qputenv("VELMORA_TEST_BACKEND", backend.toLatin1());
     const std::unique_ptr<TestDatabase> db = TestDatabase::create();
     if (!db) {
         out << backend << ": " << TestDatabase::unavailableReason() << Qt::endl;
         return;
     }
     db->makeCurrent();
-    fill(*db);
+    {
+        Vel::SqlConnection c;
+        c.setConnectionString(db->connectionString());
+        c.open();
+        fill(c, rows);
+    }
     QMdiArea area;
     area.resize(1200, 800);
     area.show();
     Vel::MdiWorkspace::setArea(&area);
-    Times t;
+    Figures f;
     for (int round = 0; round < Rounds; ++round)
-        measure(area, t);
+        measure(area, rows, f, round == 0);
     area.closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    out << backend << ", " << Rows << " customers (best of " << Rounds << "):" << Qt::endl;
-    out << QStringLiteral("  open on a category: %1 ms, plain fetch %2 ms, ratio %3")
-               .arg(t.open, 0, 'f', 1).arg(t.openRaw, 0, 'f', 1).arg(t.open / t.openRaw, 0, 'f', 2) << Qt::endl;
-    out << QStringLiteral("  quick search:       %1 ms, plain fetch %2 ms, ratio %3")
-               .arg(t.search, 0, 'f', 1).arg(t.searchRaw, 0, 'f', 1).arg(t.search / t.searchRaw, 0, 'f', 2) << Qt::endl;
-    out << QStringLiteral("  sort by name:       %1 ms, ratio over the plain fetch %2")
-               .arg(t.sort, 0, 'f', 1).arg(t.sort / t.openRaw, 0, 'f', 2) << Qt::endl;
-    out << QStringLiteral("  rows as text (UTF-8): %1 MB").arg(t.rawBytes / 1048576.0, 0, 'f', 1) << Qt::endl;
-    out << QStringLiteral("  peak memory growth while opening: %1 MB, ratio %2")
-               .arg(t.peakGrowthKb / 1024.0, 0, 'f', 1).arg(t.peakGrowthKb * 1024.0 / t.rawBytes, 0, 'f', 2)
+    out << QStringLiteral("%1 %2 rows: first rows %3 ms (raw %4), open and read all %5 ms (raw %6), "
+                          "search and read all %7 ms (raw %8)")
+               .arg(backend).arg(rows).arg(f.firstRows, 0, 'f', 2).arg(f.firstRaw, 0, 'f', 2).arg(f.open, 0, 'f', 1)
+               .arg(f.openRaw, 0, 'f', 1).arg(f.search, 0, 'f', 1).arg(f.searchRaw, 0, 'f', 1)
         << Qt::endl;
-    out << QStringLiteral("  memory the open list holds:        %1 MB, ratio %2")
-               .arg(t.heldBytes / 1048576.0, 0, 'f', 1).arg(double(t.heldBytes) / t.rawBytes, 0, 'f', 2)
-        << Qt::endl;
+    const auto ratio = [&](const char *figure, double value, double aim) {
+        out << QStringLiteral("ratio %1 %2 %3 %4 %5").arg(QLatin1String(figure), backend).arg(rows)
+                   .arg(value, 0, 'f', 2).arg(aim)
+            << Qt::endl;
+    };
+    ratio("first-rows", f.firstRows / f.firstRaw, 2);
+    ratio("open", f.open / f.openRaw, 1.1);
+    ratio("search", f.search / f.searchRaw, 1.1);
+    ratio("memory", f.memory, 1.5);
 }
 
 } // namespace
@@ -246,19 +261,36 @@ void bench(const char *backend)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc > 1) {
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args.first() == u"--run") {
         TestIsolation isolation;
-        bench(argv[1]);
+        bench(args.at(1), args.at(2).toInt());
         return 0;
     }
+    QList<int> rowCounts;
+    for (const QString &arg : args)
+        rowCounts << arg.toInt();
+    if (rowCounts.isEmpty())
+        rowCounts = {10000, 100000, 1000000};
     QStringList backends{QStringLiteral("sqlite")};
     if (!qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
         backends << QStringLiteral("postgres");
+    QStringList ratios;
     for (const QString &backend : backends) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        child.start(QCoreApplication::applicationFilePath(), {backend});
-        child.waitForFinished(-1);
+        for (int rows : std::as_const(rowCounts)) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), backend, QString::number(rows)});
+            child.waitForFinished(-1);
+            for (const QString &line : QString::fromUtf8(child.readAll()).split(u'\n')) {
+                if (line.startsWith(u"ratio "))
+                    ratios << line;
+                else if (!line.trimmed().isEmpty() && !line.contains(u"propagateSizeHints"))
+                    out << line << Qt::endl;
+            }
+        }
     }
+    for (const QString &line : std::as_const(ratios))
+        out << line << Qt::endl;
     return 0;
 }

@@ -1,6 +1,7 @@
-// The next document number on a table of a million keys, against a plain key
-// lookup on the same connection, on SQLite and (with VELMORA_TEST_PG) on
-// PostgreSQL.
+// The next document number against a plain primary-key lookup, on tables of
+// the given numbers of keys (default 10000 100000 1000000). SQLite always,
+// PostgreSQL when VELMORA_TEST_PG names a server. Ends with one line per
+// figure: "ratio numbering <backend> <rows> <value> <aim>".
 
 #include <bench/BenchSupport.h>
 #include <tests/support/TestDatabase.h>
@@ -12,22 +13,19 @@
 
 #include <platform/LibraryLoader.h>
 #include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
-
 
 namespace {
 
 using Bench::medianMs;
 using Bench::run;
 
-constexpr int Rows = 1000000;
 constexpr int Batch = 1000;
+constexpr double Aim = 2;
 
 QTextStream out(stdout);
 
@@ -46,20 +44,20 @@ QString keyOf(int n)
         .arg(n, 4, 10, QLatin1Char('0'));
 }
 
-void fill(Vel::SqlConnection &c)
+void fill(Vel::SqlConnection &c, int rows)
 {
     const bool pg = c.dialect() == Vel::SqlDialect::PostgreSQL;
     run(c, QStringLiteral("create table bench_numbered (b_id %1 primary key, b_name %1)")
                .arg(pg ? QStringLiteral("citext") : QStringLiteral("text collate nocase")));
-    QStringList rows;
+    QStringList values;
     for (int i = 0; i < Batch; ++i)
-        rows << QStringLiteral("(?, 'x')");
+        values << QStringLiteral("(?, 'x')");
     QSqlQuery insert(c.database());
-    insert.prepare(QStringLiteral("insert into bench_numbered (b_id, b_name) values ") + rows.join(u','));
+    insert.prepare(QStringLiteral("insert into bench_numbered (b_id, b_name) values ") + values.join(u','));
     c.beginTransaction();
-    for (int start = 1; start <= Rows; start += Batch) {
+    for (int start = 1; start <= rows; start += Batch) {
         for (int n = start; n < start + Batch; ++n)
-            insert.addBindValue(keyOf(n));
+            insert.addBindValue(n <= rows ? keyOf(n) : QStringLiteral("pad%1").arg(n));
         if (!insert.exec())
             qFatal("filling: %s", qPrintable(insert.lastError().text()));
     }
@@ -69,45 +67,46 @@ void fill(Vel::SqlConnection &c)
                           "values ('bench_numbered', '测试', 'BJ', 'yyyymm', '-', '0000', '', 'ZZ', -1)"));
 }
 
-void benchBackend(const char *backend)
+std::optional<double> benchRows(const char *backend, int rows)
 {
-    qputenv("VELMORA_TEST_BACKEND", backend);
     const auto db = TestDatabase::create();
-    if (!db) {
-        out << backend << ": skipped, " << TestDatabase::unavailableReason() << Qt::endl;
-        return;
-    }
+    if (!db)
+        return std::nullopt;
+    db->makeCurrent();
     QObject owner;
     TDMObj *dm = CreateDataModule(&owner);
-    QElapsedTimer filling;
-    filling.start();
-    fill(*dm->ADOConnection);
-    out << backend << ": " << Rows << " keys written in " << filling.elapsed() << " ms" << Qt::endl;
+    fill(*dm->ADOConnection, rows);
 
+    // The first number seeds the counter with a scan of the keys.
+    const double seeding = medianMs(1, [] { TGetAutoObj(QStringLiteral("bench_numbered")).BuildDocumentNo(); });
     QString number;
-    const double numbering = medianMs(7, [&] { number = TGetAutoObj(QStringLiteral("bench_numbered")).BuildDocumentNo(); });
+    const double numbering = medianMs(201, [&] { number = TGetAutoObj(QStringLiteral("bench_numbered")).BuildDocumentNo(); });
 
-    Vel::SqlQuery *lookup = dm->q_view;
-    lookup->setSql(QStringLiteral("select b_id, b_name from bench_numbered where b_id=:b_id"));
+    // The raw work: a key lookup prepared once, bound and read.
+    QSqlQuery lookup(dm->ADOConnection->database());
+    lookup.setForwardOnly(true);
+    lookup.prepare(QStringLiteral("select b_id, b_name from bench_numbered where b_id=?"));
     int n = 0;
-    const double plain = medianMs(501, [&] {
-        lookup->paramByName(QStringLiteral("b_id")).setString(keyOf(++n * 1997 % Rows + 1));
-        lookup->open();
+    const double plain = medianMs(2001, [&] {
+        lookup.bindValue(0, keyOf(++n * 1997 % rows + 1));
+        if (!lookup.exec())
+            qFatal("lookup: %s", qPrintable(lookup.lastError().text()));
+        while (lookup.next())
+            lookup.value(1);
     });
+    lookup.finish();
 
     QString viaLibrary;
-    const double library = medianMs(5, [&] {
+    const double library = medianMs(21, [&] {
         Vel::LibraryLoader numwright(QStringLiteral("Numwright"));
         viaLibrary = numwright.entry<GetAutoIDFunction>("GetAutoID")(QStringLiteral("bench_numbered"));
     });
-
-    out << backend << ": next number " << number << " (through the library: " << viaLibrary << ")" << Qt::endl;
-    out << backend << QStringLiteral(": numbering %1 ms, key lookup %2 ms, ratio %3").arg(numbering, 0, 'f', 1)
-                          .arg(plain, 0, 'f', 3).arg(numbering / plain, 0, 'f', 0)
+    out << QStringLiteral("%1 %2 keys: next number %3, %4 ms (first, with the scan: %5 ms), key lookup %6 ms; "
+                          "through the library with its own connection %7 ms")
+               .arg(QLatin1String(backend)).arg(rows).arg(number).arg(numbering, 0, 'f', 3).arg(seeding, 0, 'f', 1)
+               .arg(plain, 0, 'f', 3).arg(library, 0, 'f', 2)
         << Qt::endl;
-    out << backend << QStringLiteral(": GetAutoID through the library with its own connection %1 ms, ratio %2")
-                          .arg(library, 0, 'f', 1).arg(library / plain, 0, 'f', 0)
-        << Qt::endl;
+    return numbering / plain;
 }
 
 } // namespace
@@ -115,7 +114,23 @@ void benchBackend(const char *backend)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchBackend("sqlite");
-    benchBackend("postgres");
+    QList<int> rowCounts;
+    for (int i = 1; i < argc; ++i)
+        rowCounts << QString::fromLocal8Bit(argv[i]).toInt();
+    if (rowCounts.isEmpty())
+        rowCounts = {10000, 100000, 1000000};
+    QStringList lines;
+    for (const char *backend : {"sqlite", "postgres"}) {
+        qputenv("VELMORA_TEST_BACKEND", backend);
+        if (qstrcmp(backend, "postgres") == 0 && qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
+            continue;
+        for (int rows : std::as_const(rowCounts)) {
+            if (const std::optional<double> ratio = benchRows(backend, rows))
+                lines << QStringLiteral("ratio numbering %1 %2 %3 %4").arg(QLatin1String(backend)).arg(rows)
+                             .arg(*ratio, 0, 'f', 2).arg(Aim);
+        }
+    }
+    for (const QString &line : std::as_const(lines))
+        out << line << Qt::endl;
     return 0;
 }

@@ -1,7 +1,9 @@
 // A document save through the record object (validation, master row, detail
 // rows, log row, one transaction, broadcast) against the same inserts done
-// directly in one transaction, on SQLite and (with VELMORA_TEST_PG) on
-// PostgreSQL.
+// raw in one transaction (statements prepared once, only bound per row), for
+// documents of the given numbers of lines (default 30 500). SQLite always,
+// PostgreSQL when VELMORA_TEST_PG names a server. Ends with "ratio save
+// <backend> <lines> <value> <aim>" lines.
 
 #include <bench/BenchSupport.h>
 #include <tests/support/TestDatabase.h>
@@ -15,6 +17,7 @@
 #include <platform/TreeList.h>
 
 #include <QApplication>
+#include <QSqlQuery>
 #include <QLineEdit>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -24,8 +27,8 @@ namespace {
 using Bench::medianMs;
 using Bench::run;
 
-constexpr int Lines = 30;
-constexpr int Saves = 41;
+constexpr int Saves = 21;
+constexpr double Aim = 1.2;
 
 QTextStream out(stdout);
 
@@ -53,45 +56,61 @@ void createTables(Vel::SqlConnection &c)
                           "col_AllowRepeat) values ('bench_bill', 'b_id', '编号', 0, 0)"));
 }
 
-// The statements a save runs, bound and executed directly.
-void saveDirectly(Vel::SqlConnection &c, const QString &id)
+// The statements a save runs, prepared once and bound for each row.
+struct RawSave
 {
-    Vel::SqlQuery master(&c);
-    master.setSql(QStringLiteral("insert into bench_bill (b_id, b_name, b_memo) values (:b_id, :b_name, :b_memo)"));
-    Vel::SqlQuery line(&c);
-    line.setSql(QStringLiteral("insert into bench_billsub (Father, serial_number, mx_name, mx_qty, mx_price) "
-                               "values (:Father, :serial_number, :mx_name, :mx_qty, :mx_price)"));
-    Vel::SqlQuery log(&c);
-    log.setSql(QStringLiteral("insert into s_Log (OpDate, UserID, OpType, OpTable, RecordID) "
-                              "values (:OpDate, :UserID, :OpType, :OpTable, :RecordID)"));
-    c.beginTransaction();
-    master.param(0).setString(id);
-    master.param(1).setString(QStringLiteral("客户"));
-    master.param(2).setString(QString());
-    master.execSql();
-    for (int i = 1; i <= Lines; ++i) {
-        line.param(0).setString(id);
-        line.param(1).setFloat(i);
-        line.param(2).setString(QStringLiteral("商品%1").arg(i));
-        line.param(3).setFloat(i * 2);
-        line.param(4).setFloat(9.5);
-        line.execSql();
+    explicit RawSave(Vel::SqlConnection &c)
+        : connection(c)
+        , master(c.database())
+        , line(c.database())
+        , log(c.database())
+    {
+        master.prepare(QStringLiteral("insert into bench_bill (b_id, b_name, b_memo) values (?, ?, ?)"));
+        line.prepare(QStringLiteral("insert into bench_billsub (Father, serial_number, mx_name, mx_qty, mx_price) "
+                                    "values (?, ?, ?, ?, ?)"));
+        log.prepare(QStringLiteral("insert into s_Log (OpDate, UserID, OpType, OpTable, RecordID) "
+                                   "values (?, ?, ?, ?, ?)"));
     }
-    log.param(0).setDateTime(QDateTime::currentDateTime());
-    for (int i = 1; i < 5; ++i)
-        log.param(i).setString(id);
-    log.execSql();
-    c.commit();
-}
 
-void benchBackend(const char *backend)
-{
-    qputenv("VELMORA_TEST_BACKEND", backend);
-    const auto db = TestDatabase::create();
-    if (!db) {
-        out << backend << ": skipped, " << TestDatabase::unavailableReason() << Qt::endl;
-        return;
+    void save(const QString &id, int lines)
+    {
+        const bool sqlite = connection.dialect() == Vel::SqlDialect::SQLite;
+        connection.beginTransaction();
+        master.bindValue(0, id);
+        master.bindValue(1, QStringLiteral("客户"));
+        master.bindValue(2, QString());
+        check(master.exec());
+        for (int i = 1; i <= lines; ++i) {
+            line.bindValue(0, id);
+            line.bindValue(1, double(i));
+            line.bindValue(2, QStringLiteral("商品%1").arg(i));
+            line.bindValue(3, double(i * 2));
+            line.bindValue(4, 9.5);
+            check(line.exec());
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        log.bindValue(0, sqlite ? QVariant(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) : QVariant(now));
+        for (int i = 1; i < 5; ++i)
+            log.bindValue(i, id);
+        check(log.exec());
+        connection.commit();
     }
+
+    void check(bool done)
+    {
+        if (!done)
+            qFatal("raw save failed");
+    }
+
+    Vel::SqlConnection &connection;
+    QSqlQuery master, line, log;
+};
+
+std::optional<double> benchLines(int lines)
+{
+    const auto db = TestDatabase::create();
+    if (!db)
+        return std::nullopt;
     db->makeCurrent();
     QObject owner;
     TDMObj *dm = CreateDataModule(&owner);
@@ -108,7 +127,7 @@ void benchBackend(const char *backend)
     grid->setColumnSpecs({u"Father||hidden"_qs, u"serial_number|项号"_qs, u"mx_name|品名"_qs, u"mx_qty|数量"_qs,
                           u"mx_price|单价"_qs});
     layout->addWidget(grid);
-    for (int i = 1; i <= Lines; ++i)
+    for (int i = 1; i <= lines; ++i)
         grid->appendRow({QString(), QString::number(i), QStringLiteral("商品%1").arg(i), QString::number(i * 2),
                          QStringLiteral("9.5")});
     form.findChild<QLineEdit *>(QStringLiteral("b_name"))->setText(QStringLiteral("客户"));
@@ -116,21 +135,25 @@ void benchBackend(const char *backend)
     record.AttachForm(&form);
 
     auto *key = form.findChild<QLineEdit *>(QStringLiteral("b_id"));
-    const double viaRecord = medianMs(Saves, [&](int i) {
-        key->setText(QStringLiteral("R%1").arg(i));
-        if (!record.SaveNewRecord())
-            qFatal("save refused");
-    });
-    Vel::DialogService::takeShown();
-    const double direct = medianMs(Saves, [&](int i) { saveDirectly(*dm->ADOConnection, QStringLiteral("D%1").arg(i)); });
-
-    out << backend
-        << QStringLiteral(": document of %1 lines saved through the record object %2 ms, directly %3 ms, ratio %4")
-               .arg(Lines)
-               .arg(viaRecord, 0, 'f', 2)
-               .arg(direct, 0, 'f', 2)
-               .arg(viaRecord / direct, 0, 'f', 1)
+    RawSave raw(*dm->ADOConnection);
+    // Rounds of both, side by side, so that the database's own drift hits both.
+    QList<double> viaRecord, direct;
+    for (int i = 0; i < Saves; ++i) {
+        viaRecord << medianMs(1, [&] {
+            key->setText(QStringLiteral("R%1").arg(i));
+            if (!record.SaveNewRecord())
+                qFatal("save refused");
+        });
+        direct << medianMs(1, [&] { raw.save(QStringLiteral("D%1").arg(i), lines); });
+        Vel::DialogService::takeShown();
+    }
+    std::sort(viaRecord.begin(), viaRecord.end());
+    std::sort(direct.begin(), direct.end());
+    const double a = viaRecord.at(Saves / 2), b = direct.at(Saves / 2);
+    out << QStringLiteral("%1 lines: saved through the record object %2 ms, raw %3 ms").arg(lines)
+               .arg(a, 0, 'f', 2).arg(b, 0, 'f', 2)
         << Qt::endl;
+    return a / b;
 }
 
 } // namespace
@@ -140,7 +163,24 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Vel::DialogService::setScripted(true);
-    benchBackend("sqlite");
-    benchBackend("postgres");
+    QList<int> lineCounts;
+    for (const QString &arg : app.arguments().mid(1))
+        lineCounts << arg.toInt();
+    if (lineCounts.isEmpty())
+        lineCounts = {30, 500};
+    QStringList ratios;
+    for (const char *backend : {"sqlite", "postgres"}) {
+        if (qstrcmp(backend, "postgres") == 0 && qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
+            continue;
+        qputenv("VELMORA_TEST_BACKEND", backend);
+        for (int lines : std::as_const(lineCounts)) {
+            out << backend << ", ";
+            if (const std::optional<double> ratio = benchLines(lines))
+                ratios << QStringLiteral("ratio save %1 %2 %3 %4").arg(QLatin1String(backend)).arg(lines)
+                              .arg(*ratio, 0, 'f', 2).arg(Aim);
+        }
+    }
+    for (const QString &line : std::as_const(ratios))
+        out << line << Qt::endl;
     return 0;
 }

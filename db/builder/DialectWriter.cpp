@@ -7,6 +7,8 @@ QString DialectWriter::columnType(const QString &abstractType) const
         return pg ? QStringLiteral("citext") : QStringLiteral("text collate nocase");
     if (abstractType == u"flag" || abstractType == u"int")
         return QStringLiteral("integer");
+    if (abstractType == u"bigint")
+        return QStringLiteral("bigint");
     if (abstractType == u"num")
         return QStringLiteral("numeric(18,4)");
     if (abstractType == u"date")
@@ -52,7 +54,7 @@ QString DialectWriter::dropStatement(const SchemaSource::Statement &st) const
 
 Vel::FieldType DialectWriter::expectedType(const QString &abstractType)
 {
-    if (abstractType == u"flag" || abstractType == u"int")
+    if (abstractType == u"flag" || abstractType == u"int" || abstractType == u"bigint")
         return Vel::FieldType::Integer;
     if (abstractType == u"num")
         return Vel::FieldType::BCD;

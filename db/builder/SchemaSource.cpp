@@ -80,7 +80,7 @@ QList<SchemaSource::RowFile> rowFiles(const QString &dir)
 
 QStringList SchemaSource::abstractTypes()
 {
-    return {QStringLiteral("text"), QStringLiteral("flag"), QStringLiteral("int"), QStringLiteral("num"),
+    return {QStringLiteral("text"), QStringLiteral("flag"), QStringLiteral("int"), QStringLiteral("bigint"), QStringLiteral("num"),
             QStringLiteral("date"), QStringLiteral("datetime"), QStringLiteral("blob")};
 }
 

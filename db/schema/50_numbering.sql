@@ -1,6 +1,8 @@
 -- Numbering rules: one row per business table. A number is
 -- qz + zz + hz + running number (AutoFormat) + wz, with the part named by
--- DatePos ("QZ", "ZZ", "HZ", "WZ") taken as a date picture.
+-- DatePos ("QZ", "ZZ", "HZ", "WZ") taken as a date picture. LastNo is the
+-- rule's counter: the largest running number handed out or saved, NULL
+-- until the numbering first scans the table.
 create table s_AutoID (
     TableName   text primary key,
     ModuleName  text,
@@ -11,5 +13,6 @@ create table s_AutoID (
     AutoFormat  text,
     wz          text,
     DatePos     text,
-    used        flag default 0
+    used        flag default 0,
+    LastNo      bigint
 );

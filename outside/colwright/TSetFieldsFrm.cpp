@@ -214,6 +214,8 @@ bool TSetFieldsFrm::save()
         return false;
     }
     m_changedRows.clear();
+    // Whoever reads the dictionary next reads the catalogue afresh too.
+    Vel::SqlConnection::forgetCatalogue();
     return true;
 }
 
@@ -232,6 +234,8 @@ bool TSetFieldsFrm::settle()
         == QMessageBox::Yes)
         return save();
     m_changedRows.clear();
+    // Whoever reads the dictionary next reads the catalogue afresh too.
+    Vel::SqlConnection::forgetCatalogue();
     return true;
 }
 

@@ -77,6 +77,7 @@ void tst_SchemaSource::dialectTypes_data()
     QTest::addColumn<QString>("postgres");
     QTest::newRow("text") << "text" << "text collate nocase" << "citext";
     QTest::newRow("flag") << "flag" << "integer" << "integer";
+    QTest::newRow("bigint") << "bigint" << "bigint" << "bigint";
     QTest::newRow("num") << "num" << "numeric(18,4)" << "numeric(18,4)";
     QTest::newRow("date") << "date" << "date" << "date";
     QTest::newRow("datetime") << "datetime" << "timestamp" << "timestamp";

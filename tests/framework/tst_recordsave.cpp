@@ -106,6 +106,8 @@ private slots:
     void failedSaveLeavesNothing_data();
     void failedSaveLeavesNothing();
     void twoConnectionsSaveTheSameNumber();
+    void twoClerksTakeTheRuleNumber();
+    void savesMoveTheNumberCounter();
 
     void updateStoresTheRemainingLines();
     void failedUpdateKeepsTheStoredRecord_data();
@@ -434,12 +436,66 @@ void tst_RecordSave::twoConnectionsSaveTheSameNumber()
 
     QVERIFY(m_bill->record->SaveNewRecord());
     QVERIFY(!other->record->SaveNewRecord());
-    QCOMPARE(takeMessages(), (QStringList{saved, saveFailed}));
+    // A typed number keeps the refusal, which names the number.
+    QCOMPARE(takeMessages(), (QStringList{saved, u"保存失败！编号 TB001 已被使用，请换一个编号"_qs}));
+    QVERIFY(allConfirmations());
     QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_name='甲公司'")), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from t_bill")), 1);
     QCOMPARE(lines(QStringLiteral("TB001")), QStringList{u"1 螺丝 10"_qs});
     QCOMPARE(count(QStringLiteral("select count(*) from s_Log")), 1);
     QCOMPARE(m_heard, QStringList{u"TB001 stored 1"_qs});
+}
+
+void tst_RecordSave::twoClerksTakeTheRuleNumber()
+{
+    exec(QStringLiteral("insert into s_AutoID (TableName, qz, AutoFormat, used) values ('t_bill', 'TB', '000', -1)"));
+    auto other = std::make_unique<BillSession>();
+    QVERIFY(m_bill->record->NewRecord(QString(), QString()));
+    QVERIFY(other->record->NewRecord(QString(), QString()));
+    auto *key = m_bill->control<QLineEdit>(QStringLiteral("b_id"));
+    auto *otherKey = other->control<QLineEdit>(QStringLiteral("b_id"));
+    QCOMPARE(key->text(), QStringLiteral("TB001"));
+    QCOMPARE(otherKey->text(), QStringLiteral("TB001"));
+    m_bill->control<QLineEdit>(QStringLiteral("B_Name"))->setText(QStringLiteral("甲公司"));
+    other->control<QLineEdit>(QStringLiteral("B_Name"))->setText(QStringLiteral("乙公司"));
+
+    QVERIFY(m_bill->record->SaveNewRecord());
+    QVERIFY(!other->record->SaveNewRecord());
+    QCOMPARE(takeMessages(), (QStringList{saved, u"编号 TB001 已被使用，已改为 TB002，请再保存"_qs}));
+    QCOMPARE(otherKey->text(), QStringLiteral("TB002"));
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill")), 1);
+    QVERIFY(other->record->SaveNewRecord());
+    QCOMPARE(takeMessages(), QStringList{saved});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_id='TB002' and b_name='乙公司'")), 1);
+
+    // A number written behind the counter's back (by SQL) is skipped too.
+    QVERIFY(m_bill->record->NewRecord(QString(), QString()));
+    QCOMPARE(key->text(), QStringLiteral("TB003"));
+    exec(QStringLiteral("insert into t_bill (b_id, b_name) values ('TB003', '丙公司')"));
+    QVERIFY(!m_bill->record->SaveNewRecord());
+    QCOMPARE(takeMessages(), QStringList{u"编号 TB003 已被使用，已改为 TB004，请再保存"_qs});
+}
+
+void tst_RecordSave::savesMoveTheNumberCounter()
+{
+    exec(QStringLiteral("insert into s_AutoID (TableName, qz, AutoFormat, used) values ('t_bill', 'TB', '000', -1)"));
+    QVERIFY(m_bill->record->NewRecord(QString(), QString()));
+    QCOMPARE(m_bill->control<QLineEdit>(QStringLiteral("b_id"))->text(), QStringLiteral("TB001"));
+    storeBill(QStringLiteral("TB001"), {});
+    QCOMPARE(count(QStringLiteral("select LastNo from s_AutoID where TableName='t_bill'")), 1);
+    // A larger number typed by hand moves the counter past it; a smaller
+    // one or a key without a number leaves it.
+    storeBill(QStringLiteral("TB040"), {});
+    storeBill(QStringLiteral("TB007"), {});
+    storeBill(QStringLiteral("TB040复制"), {});
+    storeBill(QStringLiteral("手工"), {});
+    QCOMPARE(count(QStringLiteral("select LastNo from s_AutoID where TableName='t_bill'")), 40);
+    QVERIFY(m_bill->record->NewRecord(QString(), QString()));
+    QCOMPARE(m_bill->control<QLineEdit>(QStringLiteral("b_id"))->text(), QStringLiteral("TB041"));
+    // A deleted record's number is not offered again.
+    exec(QStringLiteral("delete from t_bill where b_id='TB040'"));
+    QVERIFY(m_bill->record->NewRecord(QString(), QString()));
+    QCOMPARE(m_bill->control<QLineEdit>(QStringLiteral("b_id"))->text(), QStringLiteral("TB041"));
 }
 
 void tst_RecordSave::updateStoresTheRemainingLines()

@@ -3,6 +3,7 @@
 
 #include <numbering/TGetAutoObj.h>
 
+#include <framework/AutoIdRule.h>
 #include <framework/TDMObj.h>
 
 #include <platform/DatabaseError.h>
@@ -37,12 +38,16 @@ private slots:
     void numbers();
     void runningNumberContinuesAcrossMonths();
     void runningNumberGrowsPastItsPicture();
+    void counter_data();
+    void counter();
     void ruleForMissingTableIsADatabaseError();
     void deliveredRulesNameBusinessTables();
 
 private:
     void setRule(const Rule &rule);
     void addKeys(const QStringList &keys);
+    // Stores a number as a record's save does: the row, and the counter moved.
+    void saveKey(const QString &key);
     QString next(const QDateTime &now, const QString &table = QStringLiteral("t_numbered"));
     void exec(const QString &sql, const QString &param = {});
 
@@ -92,6 +97,12 @@ void tst_GetAutoID::addKeys(const QStringList &keys)
 {
     for (const QString &key : keys)
         exec(QStringLiteral("insert into t_numbered (b_id) values (:b_id)"), key);
+}
+
+void tst_GetAutoID::saveKey(const QString &key)
+{
+    addKeys({key});
+    AutoIdRule::noteSavedKey(*DMObj->q_update, QStringLiteral("t_numbered"), key);
 }
 
 QString tst_GetAutoID::next(const QDateTime &now, const QString &table)
@@ -172,7 +183,7 @@ void tst_GetAutoID::runningNumberContinuesAcrossMonths()
     for (const auto &[now, expected] : steps) {
         const QString number = next(now, QStringLiteral("t_NUMBERED")); // the rule's name in any case
         QCOMPARE(number, expected);
-        addKeys({number});
+        saveKey(number);
     }
 }
 
@@ -183,8 +194,50 @@ void tst_GetAutoID::runningNumberGrowsPastItsPicture()
     for (const QString expected : {"9999", "10000", "10001", "10002"}) {
         const QString number = next(March);
         QCOMPARE(number, expected);
-        addKeys({number});
+        saveKey(number);
     }
+}
+
+void tst_GetAutoID::counter_data()
+{
+    QTest::addColumn<QVariant>("lastNo");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<qint64>("counterAfter");
+
+    QTest::newRow("unknown: seeded by a scan") << QVariant() << QStringList{"BJ202403-0007"} << "BJ202403-0008" << 7ll;
+    QTest::newRow("unknown, empty table") << QVariant() << QStringList{} << "BJ202403-0001" << 0ll;
+    QTest::newRow("in step") << QVariant(7) << QStringList{"BJ202403-0007"} << "BJ202403-0008" << 7ll;
+    QTest::newRow("ahead: deleted numbers are not offered again") << QVariant(12) << QStringList{"BJ202403-0007"}
+                                                                   << "BJ202403-0013" << 12ll;
+    QTest::newRow("behind: rows written by SQL") << QVariant(2)
+                                                 << QStringList{"BJ202403-0003", "BJ202403-0004", "BJ202403-0009"}
+                                                 << "BJ202403-0010" << 9ll;
+    QTest::newRow("behind, the next number free") << QVariant(2) << QStringList{"BJ202403-0009"} << "BJ202403-0003"
+                                                   << 2ll;
+    // Only a taken number makes the numbering look again: a row written by
+    // SQL under another date part leaves the counter behind.
+    QTest::newRow("behind, under another date") << QVariant(0) << QStringList{"BJ202402-0001"} << "BJ202403-0001"
+                                                << 0ll;
+}
+
+void tst_GetAutoID::counter()
+{
+    QFETCH(QVariant, lastNo);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, expected);
+    QFETCH(qint64, counterAfter);
+    setRule({"BJ", "yyyymm", "-", "0000", "", "zz"});
+    Vel::SqlQuery *q = DMObj->q_update;
+    q->setSql(QStringLiteral("update s_AutoID set LastNo=:LastNo where TableName='t_numbered'"));
+    q->param(0).setValue(lastNo.isValid() ? QVariant(lastNo.toLongLong()) : QVariant());
+    q->execSql();
+    addKeys(keys);
+    QCOMPARE(next(March), expected);
+    q->setSql(QStringLiteral("select LastNo from s_AutoID where TableName='t_numbered'"));
+    q->open();
+    QCOMPARE(q->field(0).asInteger(), counterAfter);
+    QVERIFY(!q->field(0).isNull());
 }
 
 void tst_GetAutoID::ruleForMissingTableIsADatabaseError()

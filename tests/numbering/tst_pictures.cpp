@@ -1,5 +1,5 @@
 #include <numbering/DatePicture.h>
-#include <numbering/NumberPicture.h>
+#include <framework/NumberPicture.h>
 
 #include <QtTest>
 

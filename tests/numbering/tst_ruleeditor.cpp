@@ -27,6 +27,7 @@ private slots:
     void buttonsWriteOrDrop_data();
     void buttonsWriteOrDrop();
     void leavingARowWritesIt();
+    void changedNumberPartsForgetTheCounter();
     void refusedWriteKeepsTheDialogOpen();
     void emptyRuleTable();
 
@@ -180,6 +181,21 @@ void tst_RuleEditor::leavingARowWritesIt()
         press(dialog, "Button1");
     });
     QCOMPARE(stored(QStringLiteral("WX_Quote"), QStringLiteral("used")).toInt(), -1);
+}
+
+void tst_RuleEditor::changedNumberPartsForgetTheCounter()
+{
+    // The counter counts running numbers at the rule's old position: a
+    // change of a part that moves it makes the next number scan again.
+    DMObj->q_update->setSql(QStringLiteral("update s_AutoID set LastNo=41 where TableName in ('WX_Quote', 'CG_Stock')"));
+    DMObj->q_update->execSql();
+    runEditor([](QDialog *dialog) {
+        edit(dialog, QStringLiteral("WX_Quote"), AutoIdRuleModel::ModuleName, QStringLiteral("报价"));
+        edit(dialog, QStringLiteral("CG_Stock"), AutoIdRuleModel::Hz, QStringLiteral("--"));
+        press(dialog, "Button1");
+    });
+    QCOMPARE(stored(QStringLiteral("WX_Quote"), QStringLiteral("LastNo")).toInt(), 41);
+    QVERIFY(stored(QStringLiteral("CG_Stock"), QStringLiteral("LastNo")).isNull());
 }
 
 void tst_RuleEditor::refusedWriteKeepsTheDialogOpen()

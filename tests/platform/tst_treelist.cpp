@@ -59,6 +59,7 @@ private slots:
     void columnsFromDesigner();
     void columnLookupIsCaseBlind();
     void cellsOutsideTheGridReadEmpty();
+    void rowsAppendInOneBatch();
     void editorCommitsOnDemand();
     void programWritesAreNotEdits();
     void checkColumn_data();
@@ -137,6 +138,23 @@ void tst_TreeList::cellsOutsideTheGridReadEmpty()
     // A row appended without cells has empty cells.
     const int row = f.grid->appendRow();
     QCOMPARE(f.grid->cell(row, 3), QString());
+}
+
+void tst_TreeList::rowsAppendInOneBatch()
+{
+    GridFixture f;
+    QSignalSpy changed(f.grid, &TreeList::rowsChanged);
+    const int first = f.grid->appendRows({{QStringLiteral("4"), QStringLiteral("D-4")},
+                                          {QStringLiteral("5"), QStringLiteral("E-5"), QStringLiteral("1"),
+                                           QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("beyond")}});
+    QCOMPARE(first, 3);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(f.grid->rowCount(), 5);
+    QCOMPARE(f.grid->cell(3, 1), QStringLiteral("D-4"));
+    QCOMPARE(f.grid->cell(3, 3), QString());
+    QCOMPARE(f.grid->cell(4, 3), QStringLiteral("x"));
+    QCOMPARE(f.grid->appendRows({}), 5);
+    QCOMPARE(changed.size(), 1);
 }
 
 void tst_TreeList::editorCommitsOnDemand()

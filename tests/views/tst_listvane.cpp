@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <optional>
+
 using Vel::DialogService;
 
 class tst_Listvane : public QObject
@@ -50,6 +52,10 @@ private slots:
     void filterValuesAreBound();
     void layoutSaveIsAppliedOnReopening();
     void recordChangedReloadsAndFocusesTheSavedRow();
+    void longListIsReadAPageAtATime();
+    void longListSortsInTheDatabase_data();
+    void longListSortsInTheDatabase();
+    void recordChangedFocusesARowBeyondTheFirstPage();
     void deleteAsksFirst();
     void newOnlyUnderACategory();
     void openAndDeleteThroughTheRecordKind();
@@ -59,6 +65,11 @@ private slots:
     void userListNeverReadsPasswords();
 
 private:
+    // Category "05" with LongRows rows: L10001 ... , names in another order,
+    // every hundredth amount NULL. Removed again by the caller's guard.
+    [[nodiscard]] std::shared_ptr<void> addLongList();
+    static constexpr int LongRows = 1234;
+
     std::unique_ptr<ListWindow> open(const QString &table = QStringLiteral("t_item"),
                                      const QString &categories = QStringLiteral("t_item_bmfl"));
     // The fields that the list's filter dialog offers; the dialog is cancelled.
@@ -357,6 +368,121 @@ void tst_Listvane::recordChangedReloadsAndFocusesTheSavedRow()
     QCOMPARE(list->sortedColumn(), QStringList({"I1", "I2", "I9"}));
     QCOMPARE(list->currentId(), QStringLiteral("I9"));
     m_sql->exec(QStringLiteral("delete from t_item where b_id='I9'"));
+}
+
+std::shared_ptr<void> tst_Listvane::addLongList()
+{
+    ListTables::addCategory(*m_sql, QStringLiteral("05"), QStringLiteral("很多"), 1);
+    m_sql->exec(QStringLiteral("insert into t_item (b_id, b_name, b_cateid, b_amount) "
+                               "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                               "select 'L' || (10000 + i), 'n' || (10000 + (i * 7) % %1), '05', "
+                               "case when i % 100 = 0 then null else i % 50 end from n")
+                    .arg(LongRows));
+    return std::shared_ptr<void>(nullptr, [this](void *) {
+        m_sql->exec(QStringLiteral("delete from t_item where b_cateid='05'"));
+        m_sql->exec(QStringLiteral("delete from t_item_bmfl where b_id='05'"));
+    });
+}
+
+namespace {
+
+QString longId(int i)
+{
+    return QStringLiteral("L%1").arg(10000 + i);
+}
+
+} // namespace
+
+void tst_Listvane::longListIsReadAPageAtATime()
+{
+    const auto rows = addLongList();
+    const auto list = open();
+    list->select(QStringLiteral("05"));
+    // The first page shows at once; the count follows from the event loop,
+    // and until then the list grows as it is scrolled.
+    QCOMPARE(list->model()->rowCount(), 500);
+    QCOMPARE(list->recordCount(), QStringLiteral("记录数:…"));
+    QVERIFY(list->model()->canFetchMore({}));
+    list->model()->fetchMore({});
+    QCOMPARE(list->model()->rowCount(), 1000);
+    QTRY_COMPARE(list->recordCount(), QStringLiteral("记录数:%1").arg(LongRows));
+    QCOMPARE(list->model()->rowCount(), LongRows);
+
+    // The end, then the middle, each read on its own.
+    const int idColumn = 0;
+    QCOMPARE(list->model()->index(LongRows - 1, idColumn).data().toString(), longId(LongRows));
+    list->grid()->scrollToBottom();
+    QCOMPARE(list->model()->index(1100, idColumn).data().toString(), longId(1101));
+    // Every row once, in key order, whichever way the pages were read.
+    QStringList expected;
+    for (int i = 1; i <= LongRows; ++i)
+        expected << longId(i);
+    QCOMPARE(list->column(), expected);
+    QVERIFY(DialogService::takeShown().isEmpty());
+}
+
+void tst_Listvane::longListSortsInTheDatabase_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::newRow("name ascending") << "名称" << Qt::AscendingOrder;
+    QTest::newRow("name descending") << "名称" << Qt::DescendingOrder;
+    QTest::newRow("amount ascending, empty first") << "金额" << Qt::AscendingOrder;
+    QTest::newRow("amount descending, empty last") << "金额" << Qt::DescendingOrder;
+}
+
+void tst_Listvane::longListSortsInTheDatabase()
+{
+    QFETCH(QString, caption);
+    QFETCH(Qt::SortOrder, order);
+    const auto rows = addLongList();
+    const auto list = open();
+    list->select(QStringLiteral("05"));
+    QTRY_COMPARE(list->model()->rowCount(), LongRows);
+
+    // What the order must be: by the column, NULL lowest, then by the key.
+    struct Row
+    {
+        QString id;
+        QString name;
+        std::optional<int> amount;
+    };
+    QList<Row> expected;
+    for (int i = 1; i <= LongRows; ++i)
+        expected.append({longId(i), QStringLiteral("n%1").arg(10000 + (i * 7) % LongRows),
+                         i % 100 == 0 ? std::nullopt : std::optional<int>(i % 50)});
+    const bool byName = caption == u"名称";
+    std::stable_sort(expected.begin(), expected.end(), [&](const Row &a, const Row &b) {
+        const auto less = [&](const Row &x, const Row &y) {
+            return byName ? x.name < y.name : x.amount < y.amount; // nullopt is below every value
+        };
+        return order == Qt::AscendingOrder ? less(a, b) : less(b, a);
+    });
+    QStringList ids;
+    for (const Row &row : std::as_const(expected))
+        ids << row.id;
+
+    list->grid()->setCurrentIndex(list->model()->index(3, 0));
+    const QString focused = list->currentId();
+    int column = 0;
+    while (list->model()->headerData(column, Qt::Horizontal).toString() != caption)
+        ++column;
+    list->grid()->horizontalHeader()->setSortIndicator(column, order);
+    // Read from the end first, so that pages are also read backwards.
+    QCOMPARE(list->model()->index(LongRows - 1, 0).data().toString(), ids.last());
+    QCOMPARE(list->column(), ids);
+    QCOMPARE(list->currentId(), focused);
+}
+
+void tst_Listvane::recordChangedFocusesARowBeyondTheFirstPage()
+{
+    const auto rows = addLongList();
+    const auto list = open();
+    list->select(QStringLiteral("05"));
+    Vel::RecordBroadcaster::instance().broadcast(QStringLiteral("l11100"));
+    QCOMPARE(list->currentId(), QStringLiteral("L11100"));
+    QCOMPARE(list->grid()->currentIndex().row(), 1099);
+    QVERIFY(DialogService::takeShown().isEmpty());
 }
 
 void tst_Listvane::deleteAsksFirst()

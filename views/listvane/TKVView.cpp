@@ -63,6 +63,9 @@ TKVView::TKVView(const QString &tableName, const QString &categoryTable, const Q
     m_dataModule = CreateDataModule(this);
     ListQuery = new Vel::SqlQuery(m_dataModule->ADOConnection, this);
     m_model = new ListGridModel(m_dragToken, this);
+    connect(m_model, &Vel::PagedListModel::countChanged, this, &TKVView::ShowRecordCount);
+    connect(m_model, &Vel::PagedListModel::readFailed, this,
+            [this](const QString &message) { DialogService::error(message, this); });
     ui->vgrid->setModel(m_model);
     ui->vgrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     ui->vgrid->setSortingEnabled(true);
@@ -198,7 +201,6 @@ void TKVView::ListCategory(const QString &categoryId)
 {
     if (CategoryTree::level(ui->TreeView1->currentItem()) == 0)
         return;
-    m_dataModule->DataModuleCreate();
     openList(QStringLiteral("select * from %1 where B_cateID=:B_cateID").arg(m_table),
              {{QStringLiteral("B_cateID"), categoryId}});
 }
@@ -214,18 +216,18 @@ void TKVView::openList(QString sql, const QVariantMap &params)
     }
     m_listSql = sql;
     m_listParams = params;
-    m_model->reload([&] {
-        ListQuery->setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            ListQuery->paramByName(it.key()).setValue(it.value());
-        return ListQuery->openCursor();
-    });
-    ShowRecordCount();
+    m_model->setQuery(m_dataModule->ADOConnection, TableName, sql, params);
+    // The report centre prints the listing from the statement and its values.
+    ListQuery->setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        ListQuery->paramByName(it.key()).setValue(it.value());
 }
 
 void TKVView::ShowRecordCount()
 {
-    ui->recordCount->setText(QStringLiteral("记录数:%1").arg(m_model->rowCount()));
+    // A long list is counted right after its first rows show.
+    ui->recordCount->setText(m_model->isCountKnown() ? QStringLiteral("记录数:%1").arg(m_model->totalRows())
+                                                     : QStringLiteral("记录数:…"));
 }
 
 bool TKVView::hasRows() const
@@ -329,7 +331,7 @@ void TKVView::WMRecordChanged(const QString &recordId)
 {
     if (ui->TreeView1->currentItem())
         ui->TreeView1->reselect();
-    const int row = m_model->findRow(idField, recordId);
+    const int row = m_model->rowOfKey(recordId);
     if (row >= 0) {
         const QModelIndex index = m_model->index(row, qMax(0, ui->vgrid->currentIndex().column()));
         ui->vgrid->setCurrentIndex(index);

@@ -68,7 +68,7 @@ private:
     QString m_selectList; // the columns a listing reads
     QByteArray m_dragToken;
     TDMObj *m_dataModule = nullptr;
-    Vel::SqlQuery *ListQuery = nullptr;
+    Vel::SqlQuery *ListQuery = nullptr; // the listing's statement, for printing
     ListGridModel *m_model = nullptr;
     QString m_listSql; // the last listing, read again after a delete
     QVariantMap m_listParams;

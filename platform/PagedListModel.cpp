@@ -1,0 +1,464 @@
+#include "PagedListModel.h"
+
+#include "DatabaseError.h"
+#include "SqlConnection.h"
+#include "SqlQuery.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace Vel {
+
+namespace {
+
+const QString Rows = QStringLiteral("vel_rows");
+
+// The statement as a subquery: a closing ";" would end it early.
+QString asSubquery(QString statement)
+{
+    statement = statement.trimmed();
+    while (statement.endsWith(u';'))
+        statement = statement.chopped(1).trimmed();
+    return statement;
+}
+
+} // namespace
+
+PagedListModel::PagedListModel(const QString &keyField, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_keyField(keyField)
+{
+}
+
+PagedListModel::~PagedListModel() = default;
+
+void PagedListModel::setColumns(const QList<Column> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_sortColumn = -1;
+    m_base.clear();
+    resetRows();
+    endResetModel();
+}
+
+void PagedListModel::clear()
+{
+    beginResetModel();
+    m_base.clear();
+    resetRows();
+    endResetModel();
+    emit countChanged();
+}
+
+void PagedListModel::resetRows()
+{
+    ++m_generation;
+    m_pages.clear();
+    m_total = m_base.isEmpty() ? 0 : -1;
+    m_rowsShown = 0;
+}
+
+void PagedListModel::setQuery(SqlConnection *connection, const QString &table, const QString &statement,
+                              const QVariantMap &params)
+{
+    m_connection = connection;
+    m_base.clear();
+    m_fields.clear();
+    m_fieldOfColumn.clear();
+    m_numeric.clear();
+    if (!m_query || m_query->connection() != connection)
+        m_query = std::make_unique<SqlQuery>(connection);
+
+    // Only the shown columns are read, each checked against the catalogue.
+    const QList<ColumnInfo> catalogue = connection->tableColumns(table);
+    const auto columnOf = [&](const QString &field) -> const ColumnInfo * {
+        for (const ColumnInfo &info : catalogue) {
+            if (info.name.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
+                return &info;
+        }
+        return nullptr;
+    };
+    QStringList selected;
+    m_fields << connection->checkedColumn(table, m_keyField);
+    selected << m_keyField.toLower();
+    for (const Column &column : std::as_const(m_columns)) {
+        const ColumnInfo *info = columnOf(column.field);
+        m_numeric << (info && isNumeric(info->type));
+        if (!info) {
+            m_fieldOfColumn << -1;
+            continue;
+        }
+        const qsizetype at = selected.indexOf(info->name.toLower());
+        if (at >= 0) {
+            m_fieldOfColumn << int(at);
+            continue;
+        }
+        m_fieldOfColumn << int(m_fields.size());
+        m_fields << connection->checkedColumn(table, info->name);
+        selected << info->name.toLower();
+    }
+    m_base = asSubquery(statement);
+    m_params = params;
+    readStart();
+}
+
+void PagedListModel::reload()
+{
+    if (!m_base.isEmpty())
+        readStart();
+}
+
+void PagedListModel::readStart()
+{
+    beginResetModel();
+    resetRows();
+    try {
+        RowPage first = readPage(0);
+        m_rowsShown = first.rowCount();
+        if (m_rowsShown < PageRows)
+            m_total = m_rowsShown;
+        m_pages.emplace(0, std::move(first));
+    } catch (...) {
+        m_base.clear();
+        resetRows();
+        endResetModel();
+        emit countChanged();
+        throw;
+    }
+    endResetModel();
+    if (!isCountKnown())
+        countLater();
+    emit countChanged();
+}
+
+void PagedListModel::countLater()
+{
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+        if (generation != m_generation || isCountKnown())
+            return;
+        try {
+            countNow();
+        } catch (const VelmoraError &e) {
+            emit readFailed(e.message());
+        }
+    });
+}
+
+void PagedListModel::countNow()
+{
+    m_query->setSql(QStringLiteral("select count(*) from (%1) %2").arg(m_base, Rows));
+    bindBase(*m_query);
+    m_query->open();
+    const qint64 total = std::max<qint64>(m_query->field(0).asInteger(), loadedRows());
+    m_query->close();
+    m_total = total;
+    if (total > m_rowsShown) {
+        beginInsertRows({}, m_rowsShown, int(total) - 1);
+        m_rowsShown = int(total);
+        endInsertRows();
+    }
+    emit countChanged();
+}
+
+qint64 PagedListModel::totalRows()
+{
+    if (!isCountKnown())
+        countNow();
+    return m_total;
+}
+
+int PagedListModel::loadedRows() const
+{
+    int rows = 0;
+    for (const auto &[index, page] : m_pages)
+        rows = std::max(rows, index * PageRows + page.rowCount());
+    return rows;
+}
+
+bool PagedListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_base.isEmpty() && !isCountKnown();
+}
+
+void PagedListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    try {
+        const int index = m_rowsShown / PageRows;
+        RowPage next = readPage(index);
+        const int rows = next.rowCount();
+        if (rows > 0) {
+            beginInsertRows({}, m_rowsShown, m_rowsShown + rows - 1);
+            m_pages.emplace(index, std::move(next));
+            m_rowsShown += rows;
+            endInsertRows();
+        }
+        if (rows < PageRows) {
+            m_total = m_rowsShown;
+            emit countChanged();
+        }
+    } catch (const VelmoraError &e) {
+        emit readFailed(e.message());
+    }
+}
+
+const RowPage *PagedListModel::page(int pageIndex) const
+{
+    const auto found = m_pages.find(pageIndex);
+    if (found != m_pages.end())
+        return &found->second;
+    auto *self = const_cast<PagedListModel *>(this);
+    try {
+        return &m_pages.emplace(pageIndex, self->readPage(pageIndex)).first->second;
+    } catch (const VelmoraError &e) {
+        // Told once, after the painting that asked for the rows.
+        QMetaObject::invokeMethod(self, [self, message = e.message()] { emit self->readFailed(message); },
+                                  Qt::QueuedConnection);
+        return &m_pages.emplace(pageIndex, RowPage()).first->second;
+    }
+}
+
+RowPage PagedListModel::readPage(int pageIndex)
+{
+    const auto edgeOf = [](const RowPage &p, bool last) {
+        return Edge{last ? p.lastSortValue() : p.firstSortValue(), last ? p.lastKey() : p.firstKey()};
+    };
+    if (pageIndex == 0)
+        return runPage({}, std::nullopt, false, PageRows, 0);
+    const auto before = m_pages.find(pageIndex - 1);
+    if (before != m_pages.end() && before->second.rowCount() == PageRows)
+        return runPage(predicate(Side::After, edgeOf(before->second, true)), edgeOf(before->second, true), false,
+                       PageRows, 0);
+    const auto after = m_pages.find(pageIndex + 1);
+    if (after != m_pages.end() && after->second.rowCount() > 0)
+        return runPage(predicate(Side::Before, edgeOf(after->second, false)), edgeOf(after->second, false), true,
+                       PageRows, 0);
+    const qint64 first = qint64(pageIndex) * PageRows;
+    if (isCountKnown() && first + PageRows >= m_total)
+        return runPage({}, std::nullopt, true, int(m_total - first), 0);
+    return runPage({}, std::nullopt, false, PageRows, first);
+}
+
+RowPage PagedListModel::runPage(const QString &where, const std::optional<Edge> &edge, bool backwards, int limit,
+                                qint64 offset)
+{
+    QString sql = QStringLiteral("select %1 from (%2) %3").arg(m_fields.join(u','), m_base, Rows);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    sql += QStringLiteral(" order by ") + orderBy(backwards);
+    sql += QStringLiteral(" limit %1").arg(std::max(limit, 0));
+    if (offset > 0)
+        sql += QStringLiteral(" offset %1").arg(offset);
+    if (m_query->sql() != sql)
+        m_query->setSql(sql);
+    bindBase(*m_query);
+    if (edge) {
+        if (SqlParam *value = m_query->findParam(QStringLiteral("vel_v")))
+            value->setValue(edge->sortValue);
+        m_query->paramByName(QStringLiteral("vel_k")).setString(edge->key);
+    }
+
+    const int sortField = m_sortColumn >= 0 && m_sortColumn < m_fieldOfColumn.size()
+        ? m_fieldOfColumn.at(m_sortColumn)
+        : -1;
+    const int fields = int(m_fields.size());
+    std::vector<RowPage::Row> rows;
+    rows.reserve(std::max(limit, 0));
+    QSqlQuery &cursor = m_query->openCursor();
+    while (cursor.next())
+        rows.push_back(RowPage::read(cursor, fields, sortField));
+    if (cursor.lastError().isValid())
+        throw DatabaseError(cursor.lastError());
+    cursor.finish();
+    if (backwards)
+        std::reverse(rows.begin(), rows.end());
+    return RowPage(std::move(rows), fields, 0);
+}
+
+QString PagedListModel::sortField() const
+{
+    if (m_sortColumn < 0 || m_sortColumn >= m_fieldOfColumn.size() || m_fieldOfColumn.at(m_sortColumn) < 0)
+        return {};
+    return m_fields.at(m_fieldOfColumn.at(m_sortColumn));
+}
+
+// The listing's order: the sort column (NULL below every value: first when
+// ascending, last when descending), then the key.
+QString PagedListModel::orderBy(bool backwards) const
+{
+    const QString key = m_fields.first();
+    const QString sort = sortField();
+    if (sort.isEmpty())
+        return backwards ? key + QStringLiteral(" desc") : key;
+    const bool ascending = (m_sortOrder == Qt::AscendingOrder) != backwards;
+    return QStringLiteral("%1 %2, %3%4")
+        .arg(sort, ascending ? QStringLiteral("asc nulls first") : QStringLiteral("desc nulls last"), key,
+             backwards ? QStringLiteral(" desc") : QString());
+}
+
+// The rows after or before a row in the listing's order.
+QString PagedListModel::predicate(Side side, const Edge &edge) const
+{
+    const QString key = m_fields.first();
+    const QString keyTest = key + (side == Side::After ? QStringLiteral(" > :vel_k") : QStringLiteral(" < :vel_k"));
+    const QString sort = sortField();
+    if (sort.isEmpty())
+        return keyTest;
+    const bool isNull = edge.sortValue.isNull();
+    // In value terms NULL is the lowest: "later values" are higher ones when
+    // ascending and lower ones (then NULL) when descending.
+    const bool higherIsLater = m_sortOrder == Qt::AscendingOrder;
+    const bool wantHigher = (side == Side::After) == higherIsLater;
+    QString otherValues;
+    if (wantHigher)
+        otherValues = isNull ? QStringLiteral("%1 is not null").arg(sort) : QStringLiteral("%1 > :vel_v").arg(sort);
+    else
+        otherValues = isNull ? QStringLiteral("1=0") : QStringLiteral("(%1 is null or %1 < :vel_v)").arg(sort);
+    const QString sameValue = isNull ? QStringLiteral("%1 is null").arg(sort) : QStringLiteral("%1 = :vel_v").arg(sort);
+    return QStringLiteral("(%1 or (%2 and %3))").arg(otherValues, sameValue, keyTest);
+}
+
+void PagedListModel::bindBase(SqlQuery &query) const
+{
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        query.paramByName(it.key()).setValue(it.value());
+}
+
+std::optional<PagedListModel::Edge> PagedListModel::edgeOfKey(const QString &key)
+{
+    const QString sort = sortField();
+    m_query->setSql(QStringLiteral("select %1, %2 from (%3) %4 where %2 = :vel_k")
+                        .arg(sort.isEmpty() ? QStringLiteral("null") : sort, m_fields.first(), m_base, Rows));
+    bindBase(*m_query);
+    m_query->paramByName(QStringLiteral("vel_k")).setString(key);
+    m_query->open();
+    std::optional<Edge> edge;
+    if (!m_query->eof())
+        edge = Edge{m_query->value(0, 0), m_query->field(1).asString()};
+    m_query->close();
+    return edge;
+}
+
+qint64 PagedListModel::rowsBefore(const Edge &edge)
+{
+    m_query->setSql(QStringLiteral("select count(*) from (%1) %2 where %3")
+                        .arg(m_base, Rows, predicate(Side::Before, edge)));
+    bindBase(*m_query);
+    if (SqlParam *value = m_query->findParam(QStringLiteral("vel_v")))
+        value->setValue(edge.sortValue);
+    m_query->paramByName(QStringLiteral("vel_k")).setString(edge.key);
+    m_query->open();
+    const qint64 rows = m_query->field(0).asInteger();
+    m_query->close();
+    return rows;
+}
+
+int PagedListModel::rowOfKey(const QString &key)
+{
+    if (m_base.isEmpty() || key.isEmpty())
+        return -1;
+    const std::optional<Edge> edge = edgeOfKey(key);
+    if (!edge)
+        return -1;
+    const qint64 row = rowsBefore(*edge);
+    if (row >= m_rowsShown)
+        countNow();
+    if (row >= m_rowsShown)
+        return -1;
+    page(int(row / PageRows));
+    return int(row);
+}
+
+QString PagedListModel::fieldText(int row, const QString &field) const
+{
+    if (row < 0 || row >= m_rowsShown)
+        return {};
+    int selected = -1;
+    if (field.compare(m_keyField, Qt::CaseInsensitive) == 0) {
+        selected = 0;
+    } else {
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (m_columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
+                selected = m_fieldOfColumn.at(c);
+        }
+    }
+    return page(row / PageRows)->text(row % PageRows, selected);
+}
+
+int PagedListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rowsShown;
+}
+
+int PagedListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant PagedListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rowsShown)
+        return {};
+    if (role == Qt::DisplayRole) {
+        const RowPage *rows = page(index.row() / PageRows);
+        const int row = index.row() % PageRows;
+        return row < rows->rowCount() ? rows->text(row, m_fieldOfColumn.at(index.column())) : QString();
+    }
+    if (role == Qt::TextAlignmentRole && m_numeric.value(index.column()))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant PagedListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_columns.at(section).caption;
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+void PagedListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column == m_sortColumn && order == m_sortOrder)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    if (m_base.isEmpty())
+        return;
+    try {
+        totalRows(); // the rows stay the same, only their order changes
+    } catch (const VelmoraError &e) {
+        emit readFailed(e.message());
+        return;
+    }
+    // The focused record keeps the focus.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QStringList keys;
+    for (const QModelIndex &index : before)
+        keys << fieldText(index.row(), m_keyField);
+    ++m_generation;
+    m_pages.clear();
+    QModelIndexList after;
+    try {
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            const int row = rowOfKey(keys.at(i));
+            after << (row >= 0 ? index(row, before.at(i).column()) : QModelIndex());
+        }
+    } catch (const VelmoraError &e) {
+        after = QModelIndexList(before.size());
+        emit readFailed(e.message());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+} // namespace Vel

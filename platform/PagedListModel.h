@@ -1,0 +1,131 @@
+#pragma once
+
+#include "PlatformExport.h"
+#include "RowPage.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <map>
+#include <optional>
+#include <memory>
+
+namespace Vel {
+
+class SqlConnection;
+class SqlQuery;
+
+// The rows of a listing, read from the database a page at a time as the
+// view asks for them. The database sorts (a header click becomes ORDER BY)
+// and counts; only the shown columns are read, and only the pages shown or
+// scrolled past are held. Pages next to a held one are read by key (the
+// listing is ordered by the sort column, then the key); a page far from any
+// held one, such as the end of a long list, is read by its position.
+//
+// The first page is read at once. When it is full, the rows are counted
+// right after, from the event loop, so the first rows show before a long
+// list is counted; meanwhile the list grows as it is scrolled.
+class VELMORA_PLATFORM_EXPORT PagedListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PageRows = 500;
+
+    struct Column
+    {
+        QString field;
+        QString caption;
+    };
+
+    explicit PagedListModel(const QString &keyField = QStringLiteral("B_ID"), QObject *parent = nullptr);
+    ~PagedListModel() override;
+
+    // The shown columns; drops the rows. A field the listed table lacks
+    // shows empty.
+    void setColumns(const QList<Column> &columns);
+    const QList<Column> &pagedColumns() const { return m_columns; }
+
+    // Lists the rows that statement (one SELECT over table, named
+    // parameters) returns; the statement's rows must carry the table's
+    // columns by their own names. Reads the first page; throws
+    // Vel::DatabaseError and leaves the list empty when the statement fails.
+    void setQuery(SqlConnection *connection, const QString &table, const QString &statement,
+                  const QVariantMap &params = {});
+    // Reads the listing again from its first page, keeping the sort.
+    void reload();
+    void clear();
+
+    bool isCountKnown() const { return m_total >= 0; }
+    // The number of rows of the listing; counts them now if needed.
+    qint64 totalRows();
+    // The text of a field of a row (read when needed); empty when the
+    // listing has no such field.
+    QString fieldText(int row, const QString &field) const;
+    // The row of the record whose key equals key (as the database compares
+    // it), read into the list; -1 when the listing does not hold it.
+    int rowOfKey(const QString &key);
+
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+signals:
+    // The rows have been counted (or the listing was replaced).
+    void countChanged();
+    // Reading a page failed; the rows stay as they were.
+    void readFailed(const QString &message);
+
+private:
+    struct Edge
+    {
+        QVariant sortValue;
+        QString key;
+    };
+    enum class Side { After, Before };
+
+    void resetRows();
+    // Reads the first page and, if it is full, asks for the count.
+    void readStart();
+    void countLater();
+    void countNow();
+    // The page holding row, read if needed; null when it cannot be read.
+    const RowPage *page(int pageIndex) const;
+    RowPage readPage(int pageIndex);
+    RowPage runPage(const QString &where, const std::optional<Edge> &edge, bool backwards, int limit,
+                    qint64 offset);
+    QString predicate(Side side, const Edge &edge) const;
+    QString orderBy(bool backwards) const;
+    QString sortField() const;
+    std::optional<Edge> edgeOfKey(const QString &key);
+    qint64 rowsBefore(const Edge &edge);
+    void bindBase(SqlQuery &query) const;
+    int loadedRows() const;
+
+    QString m_keyField;
+    QList<Column> m_columns;
+    QPointer<SqlConnection> m_connection;
+    std::unique_ptr<SqlQuery> m_query;
+    QString m_base;
+    QVariantMap m_params;
+    QStringList m_fields;       // quoted, as selected: the key first
+    QList<int> m_fieldOfColumn; // selected field per column, -1 when absent
+    QList<bool> m_numeric;      // per column
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+
+    mutable std::map<int, RowPage> m_pages;
+    qint64 m_total = -1; // -1 while not counted
+    int m_rowsShown = 0; // rows announced to views
+    quint64 m_generation = 0;
+};
+
+} // namespace Vel
