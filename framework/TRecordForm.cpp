@@ -270,6 +270,11 @@ void TRecordForm::setReadOnly(bool readOnly)
 
 void TRecordForm::preview()
 {
+    previewAs(reportModuleName());
+}
+
+void TRecordForm::previewAs(const QString &moduleName)
+{
     Vel::LibraryLoader printhall(QStringLiteral("Printhall"));
     const auto report = printhall.entry<Vel::Entries::NewOrModReport>("NewOrModReport");
     if (!report || !readyForPreview())
@@ -278,7 +283,7 @@ void TRecordForm::preview()
     // The queries belong to the form's data module: the report centre guards
     // them, since the form may close before its window does.
     const ReportQueries queries = prepareReport(keyEdit()->text());
-    report(reportModuleName(), queries.master, queries.detail, queries.sheet);
+    report(moduleName, queries.master, queries.detail, queries.sheet);
 }
 
 Vel::SqlQuery *TRecordForm::prepared(Vel::SqlQuery *query, const QString &sql, const QString &param,

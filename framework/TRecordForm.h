@@ -114,6 +114,9 @@ protected:
     virtual ReportQueries prepareReport(const QString &key) = 0;
     // Asked before the report centre is; false leaves the preview.
     virtual bool readyForPreview();
+    // The preview's hand-over under another module name, for a kind that
+    // prints a second report of the same record.
+    void previewAs(const QString &moduleName);
 
     // Building blocks for setUpGrid. A user's cell edit and a selection's
     // pick raise the modified flag. A row command acts on the grid that

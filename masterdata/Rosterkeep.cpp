@@ -1,8 +1,11 @@
 #include "Rosterkeep.h"
 
 #include "TMyCompany.h"
+#include "TRecordObject_Company.h"
 #include "TRecordObject_Customer.h"
+#include "TRecordObject_Employee.h"
 #include "TRecordObject_Materiel.h"
+#include "TRecordObject_Other.h"
 #include "TRecordObject_Supply.h"
 #include "TRecordObject_mycompany.h"
 #include "TRecordObject_othercompany.h"
@@ -19,12 +22,17 @@ constexpr TAdapter::Kind kinds[] = {
     {"B_CUSTOMER", TAdapter::make<TRecordObject_Customer>},
     {"B_SUPPLY", TAdapter::make<TRecordObject_Supply>},
     {"B_MATERIEL", TAdapter::make<TRecordObject_Materiel>},
-    {"B_OTHER", nullptr},
-    {"B_ADDRESSLIST", nullptr},
+    {"B_OTHER", TAdapter::make<TRecordObject_Other>},
+    {"B_ADDRESSLIST", TAdapter::make<TRecordObject_Company>},
     {"B_OTHERCOMPANY", TAdapter::make<TRecordObject_othercompany>},
     {"B_SETCOMPANY", TAdapter::make<TRecordObject_mycompany>},
+<<<<<<< HEAD
     {"B_EMPLOYEE", nullptr},
     {"B_USER", TAdapter::make<TRecordObject_User>},
+=======
+    {"B_EMPLOYEE", TAdapter::make<TRecordObject_Employee>},
+    {"B_USER", nullptr},
+>>>>>>> main
 };
 
 } // namespace

@@ -190,12 +190,17 @@ void tst_Adapter::pluginKinds_data()
     row("Rosterkeep", "CreateObj", "b_customer", true);
     row("Rosterkeep", "CreateObj", "b_supply", true);
     row("Rosterkeep", "CreateObj", "b_materiel", true);
-    row("Rosterkeep", "CreateObj", "b_other", false);
-    row("Rosterkeep", "CreateObj", "b_addresslist", false);
+    row("Rosterkeep", "CreateObj", "b_other", true);
+    row("Rosterkeep", "CreateObj", "b_addresslist", true);
     row("Rosterkeep", "CreateObj", "b_othercompany", true);
     row("Rosterkeep", "CreateObj", "b_setcompany", true);
+<<<<<<< HEAD
     row("Rosterkeep", "CreateObj", "b_employee", false);
     row("Rosterkeep", "CreateObj", "b_user", true);
+=======
+    row("Rosterkeep", "CreateObj", "b_employee", true);
+    row("Rosterkeep", "CreateObj", "b_user", false);
+>>>>>>> main
     row("Rosterkeep", "CreateObj", "wx_quote", false);
 }
 

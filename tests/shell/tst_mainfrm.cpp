@@ -163,7 +163,7 @@ void tst_MainFrm::menuHoldsEveryCommand()
     }
     const QStringList expected{
         "N1 基础数据:b_customer 客户资料,-,b_supply 供应商资料,-,b_materiel 产品资料,-,b_other 其他数据,-,"
-        "b_othercompany 其它公司,-,b_addresslist 企业通讯录,-,b_setcompany 公司设定,-",
+        "b_othercompany 其它公司,-,b_addresslist 企业通讯录,-,b_employee 员工资料,-,b_setcompany 公司设定,-",
         "N45 外销管理:WX_Quote 报价管理,-,WX_SalesConfirm 外销合同,WX_Sample 要样寄样管理,-",
         "N46 采购管理:CG_Stock 采购合同,-",
         "N48 单证管理:Doc_document 制单中心,-",
@@ -285,7 +285,7 @@ void tst_MainFrm::menuCommands_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window"); // child window caption, or empty
     QTest::addColumn<QString>("dialog"); // dialog class shown, or empty
-    const char *nothing[] = {"b_other", "b_addresslist", "WX_Quote", "WX_SalesConfirm", "WX_Sample", "CG_Stock",
+    const char *nothing[] = {"WX_Quote", "WX_SalesConfirm", "WX_Sample", "CG_Stock",
                              "Doc_document", "PriceSearch", "wxState", "N12", "N15", "N19", "N20", "N23",
                              "N34", "Nreportcenter", "Tile1", "Cascade1", "N24"};
     for (const char *item : nothing)
@@ -295,6 +295,9 @@ void tst_MainFrm::menuCommands_data()
     QTest::newRow("b_materiel") << "b_materiel" << "商品资料一览表" << "";
     QTest::newRow("b_othercompany") << "b_othercompany" << "其它公司资料一览表" << "";
     QTest::newRow("b_user") << "b_user" << "权限设置" << "";
+    QTest::newRow("b_other") << "b_other" << "其它资料一览表" << "";
+    QTest::newRow("b_addresslist") << "b_addresslist" << "公司通讯录一览表" << "";
+    QTest::newRow("b_employee") << "b_employee" << "员工资料一览表" << "";
     // The test database has no own company yet: creating it is offered.
     QTest::newRow("b_setcompany") << "b_setcompany" << "" << "本公司资料尚未建立，是否现在建立?";
     QTest::newRow("N2") << "N2" << "" << "Tdefviewfrm";
@@ -503,7 +506,7 @@ void tst_MainFrm::homePageRunsTheMenuCommands()
         return captions;
     };
     QCOMPARE(sideBar->count(), 8);
-    QCOMPARE(listed(), (QStringList{"客户资料", "供应商资料", "产品资料", "其他数据", "其它公司", "企业通讯录", "公司设定"}));
+    QCOMPARE(listed(), (QStringList{"客户资料", "供应商资料", "产品资料", "其他数据", "其它公司", "企业通讯录", "员工资料", "公司设定"}));
     QTest::mouseClick(sideBar->itemView(), Qt::LeftButton, {}, sideBar->itemRect(5).center()); // 系统管理
     QCOMPARE(listed(), (QStringList{"修改口令", "数据字典", "单据编码规则", "公式自定义", "报表设定中心", "显示主页"}));
     QTest::qWait(100); // lets the layouts settle before the picture
