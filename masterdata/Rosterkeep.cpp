@@ -26,13 +26,8 @@ constexpr TAdapter::Kind kinds[] = {
     {"B_ADDRESSLIST", TAdapter::make<TRecordObject_Company>},
     {"B_OTHERCOMPANY", TAdapter::make<TRecordObject_othercompany>},
     {"B_SETCOMPANY", TAdapter::make<TRecordObject_mycompany>},
-<<<<<<< HEAD
-    {"B_EMPLOYEE", nullptr},
-    {"B_USER", TAdapter::make<TRecordObject_User>},
-=======
     {"B_EMPLOYEE", TAdapter::make<TRecordObject_Employee>},
-    {"B_USER", nullptr},
->>>>>>> main
+    {"B_USER", TAdapter::make<TRecordObject_User>},
 };
 
 } // namespace

@@ -194,13 +194,8 @@ void tst_Adapter::pluginKinds_data()
     row("Rosterkeep", "CreateObj", "b_addresslist", true);
     row("Rosterkeep", "CreateObj", "b_othercompany", true);
     row("Rosterkeep", "CreateObj", "b_setcompany", true);
-<<<<<<< HEAD
-    row("Rosterkeep", "CreateObj", "b_employee", false);
-    row("Rosterkeep", "CreateObj", "b_user", true);
-=======
     row("Rosterkeep", "CreateObj", "b_employee", true);
-    row("Rosterkeep", "CreateObj", "b_user", false);
->>>>>>> main
+    row("Rosterkeep", "CreateObj", "b_user", true);
     row("Rosterkeep", "CreateObj", "wx_quote", false);
 }
 
