@@ -145,7 +145,7 @@ void tst_Listvane::productListLeavesPicturesInTheDatabase()
     QVERIFY(list);
     list->select(QStringLiteral("P1"));
     QCOMPARE(list->column(QStringLiteral("产品编号")), (QStringList{"CPX1", "CPX2"}));
-    const auto *query = list->widget()->findChild<Vel::SqlQuery *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto *query = list->widget()->findChild<Vel::SqlQuery *>(QStringLiteral("ListQuery"));
     QVERIFY(query);
     QVERIFY2(!query->sql().contains(QStringLiteral("b_image"), Qt::CaseInsensitive), qPrintable(query->sql()));
     QVERIFY2(!query->sql().contains(u'*'), qPrintable(query->sql()));

@@ -17,6 +17,7 @@
 #include <platform/TreeList.h>
 
 #include <QApplication>
+#include <QDoubleValidator>
 #include <QHeaderView>
 #include <QMenu>
 
@@ -80,6 +81,16 @@ QStringList TTradeForm::productLineColumns()
         QStringLiteral("mx_bz2|备注2|width=100"),
         QStringLiteral("mx_bz3|备注3|width=100"),
     };
+}
+
+void TTradeForm::acceptNumbersOnly(const QList<QLineEdit *> &edits)
+{
+    for (QLineEdit *edit : edits) {
+        auto *numbers = new QDoubleValidator(edit);
+        numbers->setLocale(QLocale::c());
+        numbers->setNotation(QDoubleValidator::StandardNotation);
+        edit->setValidator(numbers);
+    }
 }
 
 Vel::TreeList *TTradeForm::lineGrid() const

@@ -36,6 +36,7 @@ QList<GridColumn> GridLayout::load()
         column.width = int(q.fieldByName(QStringLiteral("col_width")).asInteger());
         column.sorted = int(q.fieldByName(QStringLiteral("col_sorted")).asInteger());
         column.visible = q.fieldByName(QStringLiteral("col_visible")).asBool();
+        column.summed = q.fieldByName(QStringLiteral("col_showsummary")).asBool();
         columns << column;
     }
     return columns;
