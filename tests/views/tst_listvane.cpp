@@ -620,7 +620,8 @@ void tst_Listvane::userListNeverReadsPasswords()
     for (int i = 0; i < searchFields->count(); ++i)
         QVERIFY(searchFields->itemText(i) != QStringLiteral("口令"));
     // The list's query is what the report centre gets.
-    const auto *query = list->widget()->findChild<Vel::SqlQuery *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto *query = list->widget()->findChild<Vel::SqlQuery *>(QStringLiteral("ListQuery"));
+    QVERIFY(query);
     QVERIFY2(!query->sql().contains(QStringLiteral("b_password"), Qt::CaseInsensitive), qPrintable(query->sql()));
     QVERIFY2(!query->sql().contains(u'*'), qPrintable(query->sql()));
 
