@@ -195,7 +195,7 @@ void tst_Adapter::pluginKinds_data()
     row("Rosterkeep", "CreateObj", "b_othercompany", true);
     row("Rosterkeep", "CreateObj", "b_setcompany", true);
     row("Rosterkeep", "CreateObj", "b_employee", true);
-    row("Rosterkeep", "CreateObj", "b_user", false);
+    row("Rosterkeep", "CreateObj", "b_user", true);
     row("Rosterkeep", "CreateObj", "wx_quote", false);
 }
 

@@ -299,9 +299,10 @@ void tst_MainFrm::menuCommands_data()
     };
     const auto target = [](const char *item, const char *library, const char *entry, const char *window,
                            const char *dialog) { QTest::newRow(item) << item << library << entry << "" << window << dialog; };
-    for (const char *item : {"b_user", "N34", "Tile1", "Cascade1", "N24"})
+    for (const char *item : {"N34", "Tile1", "Cascade1", "N24"})
         nothing(item);
     list("b_customer", "Listvane", "b_customer", "客户资料一览表");
+    list("b_user", "Listvane", "b_user", "权限设置");
     list("b_supply", "Listvane", "b_supply", "供应商资料一览表");
     list("b_materiel", "Listvane", "b_materiel", "商品资料一览表");
     list("b_othercompany", "Listvane", "b_othercompany", "其它公司资料一览表");
@@ -343,6 +344,7 @@ void tst_MainFrm::menuCommands()
     }
     const auto frame = loggedIn();
     frame->resize(800, 600);
+    const QWidgetList before = QApplication::topLevelWidgets();
     trigger(*frame, item.toLatin1().constData());
     QCoreApplication::processEvents();
 
@@ -350,6 +352,15 @@ void tst_MainFrm::menuCommands()
     const QList<QMdiSubWindow *> children = frame->mdiArea()->subWindowList();
     for (const QMdiSubWindow *child : children)
         windows << child->windowTitle();
+    // A tool window of its own (the report configuration) opens beside the
+    // workspace; it counts as opened and is closed again.
+    int ownWindows = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && !before.contains(widget) && !qobject_cast<QMenu *>(widget)) {
+            ++ownWindows;
+            widget->deleteLater();
+        }
+    }
     QStringList dialogs;
     QList<DialogService::Kind> kinds;
     for (const DialogService::Shown &s : DialogService::takeShown()) {
@@ -365,7 +376,7 @@ void tst_MainFrm::menuCommands()
         QCOMPARE(windows, QStringList());
         QCOMPARE(kinds, QList<DialogService::Kind>{DialogService::Kind::Error});
     } else if (window.isEmpty() && dialog.isEmpty()) {
-        QVERIFY2(windows.size() + dialogs.size() > 0, "the command opened nothing");
+        QVERIFY2(windows.size() + dialogs.size() + ownWindows > 0, "the command opened nothing");
         QVERIFY2(!kinds.contains(DialogService::Kind::Error), qPrintable(dialogs.join(u'|')));
     } else {
         QCOMPARE(windows, window.isEmpty() ? QStringList() : QStringList{window});

@@ -5,6 +5,7 @@
 
 #include <framework/IRecordInterFace.h>
 #include <framework/KV_FunLib.h>
+#include <framework/SystemTables.h>
 #include <framework/TextMatch.h>
 #include <outside/siftgate/Siftgate.h>
 
@@ -28,18 +29,19 @@ namespace {
 const QString idField = QStringLiteral("B_ID");
 
 // What a listing selects: every column but the pictures, which no list cell
-// shows and which would make a product list read megabytes per screen.
+// shows and which would make a product list read megabytes per screen, and
+// the password hashes, which no list, filter or printout may carry.
 QString listedColumns(Vel::SqlConnection &connection, const QString &table)
 {
     QStringList names;
-    bool blobs = false;
+    bool leftOut = false;
     for (const Vel::ColumnInfo &column : connection.tableColumns(table)) {
-        if (column.type == Vel::FieldType::Blob)
-            blobs = true;
+        if (column.type == Vel::FieldType::Blob || SystemTables::isSecret(table, column.name))
+            leftOut = true;
         else
             names << connection.checkedColumn(table, column.name);
     }
-    return blobs ? names.join(QStringLiteral(", ")) : QStringLiteral("*");
+    return leftOut ? names.join(QStringLiteral(", ")) : QStringLiteral("*");
 }
 
 } // namespace
@@ -100,14 +102,17 @@ void ListGrid::setColumns(const QList<GridColumn> &columns)
 void ListGrid::loadSearchFields()
 {
     Vel::SqlQuery q(m_connection);
-    q.setSql(QStringLiteral("select col_Caption from s_columnlib where col_TableName=:col_TableName"
+    q.setSql(QStringLiteral("select col_Caption, col_FieldName from s_columnlib where col_TableName=:col_TableName"
                             " and col_cansearch=:col_cansearch order by col_searchOrder"));
     q.paramByName(QStringLiteral("col_TableName")).setString(m_tableName);
     q.paramByName(QStringLiteral("col_cansearch")).setInteger(-1);
     q.open();
     m_searchField->clear();
-    for (q.first(); !q.eof(); q.next())
-        m_searchField->addItem(q.fieldByName(QStringLiteral("col_Caption")).asString());
+    for (q.first(); !q.eof(); q.next()) {
+        // A search over a hash would tell it piece by piece.
+        if (!SystemTables::isSecret(m_tableName, q.fieldByName(QStringLiteral("col_FieldName")).asString()))
+            m_searchField->addItem(q.fieldByName(QStringLiteral("col_Caption")).asString());
+    }
     m_searchField->setCurrentIndex(m_searchField->count() > 0 ? 0 : -1);
     // Without a search column there is nothing to search in.
     m_searchText->setEnabled(m_searchField->count() > 0);
