@@ -29,3 +29,9 @@ void SystemTables::require(Vel::SqlConnection &connection)
                 .arg(missing.join(QStringLiteral(", "))));
     }
 }
+
+bool SystemTables::isSecret(const QString &table, const QString &column)
+{
+    return table.trimmed().compare(QLatin1String("b_user"), Qt::CaseInsensitive) == 0
+        && column.compare(QLatin1String("b_password"), Qt::CaseInsensitive) == 0;
+}

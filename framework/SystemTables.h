@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace Vel {
 class SqlConnection;
 }
@@ -11,4 +13,6 @@ class SystemTables
 public:
     // Throws Vel::DatabaseError naming velmora-db when a system table is missing.
     static void require(Vel::SqlConnection &connection);
+    // Columns that no list, filter or report reads: the password hashes.
+    static bool isSecret(const QString &table, const QString &column);
 };

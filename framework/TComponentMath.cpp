@@ -191,8 +191,8 @@ QString TComponentMath::substituteColumnTotals(const QString &expression)
 }
 
 // One row's formula: grid columns become the row's cells as numbers; raw
-// collects the cells' texts as they stand.
-QString TComponentMath::substituteRow(const QString &expression, int row, QString *raw) const
+// collects the cells' texts as they stand, cellsRead counts them.
+QString TComponentMath::substituteRow(const QString &expression, int row, QString *raw, int *cellsRead) const
 {
     static const QString cmix = QStringLiteral("CMIX");
     QString out;
@@ -217,6 +217,7 @@ QString TComponentMath::substituteRow(const QString &expression, int row, QStrin
         }
         const QString cell = dxTreeList->cell(row, name.toString());
         *raw += cell;
+        ++*cellsRead;
         out += FormulaNumber::operand(cell);
     }
     return out;
@@ -322,18 +323,18 @@ void TComponentMath::EvaluateOnGrid(const Run &run, const QString &expression)
     for (int i = 0; i < rows.size(); ++i) {
         const int row = rows.at(i);
         QString raw;
-        std::optional<double> value = m_parser.evaluate(substituteRow(expression, row, &raw));
-        if (value) {
-            if (sums) {
-                if (OnColSum)
-                    OnColSum(run.target, sum, *value, row);
-                sum += *value;
-            } else if (run.mode == preCopy) {
-                if (i > 0)
-                    grid->setCell(row, run.target, previousRaw);
-            } else {
-                grid->setCell(row, run.target, FormulaNumber::forMode(run.mode, *value));
-            }
+        int cellsRead = 0;
+        std::optional<double> value = m_parser.evaluate(substituteRow(expression, row, &raw, &cellsRead));
+        if (value && sums) {
+            if (OnColSum)
+                OnColSum(run.target, sum, *value, row);
+            sum += *value;
+        } else if (value && run.mode == preCopy) {
+            if (i > 0)
+                grid->setCell(row, run.target, previousRaw);
+        } else if (value && !(cellsRead > 0 && raw.isEmpty())) {
+            // A row whose cells are all blank (a line just added) stays blank.
+            grid->setCell(row, run.target, FormulaNumber::forMode(run.mode, *value));
         }
         previousRaw = raw;
     }

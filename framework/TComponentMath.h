@@ -80,7 +80,7 @@ private:
     QHash<QString, QObject *> formComponents() const;
     QString substituteControls(const Run &run, const QString &expression);
     QString substituteColumnTotals(const QString &expression);
-    QString substituteRow(const QString &expression, int row, QString *raw) const;
+    QString substituteRow(const QString &expression, int row, QString *raw, int *cellsRead) const;
     double ColumnTotal(const QString &column) const;
     double MixedProduct(const QString &column, int row) const;
 

@@ -6,6 +6,7 @@
 #include "FormControls.h"
 #include "KV_FunLib.h"
 #include "ModuleRights.h"
+#include "OperationLog.h"
 #include "TDMObj.h"
 #include "TFormHook.h"
 #include "TMoveCursor.h"
@@ -278,18 +279,7 @@ void TRecordObject::deleteDetails(const QString &father)
 
 void TRecordObject::WriteLog(const QString &recordId)
 {
-    Vel::SqlQuery &q = *dataModule()->q_tmp;
-    q.setSql(QStringLiteral("insert into s_Log (OpDate,UserID,ModuleID,OpType,OpTable,RecordID,OpContent) "
-                            "values (:OpDate,:UserID,:ModuleID,:OpType,:OpTable,:RecordID,:OpContent)"));
-    SetParamTypes(QStringLiteral("s_Log"), q);
-    q.paramByName(QStringLiteral("OpDate")).setDateTime(QDateTime::currentDateTime());
-    q.paramByName(QStringLiteral("UserID")).setString(KV_FunLib::GetCurrentUserID());
-    q.paramByName(QStringLiteral("ModuleID")).setString(QString());
-    q.paramByName(QStringLiteral("OpType")).setString(Mode);
-    q.paramByName(QStringLiteral("OpTable")).setString(MainTable);
-    q.paramByName(QStringLiteral("RecordID")).setString(recordId);
-    q.paramByName(QStringLiteral("OpContent")).setString(QString());
-    q.execSql();
+    OperationLog::write(*dataModule()->q_tmp, {QString(), Mode, MainTable, recordId});
 }
 
 bool TRecordObject::ComponentsCheckPassed()

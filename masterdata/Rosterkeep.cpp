@@ -9,6 +9,7 @@
 #include "TRecordObject_Supply.h"
 #include "TRecordObject_mycompany.h"
 #include "TRecordObject_othercompany.h"
+#include "TRecordObject_User.h"
 
 #include <framework/TAdapter.h>
 
@@ -26,7 +27,7 @@ constexpr TAdapter::Kind kinds[] = {
     {"B_OTHERCOMPANY", TAdapter::make<TRecordObject_othercompany>},
     {"B_SETCOMPANY", TAdapter::make<TRecordObject_mycompany>},
     {"B_EMPLOYEE", TAdapter::make<TRecordObject_Employee>},
-    {"B_USER", nullptr},
+    {"B_USER", TAdapter::make<TRecordObject_User>},
 };
 
 } // namespace

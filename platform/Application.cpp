@@ -68,4 +68,13 @@ void Application::showException(const std::exception &e)
     DialogService::error(velmora ? velmora->message() : QString::fromLocal8Bit(e.what()));
 }
 
+void Application::reported(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const std::exception &e) {
+        showException(e);
+    }
+}
+
 } // namespace Vel

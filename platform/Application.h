@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <functional>
+
 namespace Vel {
 
 // The application object. An exception that escapes an event handler is
@@ -18,17 +20,9 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     static void showException(const std::exception &e);
-    // Runs a user's command; a failure is shown in the default error box
-    // and the window stays as it is.
-    template<typename F>
-    static void reported(F &&command)
-    {
-        try {
-            command();
-        } catch (const std::exception &e) {
-            showException(e);
-        }
-    }
+    // Runs a user's command; a failure is shown as above and goes no
+    // further, so the window stays as it was.
+    static void reported(const std::function<void()> &command);
 
     // The program's icon, drawn in code at every size a window asks for;
     // every window and MDI child shows it.

@@ -74,6 +74,7 @@ void ModuleCommands::connectMenu(QMenuBar *menu)
         {"b_othercompany", "Listvane", "ShowViewFrm", "b_othercompany", "b_othercompany_bmfl", "其它公司资料一览表"},
         {"b_addresslist", "Listvane", "ShowViewFrm", "b_addresslist", "b_addresslist_bmfl", "公司通讯录一览表"},
         {"b_employee", "Listvane", "ShowViewFrm", "b_employee", "b_employee_bmfl", "员工资料一览表"},
+        {"b_user", "Listvane", "ShowViewFrm", "b_user", "b_user_bmfl", "权限设置"},
         {"WX_Quote", "Docketpane", "ShowBillView", "WX_Quote", "WX_Quote", "外销报价管理一览表"},
         {"WX_SalesConfirm", "Docketpane", "ShowBillView", "WX_SalesConfirm", "WX_SalesConfirm", "外销合同管理一览表"},
         {"WX_Sample", "Docketpane", "ShowBillView", "v_wx_samplemain", "v_wx_samplemain", "要样寄样管理一览表"},

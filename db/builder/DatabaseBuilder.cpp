@@ -133,8 +133,10 @@ void DatabaseBuilder::createAdministrator(Vel::SqlConnection &connection)
     q.open();
     if (!q.isEmpty())
         return;
-    q.setSql(QStringLiteral("insert into b_user (b_id, b_name) values (:b_id, :b_name)"));
+    // In the delivered category "管理员", so that the user list shows it.
+    q.setSql(QStringLiteral("insert into b_user (b_id, b_name, b_cateid) values (:b_id, :b_name, :b_cateid)"));
     q.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("admin"));
     q.paramByName(QStringLiteral("b_name")).setString(QStringLiteral("系统管理员"));
+    q.paramByName(QStringLiteral("b_cateid")).setString(QStringLiteral("01"));
     q.execSql();
 }

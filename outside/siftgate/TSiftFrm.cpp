@@ -2,6 +2,7 @@
 
 #include "ui_TSiftFrm.h"
 
+#include <framework/SystemTables.h>
 #include <framework/TextMatch.h>
 
 #include <platform/DateText.h>
@@ -38,7 +39,7 @@ void TSiftFrm::loadFields()
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         const QString name = q.fieldByName(QStringLiteral("col_FieldName")).asString();
-        if (!real.contains(name.toLower()))
+        if (!real.contains(name.toLower()) || SystemTables::isSecret(m_tableName, name))
             continue;
         QString caption = q.fieldByName(QStringLiteral("col_Caption")).asString();
         if (caption.isEmpty())

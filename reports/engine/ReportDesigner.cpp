@@ -559,7 +559,11 @@ void ReportDesigner::changePageSetup()
 
 void ReportDesigner::preview()
 {
-    Report(m_template).showPreview(this);
+    // The preview prints the data the report was opened with.
+    Report report(m_template);
+    for (auto it = m_dataSets.cbegin(); it != m_dataSets.cend(); ++it)
+        report.setDataSet(it.key(), it.value());
+    report.showPreview(this);
 }
 
 bool ReportDesigner::save()

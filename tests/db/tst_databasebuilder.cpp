@@ -96,6 +96,11 @@ void tst_DatabaseBuilder::firstAdministratorHasNoPassword()
     QCOMPARE(q.recordCount(), 1);
     QCOMPARE(q.fieldByName(QStringLiteral("b_id")).asString(), QStringLiteral("admin"));
     QVERIFY(q.fieldByName(QStringLiteral("b_password")).asString().isEmpty());
+    // Listed in the user list under the delivered category.
+    q.setSql(QStringLiteral("select c.mc_a from b_user u join b_user_bmfl c on c.b_id=u.b_cateid where u.b_id=:id"));
+    q.paramByName(QStringLiteral("id")).setString(QStringLiteral("admin"));
+    q.open();
+    QCOMPARE(q.field(0).asString(), QStringLiteral("管理员"));
 }
 
 void tst_DatabaseBuilder::textColumnsCompareWithoutCase()
@@ -110,6 +115,12 @@ void tst_DatabaseBuilder::textColumnsCompareWithoutCase()
 
 void tst_DatabaseBuilder::refusesADatabaseThatHoldsTables()
 {
+    auto c = connect(m_db->connectionString());
+    Vel::SqlQuery q(c.get());
+    q.setSql(QStringLiteral("select count(*) from b_user"));
+    q.open();
+    const qint64 accounts = q.field(0).asInteger();
+    QVERIFY(accounts > 1);
     try {
         DatabaseBuilder(m_source).create(m_db->connectionString(), {});
         QFAIL("clobbered a database");
@@ -117,11 +128,9 @@ void tst_DatabaseBuilder::refusesADatabaseThatHoldsTables()
         QVERIFY2(e.message().contains(QStringLiteral("--replace")), qPrintable(e.message()));
     }
     // Nothing was touched.
-    auto c = connect(m_db->connectionString());
-    Vel::SqlQuery q(c.get());
-    q.setSql(QStringLiteral("select count(*) from b_user"));
+    q.close();
     q.open();
-    QCOMPARE(q.field(0).asInteger(), 1);
+    QCOMPARE(q.field(0).asInteger(), accounts);
 }
 
 void tst_DatabaseBuilder::replaceRebuildsFromScratch()

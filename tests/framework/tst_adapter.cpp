@@ -186,7 +186,7 @@ void tst_Adapter::pluginKinds_data()
     row("Quotaline", "CreateWXObj", "v_wx_samplemain", true);
     row("Quotaline", "CreateWXObj", "WX_QUOTESUB", false);
     row("Shipscribe", "CreateDocobj", "doc_document", false);
-    row("Buyledger", "CreateCGObj", "cg_stock", false);
+    row("Buyledger", "CreateCGObj", "cg_stock", true);
     row("Rosterkeep", "CreateObj", "b_customer", true);
     row("Rosterkeep", "CreateObj", "b_supply", true);
     row("Rosterkeep", "CreateObj", "b_materiel", true);
@@ -195,7 +195,7 @@ void tst_Adapter::pluginKinds_data()
     row("Rosterkeep", "CreateObj", "b_othercompany", true);
     row("Rosterkeep", "CreateObj", "b_setcompany", true);
     row("Rosterkeep", "CreateObj", "b_employee", true);
-    row("Rosterkeep", "CreateObj", "b_user", false);
+    row("Rosterkeep", "CreateObj", "b_user", true);
     row("Rosterkeep", "CreateObj", "wx_quote", false);
 }
 

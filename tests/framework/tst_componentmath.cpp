@@ -148,6 +148,9 @@ void tst_ComponentMath::gridFormulas_data()
                                               << QStringList{"", "20", ""};
     QTest::newRow("amount, no focused row: first row") << amount << priced << true << -1 << "mx_amount"
                                                        << QStringList{"6", "", ""};
+    QTest::newRow("a blank row stays blank, one typed cell is enough")
+        << amount << QStringList{"2|3|||||", "||||||", "|3|||||"} << false << 0 << "mx_amount"
+        << QStringList{"6", "", "0"};
     QTest::newRow("negative cell keeps its sign") << amount << QStringList{"-5|2|||||"} << false << 0
                                                   << "mx_amount" << QStringList{"-10"};
     QTest::newRow("typed text in a cell is only a number")

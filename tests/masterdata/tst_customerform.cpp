@@ -65,7 +65,7 @@ private slots:
     void newAndEditDocumentOpenTheForm();
     void mailAndWebDoubleClicks();
     void categoryButtonAndF7ChooseCategory();
-    void cancelledPickAndMissingPrinthallChangeNothing();
+    void cancelledPickChangesNothing();
     void screenshotIsNotBlank();
 
 private:
@@ -563,15 +563,13 @@ void tst_CustomerForm::categoryButtonAndF7ChooseCategory()
     QVERIFY(form->close());
 }
 
-// A common-value list closed without a pick changes nothing; until the
-// report library exists, preview does nothing.
-void tst_CustomerForm::cancelledPickAndMissingPrinthallChangeNothing()
+// A common-value list closed without a pick changes nothing.
+void tst_CustomerForm::cancelledPickChangesNothing()
 {
     const auto form = open(QStringLiteral("mod"), QStringLiteral("C001"));
     auto *country = form->findChild<Vel::ClickEdit *>(QStringLiteral("b_country"));
     country->button()->click();
     QTest::keyClick(country, Qt::Key_F3);
-    form->preview();
     QCOMPARE(country->text(), QStringLiteral("中国"));
     QVERIFY(!form->isModified());
     QCOMPARE(shownTexts(), (QStringList{QStringLiteral("TSelectFrm"), QStringLiteral("TSelectFrm")}));

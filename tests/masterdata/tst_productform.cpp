@@ -91,7 +91,7 @@ private slots:
     void saveAsksBeforeOverwriting();
     void failedWriteIsReported();
     void buttonsShowWhileMouseOverPanel();
-    void missingPickwellAndPrinthallDoNothing();
+    void cancelledSupplierPickChangesNothing();
     void previewHandsTheProductThreeTimes();
     void onlyThePropertyPicksCommonValues();
     void deleteFollowsTheTradeLines_data();
@@ -403,14 +403,13 @@ void tst_ProductForm::buttonsShowWhileMouseOverPanel()
     QVERIFY(form->close());
 }
 
-// Until the selection and report libraries exist, their commands do nothing.
-void tst_ProductForm::missingPickwellAndPrinthallDoNothing()
+// The supplier tree left without a pick changes nothing.
+void tst_ProductForm::cancelledSupplierPickChangesNothing()
 {
     const auto form = open(QStringLiteral("mod"), QStringLiteral("CP000001"));
     // The supplier tree opens; leaving it without a pick changes nothing.
     DialogService::queueDialog([](QDialog *dialog) { dialog->reject(); });
     form->findChild<Vel::ClickEdit *>(QStringLiteral("b_mainsupplyid"))->button()->click();
-    form->preview();
     QCOMPARE(text(form.get(), QStringLiteral("b_mainsupplyid")), QStringLiteral("GYS00001"));
     QVERIFY(!form->isModified());
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("TTrvSelectFrm")});

@@ -15,9 +15,11 @@
 #include <platform/AppPaths.h>
 #include <platform/DialogService.h>
 #include <platform/IniFile.h>
+#include <platform/LibraryLoader.h>
 #include <platform/ProgramStarter.h>
 #include <platform/Session.h>
 #include <platform/SideBar.h>
+#include <platform/SqlConnection.h>
 
 #include <QLabel>
 #include <QListWidget>
@@ -280,62 +282,115 @@ void tst_MainFrm::customerCommandOpensTheCustomerList()
 
 void tst_MainFrm::menuCommands_data()
 {
-    // What each command opens with the libraries of this build; commands
-    // whose library is not in the program's directory do nothing.
+    // What each command opens. A command whose library or entry is not in
+    // the program's directory does nothing; a list whose table the database
+    // lacks says so in the error box. Where the window or dialog is not
+    // named, the command must open one of either, and no error.
     QTest::addColumn<QString>("item");
-    QTest::addColumn<QString>("window"); // child window caption, or empty
-    QTest::addColumn<QString>("dialog"); // dialog class shown, or empty
-    const char *nothing[] = {"WX_Quote", "WX_SalesConfirm", "WX_Sample", "CG_Stock", "Doc_document",
-                             "b_user", "N34", "Nreportcenter", "Tile1", "Cascade1", "N24"};
-    for (const char *item : nothing)
-        QTest::newRow(item) << item << "" << "";
-    QTest::newRow("b_customer") << "b_customer" << "客户资料一览表" << "";
-    QTest::newRow("b_supply") << "b_supply" << "供应商资料一览表" << "";
-    QTest::newRow("b_materiel") << "b_materiel" << "商品资料一览表" << "";
-    QTest::newRow("b_othercompany") << "b_othercompany" << "其它公司资料一览表" << "";
-    QTest::newRow("b_other") << "b_other" << "其它资料一览表" << "";
-    QTest::newRow("b_addresslist") << "b_addresslist" << "公司通讯录一览表" << "";
-    QTest::newRow("b_employee") << "b_employee" << "员工资料一览表" << "";
+    QTest::addColumn<QString>("library"); // and its entry; empty: the shell's own
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("table"); // the list's table
+    QTest::addColumn<QString>("window"); // child window caption
+    QTest::addColumn<QString>("dialog"); // dialog class shown
+    const auto nothing = [](const char *item) { QTest::newRow(item) << item << "" << "" << "" << "" << ""; };
+    const auto list = [](const char *item, const char *library, const char *table, const char *caption) {
+        const char *entry = QByteArray(library) == "Listvane" ? "ShowViewFrm" : "ShowBillView";
+        QTest::newRow(item) << item << library << entry << table << caption << "";
+    };
+    const auto target = [](const char *item, const char *library, const char *entry, const char *window,
+                           const char *dialog) { QTest::newRow(item) << item << library << entry << "" << window << dialog; };
+    for (const char *item : {"N34", "Tile1", "Cascade1", "N24"})
+        nothing(item);
+    list("b_customer", "Listvane", "b_customer", "客户资料一览表");
+    list("b_user", "Listvane", "b_user", "权限设置");
+    list("b_supply", "Listvane", "b_supply", "供应商资料一览表");
+    list("b_materiel", "Listvane", "b_materiel", "商品资料一览表");
+    list("b_othercompany", "Listvane", "b_othercompany", "其它公司资料一览表");
+    list("b_other", "Listvane", "b_other", "其它资料一览表");
+    list("b_addresslist", "Listvane", "b_addresslist", "公司通讯录一览表");
+    list("b_employee", "Listvane", "b_employee", "员工资料一览表");
+    list("WX_Quote", "Docketpane", "WX_Quote", "外销报价管理一览表");
+    list("WX_SalesConfirm", "Docketpane", "WX_SalesConfirm", "外销合同管理一览表");
+    list("WX_Sample", "Docketpane", "v_wx_samplemain", "要样寄样管理一览表");
+    list("CG_Stock", "Docketpane", "CG_Stock", "采购合同一览表");
+    list("Doc_document", "Docketpane", "doc_document", "单证管理一览表");
     // The test database has no own company yet: creating it is offered.
-    QTest::newRow("b_setcompany") << "b_setcompany" << "" << "本公司资料尚未建立，是否现在建立?";
-    QTest::newRow("N2") << "N2" << "" << "Tdefviewfrm";
-    QTest::newRow("PriceSearch") << "PriceSearch" << "" << "TPriceSearch";
+    target("b_setcompany", "Rosterkeep", "ModCompanyINFo", "", "本公司资料尚未建立，是否现在建立?");
+    target("PriceSearch", "Pricetrail", "PriceSearch", "", "TPriceSearch");
     // A statistics window opens whatever its source; the query tells.
-    QTest::newRow("wxState") << "wxState" << "外销合同统计" << "";
-    QTest::newRow("N12") << "N12" << "采购合同统计" << "";
-    QTest::newRow("N15") << "N15" << "出运统计" << "";
-    QTest::newRow("N19") << "N19" << "外销商品统计" << "";
-    QTest::newRow("N20") << "N20" << "采购商品统计" << "";
-    QTest::newRow("N23") << "N23" << "出运商品统计" << "";
-    QTest::newRow("Nsjzd") << "Nsjzd" << "字段设定" << "";
-    QTest::newRow("N32") << "N32" << "" << "PasswordDialog";
-    QTest::newRow("N25") << "N25" << "" << "TAbout";
+    target("wxState", "Tallyhouse", "ShowtjForm", "外销合同统计", "");
+    target("N12", "Tallyhouse", "ShowtjForm", "采购合同统计", "");
+    target("N15", "Tallyhouse", "ShowtjForm", "出运统计", "");
+    target("N19", "Tallyhouse", "ShowtjForm", "外销商品统计", "");
+    target("N20", "Tallyhouse", "ShowtjForm", "采购商品统计", "");
+    target("N23", "Tallyhouse", "ShowtjForm", "出运商品统计", "");
+    target("Nreportcenter", "Printhall", "ManageReport", "", "");
+    target("N2", "Numwright", "SetAutoID", "", "Tdefviewfrm");
+    target("Nsjzd", "", "", "字段设定", "");
+    target("N32", "", "", "", "PasswordDialog");
+    target("N25", "Creditpane", "ShowAbout", "", "TAbout");
 }
 
 void tst_MainFrm::menuCommands()
 {
     QFETCH(QString, item);
+    QFETCH(QString, library);
+    QFETCH(QString, entry);
+    QFETCH(QString, table);
     QFETCH(QString, window);
     QFETCH(QString, dialog);
+    const bool present = library.isEmpty() || Vel::LibraryLoader(library).resolve(entry.toLatin1().constData());
+    bool tableMissing = false;
+    if (present && !table.isEmpty()) {
+        Vel::SqlConnection connection;
+        connection.setConnectionString(m_db->connectionString());
+        connection.open();
+        tableMissing = !connection.hasTable(table);
+    }
     const auto frame = loggedIn();
     frame->resize(800, 600);
+    const QWidgetList before = QApplication::topLevelWidgets();
     trigger(*frame, item.toLatin1().constData());
+    QCoreApplication::processEvents();
 
     QStringList windows;
     const QList<QMdiSubWindow *> children = frame->mdiArea()->subWindowList();
     for (const QMdiSubWindow *child : children)
         windows << child->windowTitle();
-    QCOMPARE(windows, window.isEmpty() ? QStringList() : QStringList{window});
-    if (!window.isEmpty()) {
-        const QSize client = frame->mdiArea()->viewport()->size();
-        QCOMPARE(children.first()->geometry(), QRect(0, 0, client.width() - 5, client.height() - 5));
+    // A tool window of its own (the report configuration) opens beside the
+    // workspace; it counts as opened and is closed again.
+    int ownWindows = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && !before.contains(widget) && !qobject_cast<QMenu *>(widget)) {
+            ++ownWindows;
+            widget->deleteLater();
+        }
     }
-
     QStringList dialogs;
-    const auto shown = DialogService::takeShown();
-    for (const DialogService::Shown &s : shown)
+    QList<DialogService::Kind> kinds;
+    for (const DialogService::Shown &s : DialogService::takeShown()) {
         dialogs << s.text;
-    QCOMPARE(dialogs, dialog.isEmpty() ? QStringList() : QStringList{dialog});
+        kinds << s.kind;
+    }
+    DialogService::reset();
+
+    if (!present || (library.isEmpty() && window.isEmpty() && dialog.isEmpty())) {
+        QCOMPARE(windows, QStringList());
+        QCOMPARE(dialogs, QStringList());
+    } else if (tableMissing) {
+        QCOMPARE(windows, QStringList());
+        QCOMPARE(kinds, QList<DialogService::Kind>{DialogService::Kind::Error});
+    } else if (window.isEmpty() && dialog.isEmpty()) {
+        QVERIFY2(windows.size() + dialogs.size() + ownWindows > 0, "the command opened nothing");
+        QVERIFY2(!kinds.contains(DialogService::Kind::Error), qPrintable(dialogs.join(u'|')));
+    } else {
+        QCOMPARE(windows, window.isEmpty() ? QStringList() : QStringList{window});
+        QCOMPARE(dialogs, dialog.isEmpty() ? QStringList() : QStringList{dialog});
+    }
+    if (!windows.isEmpty()) {
+        const QSize client = frame->mdiArea()->viewport()->size();
+        QCOMPARE(children.last()->geometry(), QRect(0, 0, client.width() - 5, client.height() - 5));
+    }
 }
 
 void tst_MainFrm::formulaCommandStartsCalcsmith()

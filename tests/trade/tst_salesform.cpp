@@ -273,17 +273,27 @@ void tst_SalesForm::copyStoresLinesWithTheirQuotation()
     QCOMPARE(value(QStringLiteral("select count(*) from WX_SalesConfirmSub where father=:f"), {otherContract}).toInt(), 2);
 }
 
+// On a contract of its own: the demo contracts are bought from.
 void tst_SalesForm::deleteRemovesHeaderLinesAndCostRows()
 {
+    const QString copy = QStringLiteral("复制") + otherContract;
+    {
+        const auto form = open(QStringLiteral("mod"), otherContract);
+        form->copyRecord();
+        QVERIFY(form->saveRecord());
+        shownTexts();
+    }
+    const int logged = value(QStringLiteral("select count(*) from s_Log where RecordID=:r"), {copy}).toInt();
     std::unique_ptr<IRecordInterFace> factory(CreateWXObj(qApp, nullptr));
     IRecordInterFace *record = factory->CreateRecordObject(QStringLiteral("WX_SalesConfirm"));
     QVERIFY(record);
-    record->DeleteDocument(demoContract);
+    record->DeleteDocument(copy);
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("删除成功!")});
     for (const char *table : {"WX_SalesConfirm where B_ID", "WX_SalesConfirmSub where father", "WX_SalesConfirmSub_lr where father"})
-        QCOMPARE(value(QStringLiteral("select count(*) from %1=:k").arg(QLatin1String(table)), {demoContract}).toInt(), 0);
-    QCOMPARE(value(QStringLiteral("select count(*) from s_Log where RecordID=:r"), {demoContract}).toInt(), 1);
+        QCOMPARE(value(QStringLiteral("select count(*) from %1=:k").arg(QLatin1String(table)), {copy}).toInt(), 0);
+    QCOMPARE(value(QStringLiteral("select count(*) from s_Log where RecordID=:r"), {copy}).toInt(), logged + 1);
     QCOMPARE(value(QStringLiteral("select count(*) from WX_SalesConfirmSub where father=:f"), {otherContract}).toInt(), 2);
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_SalesConfirmSub_lr where father=:f"), {otherContract}).toInt(), 8);
 }
 
 void tst_SalesForm::factoryOpensTheForm()

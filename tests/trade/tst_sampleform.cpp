@@ -47,6 +47,8 @@ private slots:
     void previewDoesNothing();
     void lineEditsLeaveTheTypedTotals();
     void lineMenuHasNoDetail();
+    void numberFieldsTakeNumbersOnly_data();
+    void numberFieldsTakeNumbersOnly();
     void savedSampleLoadsEveryControl();
     void customerAndSupplierPicks();
     void deleteRemovesHeaderAndLines();
@@ -121,6 +123,26 @@ void tst_SampleForm::lineMenuHasNoDetail()
     QCOMPARE(column(grid, QStringLiteral("GoodsID")), QStringList{"CP000004"});
     QCOMPARE(column(grid, QStringLiteral("serial_number")), QStringList{"1"});
     QVERIFY(form->isModified());
+    DialogService::queueButton(QMessageBox::No);
+    QVERIFY(form->close());
+}
+
+void tst_SampleForm::numberFieldsTakeNumbersOnly_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("快件金额") << QStringLiteral("DHLAmount");
+    QTest::newRow("金额合计") << QStringLiteral("TotalAmount");
+    QTest::newRow("数量合计") << QStringLiteral("TotalQty");
+}
+
+// Letters never reach a number column, where they would be stored as 0.
+void tst_SampleForm::numberFieldsTakeNumbersOnly()
+{
+    QFETCH(QString, control);
+    const auto form = open(QStringLiteral("new"));
+    QLineEdit *field = edit(form.get(), control);
+    QTest::keyClicks(field, QStringLiteral("1a2.5x"));
+    QCOMPARE(field->text(), QStringLiteral("12.5"));
     DialogService::queueButton(QMessageBox::No);
     QVERIFY(form->close());
 }

@@ -16,9 +16,14 @@
 #include <QTreeWidget>
 
 ListWindow::ListWindow(QMdiArea *area, const QString &table, const QString &categoryTable, const QString &caption)
+    : ListWindow(area, [&] { ShowViewFrm(qApp, table, categoryTable, caption); })
+{
+}
+
+ListWindow::ListWindow(QMdiArea *area, const std::function<void()> &open)
 {
     const int before = int(area->subWindowList().size());
-    ShowViewFrm(qApp, table, categoryTable, caption);
+    open();
     const QList<QMdiSubWindow *> children = area->subWindowList(QMdiArea::CreationOrder);
     if (children.size() == before + 1)
         m_window = children.last()->widget();

@@ -4,19 +4,24 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractItemModel;
 class QAction;
 class QMdiArea;
 class QTableView;
 class QTreeWidget;
 
-// A list window opened through ShowViewFrm, driven by its controls' names.
+// A list window opened through ShowViewFrm or ShowBillView, driven by its
+// controls' names.
 class ListWindow
 {
 public:
-    // Opens the window in the area; null widget() when none opened.
+    // Opens a master-data list in the area; null widget() when none opened.
     ListWindow(QMdiArea *area, const QString &table, const QString &categoryTable,
                const QString &caption = QStringLiteral("一览表"));
+    // The window that open adds to the area.
+    ListWindow(QMdiArea *area, const std::function<void()> &open);
 
     QWidget *widget() const { return m_window; }
     QTreeWidget *tree() const;

@@ -62,6 +62,7 @@ private slots:
     void windowsKeepTheirOwnRows();
     void closingReleasesTheConnections();
     void disabledModuleOpensNoWindow();
+    void userListNeverReadsPasswords();
 
 private:
     // Category "05" with LongRows rows: L10001 ... , names in another order,
@@ -71,6 +72,8 @@ private:
 
     std::unique_ptr<ListWindow> open(const QString &table = QStringLiteral("t_item"),
                                      const QString &categories = QStringLiteral("t_item_bmfl"));
+    // The fields that the list's filter dialog offers; the dialog is cancelled.
+    static QStringList offeredFilterFields(const ListWindow &list);
 
     std::unique_ptr<TestIsolation> m_isolation;
     std::unique_ptr<TestDatabase> m_db;
@@ -117,6 +120,19 @@ std::unique_ptr<ListWindow> tst_Listvane::open(const QString &table, const QStri
     return window->widget() ? std::move(window) : nullptr;
 }
 
+QStringList tst_Listvane::offeredFilterFields(const ListWindow &list)
+{
+    QStringList offered;
+    DialogService::queueDialog([&offered](QDialog *dialog) {
+        auto *fields = dialog->findChild<QComboBox *>(QStringLiteral("field"));
+        for (int i = 0; i < fields->count(); ++i)
+            offered << fields->itemText(i);
+        dialog->reject();
+    });
+    list.click("SpeedButton4");
+    return offered;
+}
+
 // Pictures are never read for a list: by category, by quick search or by
 // the filter's statement, the list names its columns.
 void tst_Listvane::productListLeavesPicturesInTheDatabase()
@@ -129,7 +145,7 @@ void tst_Listvane::productListLeavesPicturesInTheDatabase()
     QVERIFY(list);
     list->select(QStringLiteral("P1"));
     QCOMPARE(list->column(QStringLiteral("产品编号")), (QStringList{"CPX1", "CPX2"}));
-    const auto *query = list->widget()->findChild<Vel::SqlQuery *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto *query = list->widget()->findChild<Vel::SqlQuery *>(QStringLiteral("ListQuery"));
     QVERIFY(query);
     QVERIFY2(!query->sql().contains(QStringLiteral("b_image"), Qt::CaseInsensitive), qPrintable(query->sql()));
     QVERIFY2(!query->sql().contains(u'*'), qPrintable(query->sql()));
@@ -265,14 +281,7 @@ void tst_Listvane::filterOffersTheTablesDictionaryColumns()
     m_sql->exec(QStringLiteral("insert into s_columnlib (col_TableName, col_FieldName, col_Caption, col_position)"
                                " values ('t_item', 'b_gone', '已删字段', 20)"));
     const auto list = open();
-    QStringList offered;
-    DialogService::queueDialog([&offered](QDialog *dialog) {
-        auto *fields = dialog->findChild<QComboBox *>(QStringLiteral("field"));
-        for (int i = 0; i < fields->count(); ++i)
-            offered << fields->itemText(i);
-        dialog->reject();
-    });
-    list->click("SpeedButton4");
+    const QStringList offered = offeredFilterFields(*list);
     m_sql->exec(QStringLiteral("delete from s_columnlib where col_TableName='t_item' and col_FieldName='b_gone'"));
     QCOMPARE(offered, QStringList({"编号", "名称", "金额", "类别", "备注"}));
 }
@@ -585,6 +594,43 @@ void tst_Listvane::disabledModuleOpensNoWindow()
     const QList<DialogService::Shown> shown = DialogService::takeShown();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().text.contains(QStringLiteral("权限")), qPrintable(shown.first().text));
+}
+
+// Even with the password column made visible and searchable in the
+// dictionary, no listing, search field, filter field or printout reads it.
+void tst_Listvane::userListNeverReadsPasswords()
+{
+    m_sql->exec(QStringLiteral("insert into b_user (b_id, b_name, b_password, b_cateid) values ('u9', '九号', :h, '01')"),
+                {QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA")});
+    m_sql->exec(QStringLiteral("update s_columnlib set col_visible=-1, col_cansearch=-1"
+                               " where col_TableName='b_user' and col_FieldName='b_password'"));
+    const auto list = open(QStringLiteral("b_user"), QStringLiteral("b_user_bmfl"));
+    m_sql->exec(QStringLiteral("update s_columnlib set col_visible=0, col_cansearch=0"
+                               " where col_TableName='b_user' and col_FieldName='b_password'"));
+    QVERIFY(list);
+    list->select(QStringLiteral("01"));
+    m_sql->exec(QStringLiteral("delete from b_user where b_id='u9'"));
+    QCOMPARE(list->sortedColumn(QStringLiteral("帐号")), (QStringList{"admin", "u9"}));
+
+    QStringList captions;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        captions << list->model()->headerData(c, Qt::Horizontal).toString();
+    QVERIFY2(!captions.contains(QStringLiteral("口令")), qPrintable(captions.join(u',')));
+    const auto *searchFields = list->child<QComboBox>("ComboBox1");
+    for (int i = 0; i < searchFields->count(); ++i)
+        QVERIFY(searchFields->itemText(i) != QStringLiteral("口令"));
+    // The list's query is what the report centre gets.
+    const auto *query = list->widget()->findChild<Vel::SqlQuery *>(QStringLiteral("ListQuery"));
+    QVERIFY(query);
+    QVERIFY2(!query->sql().contains(QStringLiteral("b_password"), Qt::CaseInsensitive), qPrintable(query->sql()));
+    QVERIFY2(!query->sql().contains(u'*'), qPrintable(query->sql()));
+
+    const QStringList offered = offeredFilterFields(*list);
+    QVERIFY(offered.contains(QStringLiteral("帐号")));
+    QVERIFY2(!offered.contains(QStringLiteral("口令")), qPrintable(offered.join(u',')));
+    const QList<DialogService::Shown> shown = DialogService::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("TSiftFrm"));
 }
 
 QTEST_MAIN(tst_Listvane)

@@ -1,11 +1,13 @@
 #include "Buyledger.h"
 
+#include "TRecordObject_Stock.h"
+
 #include <framework/TAdapter.h>
 
 namespace {
 
 constexpr TAdapter::Kind kinds[] = {
-    {"CG_STOCK", nullptr},
+    {"CG_STOCK", TAdapter::make<TRecordObject_Stock>},
 };
 
 } // namespace

@@ -16,6 +16,7 @@ TSalesfrm::TSalesfrm(QWidget *owner)
 {
     ui->setupUi(this);
     ui->dxTreeList1->setColumnSpecs(productLineColumns() << QStringLiteral("mx_quoteno| 报价单号|width=100"));
+    acceptNumbersOnly({ui->TotalReceive});
 }
 
 TSalesfrm::~TSalesfrm() = default;

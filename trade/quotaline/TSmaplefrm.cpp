@@ -8,6 +8,7 @@ TSmaplefrm::TSmaplefrm(QWidget *owner)
     , ui(std::make_unique<Ui::TSmaplefrm>())
 {
     ui->setupUi(this);
+    acceptNumbersOnly({ui->DHLAmount, ui->TotalAmount, ui->TotalQty});
 }
 
 TSmaplefrm::~TSmaplefrm() = default;

@@ -17,8 +17,11 @@
 #include <platform/TreeList.h>
 
 #include <QApplication>
+#include <QDoubleValidator>
 #include <QHeaderView>
 #include <QMenu>
+
+using Vel::Application;
 
 namespace {
 
@@ -69,6 +72,16 @@ QStringList TTradeForm::productLineColumns()
         QStringLiteral("mx_bz2|备注2|width=100"),
         QStringLiteral("mx_bz3|备注3|width=100"),
     };
+}
+
+void TTradeForm::acceptNumbersOnly(const QList<QLineEdit *> &edits)
+{
+    for (QLineEdit *edit : edits) {
+        auto *numbers = new QDoubleValidator(edit);
+        numbers->setLocale(QLocale::c());
+        numbers->setNotation(QDoubleValidator::StandardNotation);
+        edit->setValidator(numbers);
+    }
 }
 
 Vel::TreeList *TTradeForm::lineGrid() const
@@ -146,7 +159,8 @@ void TTradeForm::startRecord(const QString &mode, const QString &id, const QStri
     const FormControls controls(this);
     for (const FormPick &pick : formPicks()) {
         if (auto *edit = qobject_cast<Vel::ClickEdit *>(controls.find(QLatin1String(pick.control))))
-            connect(edit, &Vel::ClickEdit::buttonClicked, this, [this, pick] { Vel::Application::reported([&] { pickIntoForm(pick); }); });
+            connect(edit, &Vel::ClickEdit::buttonClicked, this,
+                    [this, pick] { Application::reported([&] { pickIntoForm(pick); }); });
     }
     TRecordForm::startRecord(mode, id, category);
     // Only after loading: rows removed or moved from now on are the user's,
@@ -199,27 +213,25 @@ void TTradeForm::setUpLineGrid(Vel::TreeList *grid)
         ComponentMath1->dxTreeList = grid;
         ComponentMath1->AutoOpenConnection = true;
         ComponentMath1->TotalColIndex = 0;
-        connect(grid, &Vel::TreeList::edited, this, [this] {
-            ComponentMath1->FocusedRowOnly = true;
-            runFormulasGuarded();
-        });
+        connect(grid, &Vel::TreeList::edited, this,
+                [this] { Application::reported([this] { runFormulasOnFocusedRow(); }); });
     }
 
     for (Vel::TreeListColumn *column : grid->columns()) {
         if (column->kind() == Vel::TreeListColumn::Kind::Button) {
             connect(column, &Vel::TreeListColumn::editButtonClicked, this,
-                    [this, name = column->name()] { Vel::Application::reported([&] { pickIntoGrid(name); }); });
+                    [this, name = column->name()] { Application::reported([&] { pickIntoGrid(name); }); });
         }
     }
 
-    const auto detail = [this] { Vel::Application::reported([this] { showLineDetail(); }); };
+    const auto detail = [this] { Application::reported([this] { showLineDetail(); }); };
     if (hasLineDetail()) {
         connect(grid, &QAbstractItemView::doubleClicked, this, detail);
         connect(grid->verticalHeader(), &QHeaderView::sectionDoubleClicked, this, detail);
     }
 
     const auto saveLayout = [this, grid] {
-        Vel::Application::reported([&] {
+        Application::reported([&] {
             DMObj = dataModule();
             SaveColumnLayout(record()->Detail1View, grid);
         });
@@ -239,7 +251,8 @@ void TTradeForm::setUpLineGrid(Vel::TreeList *grid)
         menu->addAction(QStringLiteral("保存设定"), this, saveLayout);
     if (!priceSearchModule().isEmpty()) {
         menu->addSeparator();
-        menu->addAction(priceSearchCaption(), this, [this] { Vel::Application::reported([this] { searchPriceHistory(); }); });
+        menu->addAction(priceSearchCaption(), this,
+                        [this] { Application::reported([this] { searchPriceHistory(); }); });
     }
     grid->setPopupMenu(menu);
 }
@@ -307,17 +320,32 @@ void TTradeForm::showLineDetail()
     Vel::TreeList *grid = lineGrid();
     if (!grid || grid->focusedRow() < 0)
         return;
+    bool accepted = false;
     {
         const std::unique_ptr<QDialog> dialog = makeLineDetail();
         if (!dialog)
             return;
         TRecordObject::NodeToControls(dialog.get(), grid);
-        if (Vel::DialogService::exec(dialog.get()) == QDialog::Accepted) {
+        accepted = Vel::DialogService::exec(dialog.get()) == QDialog::Accepted;
+        if (accepted)
             TRecordObject::ControlsToNode(dialog.get(), grid);
-            setModified();
-        }
     }
     // The dialog's controls are gone: the formulas see the form alone.
+    lineDetailClosed(accepted);
+}
+
+void TTradeForm::lineDetailClosed(bool accepted)
+{
+    if (accepted)
+        setModified();
+    runFormulas();
+}
+
+void TTradeForm::runFormulasOnFocusedRow()
+{
+    if (!ComponentMath1)
+        return;
+    ComponentMath1->FocusedRowOnly = true;
     runFormulas();
 }
 
@@ -353,7 +381,7 @@ void TTradeForm::runFormulas()
 
 void TTradeForm::runFormulasGuarded()
 {
-    Vel::Application::reported([this] { runFormulas(); });
+    Application::reported([this] { runFormulas(); });
 }
 
 void TTradeForm::pickIntoForm(const FormPick &pick)
@@ -399,7 +427,7 @@ bool TTradeForm::eventFilter(QObject *watched, QEvent *event)
         if (edit && isAncestorOf(edit) && edit->objectName().compare(customerControl(), Qt::CaseInsensitive) == 0
             && !edit->text().isEmpty()) {
             const QString id = edit->text();
-            Vel::Application::reported([&] { KV_FunLib::OpenMasterRecord(QStringLiteral("b_customer"), id); });
+            Application::reported([&] { KV_FunLib::OpenMasterRecord(QStringLiteral("b_customer"), id); });
             return true;
         }
     }
@@ -413,7 +441,7 @@ void TTradeForm::showEvent(QShowEvent *event)
     if (m_layoutApplied || !lineGrid())
         return;
     m_layoutApplied = true;
-    Vel::Application::reported([this] {
+    Application::reported([this] {
         DMObj = dataModule();
         ApplyColumnLayout(record()->Detail1View, lineGrid());
     });

@@ -60,6 +60,10 @@ protected:
     // their line grids.
     static QStringList productLineColumns();
 
+    // Header edits of number columns that the user types into: anything but
+    // a number is refused while typing, so nothing typed is stored as 0.
+    static void acceptNumbersOnly(const QList<QLineEdit *> &edits);
+
     // The line grid (the first detail grid).
     Vel::TreeList *lineGrid() const;
     // The kind's formula group; empty for none.
@@ -87,6 +91,12 @@ protected:
     // The views the report centre reads the header and the lines from.
     virtual QString reportMasterView() const;
     virtual QString reportDetailView() const;
+    // After the line detail dialog: a confirmed dialog changed the line, and
+    // the group runs either way with the row switch as it stands.
+    virtual void lineDetailClosed(bool accepted);
+
+    // The formula group on the focused row, as after a cell edit.
+    void runFormulasOnFocusedRow();
 
     void startRecord(const QString &mode, const QString &id, const QString &category) override;
     QList<ToolButton> toolButtons() const override;

@@ -12,4 +12,5 @@ struct GridColumn
     int width = 80;
     int sorted = Unsorted;
     bool visible = true;
+    bool summed = false; // the footer shows the column's sum
 };

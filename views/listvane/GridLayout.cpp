@@ -2,6 +2,8 @@
 
 #include "ListGridModel.h"
 
+#include <framework/SystemTables.h>
+
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
@@ -28,10 +30,13 @@ QList<GridColumn> GridLayout::load()
     for (q.first(); !q.eof(); q.next()) {
         GridColumn column;
         column.fieldName = q.fieldByName(QStringLiteral("col_FieldName")).asString();
+        if (SystemTables::isSecret(m_tableName, column.fieldName))
+            continue;
         column.caption = q.fieldByName(QStringLiteral("col_caption")).asString();
         column.width = int(q.fieldByName(QStringLiteral("col_width")).asInteger());
         column.sorted = int(q.fieldByName(QStringLiteral("col_sorted")).asInteger());
         column.visible = q.fieldByName(QStringLiteral("col_visible")).asBool();
+        column.summed = q.fieldByName(QStringLiteral("col_showsummary")).asBool();
         columns << column;
     }
     return columns;

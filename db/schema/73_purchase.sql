@@ -1,0 +1,89 @@
+-- Purchase contracts: what the company buys from one supplier (factory),
+-- the lines usually taken from export-contract lines (mx_wxhtno), and the
+-- views the report templates print.
+
+create table CG_Stock (
+    B_ID             text primary key,
+    StockDate        date,
+    StockPlace       text,
+    s_progress       text,
+    viewcolor        int,
+    SupplyID         text,
+    SupplyTel        text,
+    SupplyFax        text,
+    SupplyAddr       text,
+    SupplyName       text,
+    SupplySignatory  text,
+    NeedName         text,
+    NeedSignatory    text,
+    TotalAmount      num,
+    TotalQty         num,
+    TotalCartons     num,
+    TotalGw          num,
+    TotalNw          num,
+    TotalVol         num,
+    TotalPay         num,
+    memo_pay         text,
+    bz1              text,
+    s_state          text
+);
+create index ix_cg_stock_supply on CG_Stock (SupplyID);
+
+create table CG_StockSub (
+    father               text not null,
+    serial_number        int,
+    mx_wlid              text,
+    mx_b_name            text,
+    mx_b_ggxh            text,
+    mx_b_des_e           text,
+    mx_b_des_c           text,
+    mx_b_package         text,
+    mx_b_unit_o          text,
+    mx_cartons           num,
+    mx_b_qtypercarton    num,
+    mx_productqty        num,
+    mx_b_unit_s          text,
+    mx_price             num,
+    mx_amount            num,
+    mx_ConsignmentDate   date,
+    mx_ConsignmentPlace  text,
+    mx_supplyid          text,
+    mx_supplyname        text,
+    mx_b_price           num,
+    mx_b_singlenw        num,
+    mx_b_singlegw        num,
+    mx_b_singlevol       num,
+    mx_nw                num,
+    mx_gw                num,
+    mx_vol               num,
+    mx_outjustmark       text,
+    mx_outsidemark       text,
+    mx_b_outsize_length  num,
+    mx_b_outsize_width   num,
+    mx_b_outsize_height  num,
+    mx_bz1               text,
+    mx_bz2               text,
+    mx_bz3               text,
+    mx_wxhtno            text
+);
+create index ix_cg_stocksub_father on CG_StockSub (father, serial_number);
+create index ix_cg_stocksub_wxht on CG_StockSub (mx_wxhtno);
+create index ix_cg_stocksub_product on CG_StockSub (mx_wlid);
+
+-- What a purchase contract's templates print: the header with the
+-- supplier's bank, tax and contact data.
+create view v_CG_Stock as
+select g.B_ID, g.StockDate, g.StockPlace, g.s_progress, g.viewcolor, g.SupplyID, g.SupplyTel,
+       g.SupplyFax, g.SupplyAddr, g.SupplyName, g.SupplySignatory, g.NeedName, g.NeedSignatory,
+       g.TotalAmount, g.TotalQty, g.TotalCartons, g.TotalGw, g.TotalNw, g.TotalVol, g.TotalPay,
+       g.memo_pay, g.bz1, g.s_state,
+       s.b_linkman as sup_linkman, s.b_postcode as sup_postcode, s.B_Email as sup_email,
+       s.B_Bank as sup_bank, s.b_bankaccount as sup_bankaccount, s.b_taxno as sup_taxno
+from CG_Stock g
+left join b_supply s on s.b_id = g.SupplyID;
+
+-- The lines with their contract's supplier and date.
+create view v_CG_StockSub as
+select l.*, g.SupplyID, g.SupplyName, g.StockDate
+from CG_StockSub l
+left join CG_Stock g on g.B_ID = l.father;

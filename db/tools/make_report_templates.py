@@ -1,0 +1,335 @@
+#!/usr/bin/env python3
+"""Writes the delivered report templates (db/data/s_report.*.tsv).
+
+Each template is the document the report designer stores: a banded card or
+trade document, or a grid list. Every printout heads with the own company
+(data set "Company", row "1" of b_setcompany). Run from anywhere; the output
+is deterministic, so re-running it changes nothing unless this script did.
+"""
+
+import base64
+import json
+import pathlib
+import uuid
+
+DATA = pathlib.Path(__file__).resolve().parent.parent / "data"
+
+LEFT, RIGHT, CENTER = 0x1 | 0x80, 0x2 | 0x80, 0x4 | 0x80
+BOX = 15           # a frame on all four sides
+WIDTH = 180        # A4 portrait between the margins, in mm
+MONEY = "#,##0.00"
+QTY = "#,##0.###"
+DATE = "yyyy-MM-dd"
+
+
+def text(x, y, w, h, content, size=9, bold=False, align=LEFT, frame=0, fmt=None):
+    o = {"type": "text", "name": "", "rect": [x, y, w, h], "text": content,
+         "font": {"family": "", "size": size, "bold": bold, "italic": False},
+         "alignment": align, "wordWrap": True, "frame": frame, "frameWidth": 0.2}
+    if fmt:
+        o["format"] = fmt
+    return o
+
+
+def picture(x, y, w, h, expression):
+    o = text(x, y, w, h, expression, frame=BOX)
+    o["type"] = "picture"
+    return o
+
+
+def line(x, y, w):
+    o = text(x, y, w, 0, "")
+    o["type"] = "line"
+    return o
+
+
+def band(kind, height, objects, data_set=None):
+    b = {"type": kind, "height": height, "objects": objects}
+    if data_set:
+        b["dataSet"] = data_set
+    return b
+
+
+def document(kind, name, landscape=False, **content):
+    d = {"format": "velmora-report", "version": 1, "kind": kind, "name": name,
+         "page": {"paper": "A4", "size": [210, 297], "landscape": landscape, "margins": [15, 12, 15, 12]}}
+    d.update(content)
+    return json.dumps(d, ensure_ascii=False, separators=(",", ":")).encode()
+
+
+def field(data_set, name):
+    return '[%s."%s"]' % (data_set, name)
+
+
+def company_header(english=True):
+    objects = [text(0, 0, WIDTH, 8, field("Company", "b_name_c"), 15, True, CENTER)]
+    y = 8
+    if english:
+        objects.append(text(0, y, WIDTH, 5, field("Company", "b_name_e"), 9, True, CENTER))
+        objects.append(text(0, y + 5, WIDTH, 5, field("Company", "b_address_e"), 8, False, CENTER))
+        y += 10
+    objects.append(text(0, y, WIDTH, 5, "%s  TEL: %s  FAX: %s" % (field("Company", "b_address_c"),
+                                                                 field("Company", "b_phone"),
+                                                                 field("Company", "b_fax")), 8, False, CENTER))
+    objects.append(line(0, y + 6, WIDTH))
+    return band("pageHeader", y + 8, objects)
+
+
+def page_footer():
+    return band("pageFooter", 7, [text(0, 1, WIDTH, 5, "第 [Page#] 页 共 [TotalPages#] 页", 8, False, CENTER)])
+
+
+def table_heading(y, columns):
+    objects, x = [], 0
+    for caption, _, width, _, _ in columns:
+        objects.append(text(x, y, width, 7, caption, 9, True, CENTER, BOX))
+        x += width
+    return objects
+
+
+def table_row(data_set, columns, height=7):
+    objects, x = [], 0
+    for _, expression, width, align, fmt in columns:
+        objects.append(text(x, 0, width, height, expression, 9, False, align, BOX, fmt))
+        x += width
+    return band("detailData", height, objects, data_set)
+
+
+def col(caption, data_set, name, width, align=LEFT, fmt=None):
+    return (caption, field(data_set, name), width, align, fmt)
+
+
+# A master-data card: the fields two to a row, then the detail rows.
+def card(name, fields, details=(), picture_field=None):
+    objects = [text(0, 0, WIDTH, 10, name, 16, True, CENTER)]
+    pairs_width = WIDTH - (42 if picture_field else 0)
+    half = pairs_width / 2
+    for i, (caption, name_, fmt) in enumerate(fields):
+        x = 0 if i % 2 == 0 else half
+        y = 12 + (i // 2) * 7
+        objects.append(text(x, y, 24, 7, caption, 9, True, LEFT, BOX))
+        objects.append(text(x + 24, y, half - 24, 7, field("Master", name_), 9, False, LEFT, BOX, fmt))
+    height = 12 + ((len(fields) + 1) // 2) * 7
+    if picture_field:
+        objects.append(picture(pairs_width + 2, 12, 40, 40, field("Master", picture_field)))
+        height = max(height, 54)
+    bands = [company_header(english=False)]
+    detail_bands = []
+    for caption, data_set, columns in details:
+        # Each detail set under its own heading: the heading rides in the
+        # master band for the first, and in the row's first cell otherwise.
+        if not detail_bands:
+            objects.append(text(0, height + 3, WIDTH, 6, caption, 10, True))
+            objects += [dict(o, rect=[o["rect"][0], height + 9, o["rect"][2], o["rect"][3]])
+                        for o in table_heading(0, columns)]
+            height += 16
+            detail_bands.append(table_row(data_set, columns))
+        else:
+            labelled = [("", "%s" % caption, 30, LEFT, None)] + list(columns)
+            detail_bands.append(table_row(data_set, labelled))
+    bands.append(band("masterData", height + 2, objects, "Master"))
+    bands += detail_bands
+    bands.append(page_footer())
+    return document("banded", name, bands=bands)
+
+
+# A list window's rows as a table, headed by the own company.
+def grid_list(name, columns, landscape=False):
+    return document("grid", name, landscape=landscape, grid={
+        "dataSet": "Master", "title": '%s  %s' % (field("Company", "b_name_c"), name), "fontSize": 9,
+        "rowHeight": 7, "columns": [
+            {"caption": caption, "expression": field("Master", f), "width": width, "alignment": align,
+             "format": fmt or "", "footer": footer or ""}
+            for caption, f, width, align, fmt, footer in columns]})
+
+
+def lc(caption, f, width, align=LEFT, fmt=None, footer=None):
+    return (caption, f, width, align, fmt, footer)
+
+
+CONTACTS = lambda data_set: [col("姓名", data_set, "ct_name", 28), col("职务", data_set, "ct_rank", 28),
+                             col("电话", data_set, "ct_phone", 38), col("手机", data_set, "ct_mobile", 38),
+                             col("电子邮件", data_set, "ct_email", 48)]
+BANKS = lambda data_set: [col("开户银行", data_set, "bank_name", 70), col("帐号", data_set, "bank_account", 80)]
+
+
+def masterdata():
+    rows = []
+    rows.append(("客户资料", "客户资料卡", card("客户资料卡", [
+        ("客户编号", "b_id", None), ("客户名称", "b_name", None), ("国家", "b_country", None),
+        ("地区", "b_area", None), ("省份", "b_province", None), ("城市", "b_city", None),
+        ("地址", "b_address", None), ("邮编", "b_postcode", None), ("电话", "b_phone", None),
+        ("传真", "b_fax", None), ("电子邮件", "B_Email", None), ("网址", "b_www", None),
+        ("联系人", "b_linkman", None), ("行业", "b_trade", None), ("信用等级", "b_credit", None),
+        ("信用额度", "b_creditamount", MONEY), ("开户银行", "b_bank", None), ("银行帐号", "b_bankaccount", None),
+        ("备注", "b_memo", None)],
+        details=[("联系人", "Detail", CONTACTS("Detail")), ("银行帐户", "Sheet", BANKS("Sheet"))])))
+    rows.append(("供应商", "供应商资料卡", card("供应商资料卡", [
+        ("供应商编号", "b_id", None), ("供应商名称", "b_name", None), ("地区", "b_area", None),
+        ("省份", "b_province", None), ("城市", "b_city", None), ("地址", "b_addr", None),
+        ("邮编", "b_postcode", None), ("电话", "b_phone", None), ("传真", "b_fax", None),
+        ("电子邮件", "B_Email", None), ("网址", "b_www", None), ("联系人", "b_linkman", None),
+        ("工商登记号", "b_businessno", None), ("税号", "b_taxno", None), ("ISO认证", "b_iso", None),
+        ("规模", "b_scale", None), ("开户银行", "B_Bank", None), ("银行帐号", "b_bankaccount", None),
+        ("备注", "B_Memo", None)],
+        details=[("联系人", "Detail", CONTACTS("Detail")), ("银行帐户", "Sheet", BANKS("Sheet"))])))
+    rows.append(("其它公司", "其它公司资料卡", card("其它公司资料卡", [
+        ("公司编号", "b_id", None), ("公司名称", "b_name", None), ("地区", "b_area", None),
+        ("地址", "b_addr", None), ("邮编", "b_postcode", None), ("电话", "b_phone", None),
+        ("传真", "b_fax", None), ("网址", "b_www", None), ("联系人", "b_linkman", None),
+        ("工商登记号", "b_businessno", None), ("税号", "b_taxno", None), ("开户银行", "b_bank", None),
+        ("银行帐号", "b_bankaccount", None), ("备注", "b_memo", None)],
+        details=[("联系人", "Detail", CONTACTS("Detail"))])))
+    rows.append(("产品管理", "产品资料卡", card("产品资料卡", [
+        ("产品编号", "b_id", None), ("品名", "b_name", None), ("规格型号", "b_ggxh", None),
+        ("中文描述", "b_des_c", None), ("英文描述", "b_des_e", None), ("销售单位", "b_unit_s", None),
+        ("包装单位", "b_unit_o", None), ("外销价", "b_price", MONEY), ("采购价", "b_cgprice", MONEY),
+        ("主供应商", "b_mainsupplyname", None), ("包装", "b_package", None), ("每箱数量", "b_qtypercarton", QTY),
+        ("外箱长(cm)", "b_outsize_length", QTY), ("外箱宽(cm)", "b_outsize_width", QTY),
+        ("外箱高(cm)", "b_outsize_height", QTY), ("单箱毛重", "b_singlegw", QTY), ("单箱净重", "b_singlenw", QTY),
+        ("单箱体积", "b_singlevol", QTY), ("备注", "b_bz", None)], picture_field="b_image")))
+    rows.append(("公司设定", "公司资料卡", card("公司资料卡", [
+        ("企业代码", "b_companyid", None), ("工商登记号", "b_bussinessno", None),
+        ("企业名称（中）", "b_name_c", None), ("企业名称（英）", "b_name_e", None),
+        ("详细地址（中）", "b_address_c", None), ("详细地址（英）", "b_address_e", None),
+        ("电话", "b_phone", None), ("传真", "b_fax", None), ("许可证号", "b_licence", None),
+        ("法人代表", "b_corporation", None), ("所在省市", "b_city", None), ("电子邮件", "b_email", None),
+        ("公司主页", "b_www", None), ("开户银行", "b_bank", None), ("银行帐号", "b_bankaccount", None)],
+        details=[("银行帐户", "Detail", [col("开户银行", "Detail", "bank_name", 60),
+                                       col("帐号", "Detail", "bank_account", 60),
+                                       col("帐户说明", "Detail", "bank_cardno", 30),
+                                       col("户名", "Detail", "bank_user", 30)])],
+        picture_field="b_image")))
+    rows.append(("数据字典", "数据字典卡", card("数据字典卡", [
+        ("编号", "b_id", None), ("名称", "b_name_c", None), ("说明", "b_desc", None),
+        ("备用1", "b_1", None), ("备用2", "b_2", None)])))
+    return rows
+
+
+def lists():
+    return [
+        ("客户资料一览表", "客户资料一览表", grid_list("客户资料一览表", [
+            lc("客户编号", "b_id", 20, footer="合计"), lc("客户名称", "b_name", 52, footer="[COUNT()] 家"),
+            lc("城市", "b_city", 18), lc("电话", "b_phone", 30), lc("联系人", "b_linkman", 18),
+            lc("信用等级", "b_credit", 16, CENTER),
+            lc("信用额度", "b_creditamount", 26, RIGHT, MONEY, '[SUM(Master."b_creditamount")]')])),
+        ("供应商资料一览表", "供应商资料一览表", grid_list("供应商资料一览表", [
+            lc("供应商编号", "b_id", 22, footer="合计"), lc("供应商名称", "b_name", 56, footer="[COUNT()] 家"),
+            lc("城市", "b_city", 20), lc("电话", "b_phone", 30), lc("传真", "b_fax", 30),
+            lc("联系人", "b_linkman", 22)])),
+        ("商品资料一览表", "商品资料一览表", grid_list("商品资料一览表", [
+            lc("产品编号", "b_id", 22, footer="合计"), lc("品名", "b_name", 40, footer="[COUNT()] 种"),
+            lc("规格型号", "b_ggxh", 36), lc("单位", "b_unit_s", 12, CENTER),
+            lc("外销价", "b_price", 20, RIGHT, MONEY), lc("采购价", "b_cgprice", 20, RIGHT, MONEY),
+            lc("主供应商", "b_mainsupplyname", 40)], landscape=True)),
+        ("其它公司资料一览表", "其它公司资料一览表", grid_list("其它公司资料一览表", [
+            lc("公司编号", "b_id", 22, footer="合计"), lc("公司名称", "b_name", 58, footer="[COUNT()] 家"),
+            lc("电话", "b_phone", 32), lc("传真", "b_fax", 32), lc("联系人", "b_linkman", 22),
+            lc("地区", "b_area", 14)])),
+        ("其它资料一览表", "其它资料一览表", grid_list("其它资料一览表", [
+            lc("编号", "b_id", 30, footer="合计"), lc("名称", "b_name_c", 60, footer="[COUNT()] 条"),
+            lc("说明", "b_desc", 90)])),
+        ("权限设置", "用户一览表", grid_list("用户一览表", [
+            lc("用户编号", "b_id", 40, footer="合计"), lc("用户名", "b_name", 50, footer="[COUNT()] 人"),
+            lc("所属公司", "b_company", 40), lc("备注", "b_memo", 50)])),
+    ]
+
+
+# A trade document's lines: product, description, quantity, price, amount.
+def line_columns(money_field="MoneyStyle"):
+    return [col("货号", "Detail", "mx_wlid", 22), col("品名", "Detail", "mx_b_name", 30),
+            col("英文描述", "Detail", "mx_b_des_e", 50),
+            col("数量", "Detail", "mx_productqty", 20, RIGHT, QTY), col("单位", "Detail", "mx_b_unit_s", 12, CENTER),
+            col("单价", "Detail", "mx_price", 20, RIGHT, MONEY), col("金额", "Detail", "mx_amount", 26, RIGHT, MONEY)]
+
+
+def header_pairs(pairs, top, label_width=24, width=WIDTH / 2):
+    objects = []
+    for i, (caption, expression, fmt) in enumerate(pairs):
+        x = 0 if i % 2 == 0 else width
+        y = top + (i // 2) * 6
+        objects.append(text(x, y, label_width, 6, caption, 9, True))
+        objects.append(text(x + label_width, y, width - label_width, 6, expression, 9, False, LEFT, 0, fmt))
+    return objects, top + ((len(pairs) + 1) // 2) * 6
+
+
+def trade_document(name, title, pairs, summary, columns=None):
+    columns = columns or line_columns()
+    objects = [text(0, 0, WIDTH, 9, title, 14, True, CENTER)]
+    more, y = header_pairs(pairs, 11)
+    objects += more
+    objects += [dict(o, rect=[o["rect"][0], y + 2, o["rect"][2], o["rect"][3]]) for o in table_heading(0, columns)]
+    bands = [company_header(), band("masterData", y + 10, objects, "Master"), table_row("Detail", columns),
+             band("summary", summary[0], summary[1]), page_footer()]
+    return document("banded", name, bands=bands)
+
+
+def totals(top, amount, qty):
+    return [text(0, top, 104, 7, "合计 TOTAL", 9, True, RIGHT, BOX),
+            text(104, top, 20, 7, qty, 9, True, RIGHT, BOX, QTY),
+            text(124, top, 32, 7, "[Master.\"MoneyStyle\"]", 9, True, CENTER, BOX),
+            text(156, top, 24, 7, amount, 9, True, RIGHT, BOX, MONEY),
+            text(0, top + 9, WIDTH, 6, '[MONEYTOUSD(Master."TotalAmount")]', 9, True)]
+
+
+def trade():
+    quote = trade_document("外销报价单", "报价单 QUOTATION", [
+        ("客户 To:", field("Master", "CustomerName"), None), ("报价单号 No.:", field("Master", "B_ID"), None),
+        ("地址 Addr.:", field("Master", "cust_address"), None), ("日期 Date:", field("Master", "QuoteDate"), DATE),
+        ("电话 Tel:", field("Master", "cust_phone"), None), ("有效期至 Valid:", field("Master", "AvailableDay"), DATE),
+        ("价格条款 Terms:", "[Master.\"PriceTerm\"] [Master.\"ShippingPort\"]", None),
+        ("付款方式 Payment:", field("Master", "Payment"), None),
+        ("装运港 From:", field("Master", "ShippingPort"), None), ("目的港 To:", field("Master", "AimPort"), None),
+    ], (40, totals(0, field("Master", "TotalAmount"), field("Master", "TotalQty")) + [
+        text(0, 18, WIDTH, 6, "备注 Remarks: " + field("Master", "bz1"), 9),
+        text(100, 28, 80, 6, "%s" % field("Company", "b_name_e"), 9, True, RIGHT),
+        text(100, 34, 80, 6, "经办人 Operator: " + field("Master", "Operator"), 9, False, RIGHT)]))
+    contract_terms = [
+        text(0, 17, WIDTH, 6, "1. 价格条款 TERMS OF PRICE: [Master.\"PriceTerm\"] [Master.\"ShippingPort\"]", 9),
+        text(0, 23, WIDTH, 6, "2. 付款方式 PAYMENT: [Master.\"Payment\"]", 9),
+        text(0, 29, 120, 6, "3. 装运 SHIPMENT: FROM [Master.\"ShippingPort\"] TO [Master.\"AimPort\"]", 9),
+        text(120, 29, 60, 6, "交货期 BEFORE: [Master.\"ConsignmentDate\"]", 9, fmt=DATE),
+        text(0, 35, WIDTH, 6, "4. 保险 INSURANCE: 按价格条款办理 TO BE COVERED AS PER THE TERMS OF PRICE.", 9),
+        text(0, 41, WIDTH, 11, "5. 品质与数量异议 CLAIMS: 货到目的港30天内提出，逾期不予受理。 ANY CLAIM SHALL BE "
+             "LODGED WITHIN 30 DAYS AFTER ARRIVAL OF THE GOODS AT DESTINATION.", 9),
+        text(0, 52, WIDTH, 11, "6. 不可抗力 FORCE MAJEURE: 因不可抗力不能履约的一方不负责任，但应及时通知对方。 "
+             "THE SELLERS SHALL NOT BE HELD RESPONSIBLE FOR DELAY OR NON-DELIVERY OWING TO FORCE MAJEURE.", 9),
+        text(0, 63, WIDTH, 6, "7. 备注 REMARKS: [Master.\"bz1\"]", 9),
+        text(0, 73, 90, 6, "卖方 THE SELLERS:", 9, True), text(90, 73, 90, 6, "买方 THE BUYERS:", 9, True),
+        text(0, 79, 90, 6, field("Company", "b_name_e"), 9), text(90, 79, 90, 6, field("Master", "CustomerName"), 9),
+        line(0, 92, 70), line(90, 92, 70)]
+    contract = trade_document("外销合同", "销售合同 SALES CONTRACT", [
+        ("买方 Buyers:", field("Master", "CustomerName"), None), ("合同号 No.:", field("Master", "B_ID"), None),
+        ("地址 Addr.:", field("Master", "CustAddr"), None), ("日期 Date:", field("Master", "SignatureDate"), DATE),
+        ("电话 Tel:", field("Master", "CustPhone"), None), ("传真 Fax:", field("Master", "CustFax"), None),
+        ("客户订单 Order:", field("Master", "OrderNO"), None), ("币种 Currency:", field("Master", "MoneyStyle"), None),
+    ], (96, totals(0, field("Master", "TotalAmount"), field("Master", "TotalQty")) + contract_terms))
+    return {
+        "quotations": [("外销报价", "外销报价单", quote)],
+        "salescontracts": [("外销合同", "外销合同", contract)],
+    }
+
+
+def template_id(module, title):
+    # Stable ids in registry form, so a rebuilt database keeps them.
+    return "{%s}" % str(uuid.uuid5(uuid.NAMESPACE_URL, "velmora-report:%s/%s" % (module, title))).upper()
+
+
+def write(topic, rows):
+    lines = ["b_id\tb_ChineseName\tb_ReportTitle\tb_ReportContent\tb_type\tb_ReportOrder"]
+    for order, (module, title, content) in enumerate(rows, 1):
+        kind = "表格" if json.loads(content)["kind"] == "grid" else "普通"
+        lines.append("\t".join([template_id(module, title), module, title,
+                                "base64:" + base64.b64encode(content).decode(), kind, str(order)]))
+    (DATA / ("s_report.%s.tsv" % topic)).write_text("\n".join(lines) + "\n", encoding="utf-8")
+
+
+def main():
+    write("masterdata", masterdata())
+    write("lists", lists())
+    for topic, rows in trade().items():
+        write(topic, rows)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,63 @@
+#include "Printhall.h"
+
+#include "TReportSelect.h"
+#include "TSetFrm.h"
+
+#include <platform/DialogService.h>
+#include <platform/ModuleEntries.h>
+#include <platform/VelmoraError.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QScreen>
+
+#include <type_traits>
+
+QPointer<TReportSelect> ReportSelect;
+QPointer<TSetFrm> SetFrm;
+
+namespace {
+
+void showCentred(QWidget *window)
+{
+    if (const QScreen *desktop = window->screen())
+        window->move(desktop->availableGeometry().center() - window->rect().center());
+    window->show();
+    // Opened from a form of the main window, it comes to the front.
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+static_assert(std::is_same_v<decltype(&NewOrModReport), Vel::Entries::NewOrModReport>);
+static_assert(std::is_same_v<decltype(&ManageReport), Vel::Entries::NoArguments>);
+
+// A window that cannot reach the database is reported here: nothing may
+// escape to the caller of an export.
+void NewOrModReport(const QString &ModuleName, Vel::SqlQuery *Master, Vel::SqlQuery *Detail, Vel::SqlQuery *Sheet)
+{
+    try {
+        // A record form runs modally; the report window belongs to it, or
+        // the form's modality would block it.
+        ReportSelect = new TReportSelect(QApplication::activeModalWidget(), ModuleName, Master, Detail, Sheet);
+        showCentred(ReportSelect);
+    } catch (const Vel::VelmoraError &e) {
+        Vel::DialogService::error(e.message());
+    }
+}
+
+void ManageReport()
+{
+    try {
+        SetFrm = new TSetFrm(nullptr);
+        showCentred(SetFrm);
+    } catch (const Vel::VelmoraError &e) {
+        Vel::DialogService::error(e.message());
+    }
+}
+
+void TestReport()
+{
+    Vel::DialogService::information(QStringLiteral("hello6"));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace Vel {
+class SqlQuery;
+}
+
+// The report centre's exports.
+extern "C" {
+Q_DECL_EXPORT void NewOrModReport(const QString &ModuleName, Vel::SqlQuery *Master, Vel::SqlQuery *Detail,
+                                  Vel::SqlQuery *Sheet);
+Q_DECL_EXPORT void ManageReport();
+Q_DECL_EXPORT void TestReport();
+}

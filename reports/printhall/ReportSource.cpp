@@ -1,0 +1,26 @@
+#include "ReportSource.h"
+
+#include <platform/SqlConnection.h>
+#include <platform/StoredSelect.h>
+
+ReportSource::ReportSource(Vel::SqlQuery *caller, Vel::SqlConnection *connection)
+    : m_caller(caller)
+    , m_copy(connection)
+{
+    takeStatement();
+}
+
+void ReportSource::takeStatement()
+{
+    if (m_caller && m_copy.connection()
+        && Vel::StoredSelect::isSingleSelect(m_caller->sql(), m_copy.connection()->dialect()))
+        m_copy.assignStatement(*m_caller);
+}
+
+void ReportSource::refresh()
+{
+    takeStatement();
+    m_copy.close();
+    if (!m_copy.sql().isEmpty())
+        Vel::StoredSelect::open(m_copy);
+}

@@ -1,0 +1,183 @@
+#include <tests/support/OwnCompany.h>
+#include <tests/support/TestDatabase.h>
+#include <tests/support/TestIsolation.h>
+
+#include <reports/printhall/TReportSelect.h>
+
+#include <platform/DialogService.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+#include <reports/engine/ReportPreview.h>
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using Vel::DialogService;
+
+namespace {
+
+// How each caller prepares its three queries; an empty statement is a
+// query the caller left unset. The key is a demo record.
+struct Caller
+{
+    QString master, detail, sheet;
+    QString key;
+    QString expected; // a text of the demo record the printout must show
+};
+
+const QString companySql = QStringLiteral("SELECT * from b_setcompany where b_id='1'");
+
+QHash<QString, Caller> callers()
+{
+    const auto card = [](const QString &table, const QString &contacts, const QString &banks, const QString &key,
+                         const QString &expected) {
+        return Caller{QStringLiteral("select * from %1 where b_id=:key").arg(table),
+                      contacts.isEmpty() ? QString()
+                                         : QStringLiteral("SELECT * from %1 where Father=:key order by serial_number")
+                                               .arg(contacts),
+                      banks.isEmpty() ? QString()
+                                      : QStringLiteral("SELECT * from %1 where father_bank=:key order by number_bank")
+                                            .arg(banks),
+                      key, expected};
+    };
+    const auto single = [](const QString &table, const QString &key, const QString &expected) {
+        const QString sql = QStringLiteral("select * from %1 where b_id=:key").arg(table);
+        return Caller{sql, sql, sql, key, expected};
+    };
+    const auto list = [](const QString &table, const QString &expected) {
+        const QString sql = QStringLiteral("select * from %1 where b_id<>:key").arg(table);
+        return Caller{sql, sql, sql, QString(), expected};
+    };
+    return {
+        {QStringLiteral("客户资料"), card(QStringLiteral("b_customer"), QStringLiteral("b_customer_contact"),
+                                          QStringLiteral("b_customer_bank"), QStringLiteral("C001"),
+                                          QStringLiteral("上海华联贸易有限公司"))},
+        {QStringLiteral("供应商"), card(QStringLiteral("b_supply"), QStringLiteral("b_supply_contact"),
+                                        QStringLiteral("b_supply_bank"), QStringLiteral("GYS00001"), QStringLiteral("绍兴华纺针织有限公司"))},
+        {QStringLiteral("其它公司"), card(QStringLiteral("b_othercompany"), QStringLiteral("b_othercompany_contact"),
+                                          QString(), QStringLiteral("WL00001"), QStringLiteral("上海远洋国际货运代理有限公司"))},
+        {QStringLiteral("产品管理"), single(QStringLiteral("b_Materiel"), QStringLiteral("CP000007"), QString())},
+        {QStringLiteral("公司设定"),
+         Caller{QStringLiteral("select * from b_setcompany where b_id=:key"),
+                QStringLiteral("SELECT * from b_setcompanysub where Father=:key order by serial_number"),
+                QStringLiteral("SELECT * from b_setcompanysub where Father=:key order by serial_number"),
+                QStringLiteral("1"), QStringLiteral("中国银行宁波分行")}},
+        {QStringLiteral("数据字典"), single(QStringLiteral("b_other"), QStringLiteral("01001"), QStringLiteral("PCS"))},
+        {QStringLiteral("外销报价"),
+         Caller{QStringLiteral("select * from v_wx_quote where b_id=:key"),
+                QStringLiteral("SELECT * from v_wx_quotesub where Father=:key order by serial_number"), companySql,
+                QStringLiteral("BJ202611-0001"), QStringLiteral("SAY TOTAL USD")}},
+        {QStringLiteral("外销合同"),
+         Caller{QStringLiteral("select * from WX_SalesConfirm where b_id=:key"),
+                QStringLiteral("SELECT * from WX_SalesConfirmSub where Father=:key order by serial_number"), companySql,
+                QStringLiteral("HT202611-0001"), QStringLiteral("HL-PO-2611")}},
+        {QStringLiteral("客户资料一览表"), list(QStringLiteral("b_customer"), QStringLiteral("宁波海天进出口公司"))},
+        {QStringLiteral("供应商资料一览表"), list(QStringLiteral("b_supply"), QString())},
+        {QStringLiteral("商品资料一览表"), list(QStringLiteral("b_materiel"), QString())},
+        {QStringLiteral("其它公司资料一览表"), list(QStringLiteral("b_othercompany"), QString())},
+        {QStringLiteral("其它资料一览表"), list(QStringLiteral("b_other"), QString())},
+        {QStringLiteral("权限设置"), list(QStringLiteral("b_user"), QStringLiteral("admin"))},
+    };
+}
+
+void prepare(Vel::SqlQuery &query, const QString &sql, const QString &key)
+{
+    if (sql.isEmpty())
+        return;
+    query.setSql(sql);
+    if (Vel::SqlParam *param = query.findParam(QStringLiteral("key")))
+        param->setString(key);
+}
+
+} // namespace
+
+// Every template delivered with the database is laid out against the demo
+// data the way its module's window hands them over: no expression error,
+// the own company and the record on the page.
+class TestDeliveredReports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        VELMORA_TEST_DATABASE(m_db, TestDatabase::Options{true});
+        m_db->makeCurrent();
+        m_company = ensureOwnCompany(*m_db);
+        m_conn = std::make_unique<Vel::SqlConnection>();
+        m_conn->setConnectionString(m_db->connectionString());
+        m_conn->open();
+    }
+
+    void everyModuleHasACaller()
+    {
+        Vel::SqlQuery q(m_conn.get());
+        q.setSql(QStringLiteral("select distinct b_ChineseName from s_report"));
+        q.open();
+        QVERIFY(q.recordCount() > 0);
+        const auto known = callers();
+        for (q.first(); !q.eof(); q.next())
+            QVERIFY2(known.contains(q.field(0).asString()), qPrintable(q.field(0).asString()));
+    }
+
+    void templates_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<int>("row");
+        Vel::SqlQuery q(m_conn.get());
+        q.setSql(QStringLiteral("select b_ChineseName, b_ReportTitle from s_report order by b_ChineseName, b_ReportOrder"));
+        q.open();
+        QString module;
+        int row = 0;
+        for (q.first(); !q.eof(); q.next()) {
+            row = q.field(0).asString() == module ? row + 1 : 0;
+            module = q.field(0).asString();
+            QTest::newRow(qPrintable(module + u'/' + q.field(1).asString())) << module << row;
+        }
+    }
+
+    void templates()
+    {
+        QFETCH(QString, module);
+        QFETCH(int, row);
+        const Caller caller = callers().value(module);
+        Vel::SqlQuery master(m_conn.get()), detail(m_conn.get()), sheet(m_conn.get());
+        prepare(master, caller.master, caller.key);
+        prepare(detail, caller.detail, caller.key);
+        prepare(sheet, caller.sheet, caller.key);
+        TReportSelect window(nullptr, module, &master, &detail, &sheet);
+        window.findChild<QTableWidget *>(QStringLiteral("vGrid"))->setCurrentCell(row, 0);
+
+        QString pageText;
+        int pages = 0;
+        DialogService::reset();
+        DialogService::queueDialog([&](QDialog *d) {
+            if (auto *preview = qobject_cast<Rpt::ReportPreview *>(d)) {
+                pages = int(preview->report().pages.size());
+                for (const Rpt::Page &p : preview->report().pages)
+                    for (const Rpt::PageItem &i : p.items)
+                        pageText += i.text + u'\n';
+            }
+            d->accept();
+        });
+        window.findChild<QPushButton *>(QStringLiteral("Button4"))->click();
+        const auto shown = DialogService::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().kind == DialogService::Kind::Dialog, qPrintable(shown.first().text));
+        QVERIFY(pages >= 1);
+        QVERIFY2(pageText.contains(m_company), qPrintable(pageText));
+        QVERIFY(!pageText.contains(QStringLiteral("不应打印的公司")));
+        if (!caller.expected.isEmpty())
+            QVERIFY2(pageText.contains(caller.expected), qPrintable(pageText));
+    }
+
+private:
+    TestIsolation m_isolation;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Vel::SqlConnection> m_conn;
+    QString m_company;
+};
+
+QTEST_MAIN(TestDeliveredReports)
+#include "tst_deliveredreports.moc"

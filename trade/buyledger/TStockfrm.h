@@ -1,0 +1,38 @@
+#pragma once
+
+#include <trade/template/TTradeForm.h>
+
+namespace Ui {
+class TStockfrm;
+}
+
+// "采购合同": what the company buys from one supplier, the lines taken
+// from export-contract lines or from the product list.
+class TStockfrm : public TTradeForm
+{
+    Q_OBJECT
+
+public:
+    explicit TStockfrm(QWidget *owner = nullptr);
+    ~TStockfrm() override;
+
+protected:
+    std::unique_ptr<TRecordObject> makeRecord() const override;
+    void bindRecord(TRecordObject &record) override;
+    QString reportModuleName() const override;
+    QString reportMasterView() const override;
+    QString formulaGroup() const override;
+    bool hasLineDetail() const override;
+    std::unique_ptr<QDialog> makeLineDetail() const override;
+    QString priceSearchModule() const override;
+    QString priceSearchCaption() const override;
+    QString partyControl() const override;
+    QString customerControl() const override;
+    QList<FormPick> formPicks() const override;
+    std::optional<Pick> gridPick(const QString &column) const override;
+    QStringList commonValueFields() const override;
+    void lineDetailClosed(bool accepted) override;
+
+private:
+    std::unique_ptr<Ui::TStockfrm> ui;
+};

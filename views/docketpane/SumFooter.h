@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+class QTableView;
+
+// The footer under a list grid: the sum of each summed column, drawn under
+// that column wherever the user moves, sizes or scrolls it.
+class SumFooter : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SumFooter(QWidget *parent = nullptr);
+
+    void setGrid(QTableView *grid);
+    // Texts by the grid's logical column; columns without one stay empty.
+    void setSums(const QHash<int, QString> &sums);
+    Q_INVOKABLE QString sum(int column) const { return m_sums.value(column); }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QTableView *m_grid = nullptr;
+    QHash<int, QString> m_sums;
+};

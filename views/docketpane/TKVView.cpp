@@ -1,0 +1,243 @@
+#include "TKVView.h"
+
+#include "DocumentListModel.h"
+#include "DocumentState.h"
+#include "ui_TKVView.h"
+
+#include <views/listvane/GridLayout.h>
+#include <views/listvane/ListGrid.h>
+
+#include <framework/KV_FunLib.h>
+#include <framework/TDMObj.h>
+#include <trade/buyledger/Buyledger.h>
+#include <trade/quotaline/Quotaline.h>
+#include <trade/shipscribe/Shipscribe.h>
+
+#include <platform/DialogService.h>
+#include <platform/RecordBroadcaster.h>
+#include <platform/Session.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+
+#include <QApplication>
+
+using Vel::DialogService;
+
+namespace {
+
+const QString viewColor = QStringLiteral("viewcolor");
+const QString readOnlyRight = QStringLiteral("只读");
+const QString submitRefused = QStringLiteral("归档或审核通过的记录不能再送审");
+const QString documentGone = QStringLiteral("该单据已不存在，可能已被他人删除。");
+
+// Sums as the footer shows them: up to four decimals, no trailing zeros.
+QString sumText(const QVariant &value)
+{
+    QString text = QString::number(value.toDouble(), 'f', 4);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+} // namespace
+
+TKVView::TKVView(const QString &tableName, const QString &caption, QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TKVView>())
+    , TableName(tableName)
+{
+    ui->setupUi(this);
+    setWindowTitle(caption);
+    m_dataModule = CreateDataModule(this);
+    m_model = new DocumentListModel(this);
+    m_list = new ListGrid(m_dataModule->ADOConnection, TableName, ui->vgrid, m_model, ui->ComboBox1, ui->Edit1, this);
+    m_list->setFactory([this] { return adapter(); });
+    ui->footer->setGrid(ui->vgrid);
+    ui->vgrid->addActions({ui->MPopNewRecord, ui->MPopModRecord, ui->MPopDelRecord, ui->N1});
+
+    const auto on = [this](auto *sender, auto signal, const std::function<void()> &command) {
+        connect(sender, signal, this, [command] { ListGrid::guarded(command); });
+    };
+    on(ui->SpeedButton1, &QAbstractButton::clicked, [this] { AddRecord(); });
+    on(ui->MPopNewRecord, &QAction::triggered, [this] { AddRecord(); });
+    on(ui->SpeedButton2, &QAbstractButton::clicked, [this] { OpenRecord(); });
+    on(ui->MPopModRecord, &QAction::triggered, [this] { OpenRecord(); });
+    on(ui->vgrid, &QAbstractItemView::doubleClicked, [this] { OpenRecord(); });
+    on(ui->SpeedButton3, &QAbstractButton::clicked, [this] { DeleteRecord(); });
+    on(ui->MPopDelRecord, &QAction::triggered, [this] { DeleteRecord(); });
+    on(ui->SpeedButton4, &QAbstractButton::clicked, [this] { m_list->filter(); });
+    on(ui->SpeedButton5, &QAbstractButton::clicked, [this] { Archive(); });
+    on(ui->SpeedButton10, &QAbstractButton::clicked, [this] { Submit(); });
+    on(ui->SpeedButton7, &QAbstractButton::clicked, [this] { ListGrid::closeWindow(this); });
+    on(ui->N1, &QAction::triggered, [this] { m_list->saveLayout(); });
+    connect(m_list, &ListGrid::listed, this, [this] { ListGrid::guarded([this] { ShowSums(); }); });
+    connect(&Vel::RecordBroadcaster::instance(), &Vel::RecordBroadcaster::recordChanged, this,
+            [this](const QString &id) { ListGrid::guarded([this, id] { WMRecordChanged(id); }); });
+
+    ListGrid::guarded([this] { FormShow(); });
+}
+
+TKVView::~TKVView() = default;
+
+void TKVView::FormShow()
+{
+    // The right comes first: whatever fails later, a read-only user never
+    // gets the commands.
+    ApplyUserRight();
+    BuildGridColumns();
+    LoadList();
+    m_list->loadSearchFields();
+}
+
+void TKVView::ApplyUserRight()
+{
+    DMObj = m_dataModule;
+    LoginUserID = Vel::Session::instance().userId();
+    m_readOnly = KV_FunLib::GetUserRight(LoginUserID, KV_FunLib::GetModuleID(TableName)) == readOnlyRight;
+    for (QWidget *command : {static_cast<QWidget *>(ui->SpeedButton3), static_cast<QWidget *>(ui->SpeedButton5),
+                             static_cast<QWidget *>(ui->SpeedButton10)})
+        command->setEnabled(!m_readOnly);
+    ui->MPopDelRecord->setEnabled(!m_readOnly);
+}
+
+void TKVView::BuildGridColumns()
+{
+    // The colour column stays first and hidden; the list keeps no sort of
+    // its own.
+    GridColumn colour;
+    colour.fieldName = viewColor;
+    colour.visible = false;
+    QList<GridColumn> columns{colour};
+    for (GridColumn column : GridLayout(m_dataModule->ADOConnection, TableName).load()) {
+        column.sorted = GridColumn::Unsorted;
+        columns << column;
+    }
+    m_list->setColumns(columns);
+}
+
+void TKVView::LoadList()
+{
+    m_list->list(QStringLiteral("select * from %1 where (s_state<>:s_state or s_state is null)").arg(m_list->table()),
+                 {{QStringLiteral("s_state"), DocumentState::Archived}});
+}
+
+void TKVView::ShowSums()
+{
+    Vel::SqlConnection &connection = *m_dataModule->ADOConnection;
+    const QList<Vel::ColumnInfo> catalogue = connection.tableColumns(TableName);
+    const auto numeric = [&](const QString &field) {
+        return std::any_of(catalogue.cbegin(), catalogue.cend(), [&](const Vel::ColumnInfo &info) {
+            return info.name.compare(field, Qt::CaseInsensitive) == 0 && Vel::isNumeric(info.type);
+        });
+    };
+    QList<int> summed;
+    QStringList sums;
+    const QList<GridColumn> &columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).summed && numeric(columns.at(c).fieldName)) {
+            summed << c;
+            sums << QStringLiteral("sum(%1)").arg(connection.checkedColumn(TableName, columns.at(c).fieldName));
+        }
+    }
+    QHash<int, QString> texts;
+    if (!summed.isEmpty()) {
+        // The database sums the whole listing, not only the rows read so far.
+        Vel::SqlQuery q(&connection);
+        q.setSql(QStringLiteral("select %1 from (%2) vel_sums").arg(sums.join(QStringLiteral(", ")), m_list->statement()));
+        for (auto it = m_list->parameters().cbegin(); it != m_list->parameters().cend(); ++it)
+            q.paramByName(it.key()).setValue(it.value());
+        q.open();
+        for (int i = 0; i < summed.size(); ++i)
+            texts.insert(summed.at(i), sumText(q.field(i).value()));
+    }
+    ui->footer->setSums(texts);
+}
+
+IRecordInterFace *TKVView::adapter()
+{
+    if (!m_adapterMade) {
+        Adapter.reset(CreatePlugInAdapter());
+        m_adapterMade = true;
+    }
+    return Adapter.get();
+}
+
+IRecordInterFace *TKVView::CreatePlugInAdapter() const
+{
+    const QString name = TableName.toUpper();
+    if (name == QLatin1String("WX_QUOTE") || name == QLatin1String("WX_SALESCONFIRM")
+        || name == QLatin1String("V_WX_SAMPLEMAIN"))
+        return CreateWXObj(qApp, nullptr);
+    if (name == QLatin1String("CG_STOCK"))
+        return CreateCGObj(qApp, nullptr);
+    if (name == QLatin1String("DOC_DOCUMENT"))
+        return CreateDocobj(qApp, nullptr);
+    return nullptr;
+}
+
+void TKVView::AddRecord()
+{
+    // The kind numbers a new document itself; the two texts are placeholders.
+    m_list->newRecord(QStringLiteral("test"), QStringLiteral("22"));
+}
+
+void TKVView::OpenRecord()
+{
+    m_list->openRecord();
+}
+
+void TKVView::DeleteRecord()
+{
+    if (!m_readOnly && m_list->deleteRecord())
+        LoadList();
+}
+
+bool TKVView::ask(const QString &question)
+{
+    return DialogService::message(DialogService::Kind::Confirmation, question, QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::NoButton, this)
+        == QMessageBox::Yes;
+}
+
+void TKVView::Archive()
+{
+    const QString id = m_list->focusedRecordId();
+    if (m_readOnly || id.isEmpty() || !ask(QStringLiteral("您确认要归档该条数据吗?")))
+        return;
+    if (!DocumentState(m_dataModule->ADOConnection, TableName).write(id, DocumentState::Archived))
+        DialogService::information(documentGone, this);
+    LoadList();
+}
+
+void TKVView::Submit()
+{
+    const QString id = m_list->focusedRecordId();
+    if (m_readOnly || id.isEmpty())
+        return;
+    DocumentState state(m_dataModule->ADOConnection, TableName);
+    const QStringList refused{DocumentState::Archived, DocumentState::Approved};
+    // The stored state counts, not the one the list showed.
+    QString current;
+    if (!state.read(id, &current)) {
+        DialogService::information(documentGone, this);
+        LoadList();
+        return;
+    }
+    if (refused.contains(current)) {
+        DialogService::information(submitRefused, this);
+        return;
+    }
+    if (!ask(QStringLiteral("您确认要送审该条数据吗?")))
+        return;
+    if (!state.write(id, DocumentState::Submitted, refused))
+        DialogService::information(state.read(id, &current) ? submitRefused : documentGone, this);
+    LoadList();
+}
+
+void TKVView::WMRecordChanged(const QString &recordId)
+{
+    LoadList();
+    m_list->focusRecord(recordId);
+}
