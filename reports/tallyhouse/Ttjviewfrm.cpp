@@ -95,7 +95,6 @@ void Ttjviewfrm::setupgrid(const QString &groupName)
     fillFooter();
 }
 
-// The sums of the summed columns over the result's rows, with two decimals.
 void Ttjviewfrm::fillFooter()
 {
     m_footer->clear();
