@@ -179,7 +179,7 @@ void bench(const QString &backend, int lines)
             << Qt::endl;
         const auto ratio = [&](const char *figure, double value) {
             out << QStringLiteral("ratio %1 %2 %3 %4 %5")
-                       .arg(QLatin1String(figure), backend).arg(lines).arg(group).arg(value, 0, 'f', 3)
+                       .arg(QLatin1String(figure), backend).arg(lines).arg(group).arg(value, 0, 'g', 3)
                 << Qt::endl;
         };
         ratio("result", windowMs / rawMs);
