@@ -149,21 +149,22 @@ void bench(const QString &backend, int lines)
     for (const QString &group : {QStringLiteral("客户"), QStringLiteral("合同")}) {
         RawStatement raw(c, builder.build(group, filters, {}));
         int rawRows = 0;
-        const double rawMs = Bench::medianMs(Rounds, [&] { rawRows = raw.run(); });
-        const double windowMs = Bench::medianMs(Rounds, [&] {
-            answerConditions(group);
-            view.query();
-            grid->viewport()->grab(); // paints the first rows
-        });
+        const Bench::Pair result = Bench::pairedMedianMs(
+            Rounds,
+            [&] {
+                answerConditions(group);
+                view.query();
+                grid->viewport()->grab(); // paints the first rows
+            },
+            [&] { rawRows = raw.run(); });
         if (grid->model()->rowCount() != rawRows)
             qFatal("the window shows %d rows of %d", grid->model()->rowCount(), rawRows);
 
-        const double footerMs = Bench::medianMs(Rounds, [&] { view.fillFooter(); });
         QSqlQuery sum(c.database());
         sum.setForwardOnly(true);
         sum.prepare(QStringLiteral("select sum(mx_productqty), sum(mx_amount), sum(mx_cartons) from v_tj_wxsp"
                                    " where SignatureDate >= ?"));
-        const double sumMs = Bench::medianMs(Rounds, [&] {
+        const Bench::Pair footer = Bench::pairedMedianMs(Rounds, [&] { view.fillFooter(); }, [&] {
             sum.bindValue(0, QDate::fromString(fromDate, Qt::ISODate));
             if (!sum.exec() || !sum.next())
                 qFatal("%s", qPrintable(sum.lastError().text()));
@@ -174,16 +175,16 @@ void bench(const QString &backend, int lines)
         });
 
         out << QStringLiteral("%1 %2 lines by %3: %4 groups in the window %5 ms (raw %6), footer %7 ms (SQL SUM %8)")
-                   .arg(backend).arg(lines).arg(group).arg(rawRows).arg(windowMs, 0, 'f', 1).arg(rawMs, 0, 'f', 1)
-                   .arg(footerMs, 0, 'f', 2).arg(sumMs, 0, 'f', 1)
+                   .arg(backend).arg(lines).arg(group).arg(rawRows).arg(result.first, 0, 'f', 1)
+                   .arg(result.second, 0, 'f', 1).arg(footer.first, 0, 'f', 2).arg(footer.second, 0, 'f', 1)
             << Qt::endl;
         const auto ratio = [&](const char *figure, double value) {
             out << QStringLiteral("ratio %1 %2 %3 %4 %5")
                        .arg(QLatin1String(figure), backend).arg(lines).arg(group).arg(value, 0, 'g', 3)
                 << Qt::endl;
         };
-        ratio("result", windowMs / rawMs);
-        ratio("footer", footerMs / sumMs);
+        ratio("result", result.ratio());
+        ratio("footer", footer.ratio());
     }
 }
 
