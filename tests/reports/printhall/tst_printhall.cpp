@@ -1,4 +1,5 @@
 #include <tests/support/OwnCompany.h>
+#include <tests/support/ProbeTemplate.h>
 #include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
@@ -31,12 +32,8 @@ const QString module = QStringLiteral("客户资料");
 // A card that prints the own company and a field of each data set.
 QByteArray cardTemplate()
 {
-    Rpt::ReportTemplate t = Rpt::ReportTemplate::newBanded();
-    Rpt::ReportObject o;
-    o.rect = QRectF(0, 0, 180, 8);
-    o.text = QStringLiteral("[Company.\"b_name_c\"]|[Master.\"b_name\"]|[Detail.\"b_name\"]|[Sheet.\"b_name\"]");
-    t.bands[1].objects << o;
-    return t.save();
+    return probeTemplate(
+        QStringLiteral("[Company.\"b_name_c\"]|[Master.\"b_name\"]|[Detail.\"b_name\"]|[Sheet.\"b_name\"]"));
 }
 
 QStringList previewTexts(TReportSelect &window)
