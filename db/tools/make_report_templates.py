@@ -432,6 +432,63 @@ def purchase_contract():
     return document("banded", "采购合同", bands=bands)
 
 
+# The price search's lines, one table per source it offers (the columns of
+# each source's view differ in the date and the document).
+def price_lists():
+    def prices(title, number_caption, date_caption, date_field):
+        return (title, grid_list(title, [
+            lc(number_caption, "father", 26), lc(date_caption, date_field, 20, CENTER, DATE),
+            lc("客户名称", "CustomerName", 44), lc("货号", "mx_wlid", 20), lc("品名", "mx_b_name", 26),
+            lc("规格型号", "mx_b_ggxh", 22), lc("数量", "mx_productqty", 18, RIGHT, QTY),
+            lc("单位", "mx_b_unit_s", 10, CENTER), lc("单价", "mx_price", 18, RIGHT, MONEY),
+            lc("币种", "MoneyStyle", 12, CENTER), lc("价格条款", "PriceTerm", 16, CENTER),
+            lc("业务员", "Operator", 16)], landscape=True))
+    return [("价格查询",) + prices("外销报价价格表", "报价单号", "报价日期", "QuoteDate"),
+            ("价格查询",) + prices("外销合同价格表", "合同编号", "签约日期", "SignatureDate")]
+
+
+# The statistics windows' captions and the sources they count over.
+STATISTICS = {"wx_salesconfirm": "外销合同统计", "cg_stock": "采购合同统计", "doc_document": "出运统计",
+              "v_tj_wxsp": "外销商品统计", "v_tj_cgsp": "采购商品统计", "v_tj_cysp": "出运商品统计"}
+
+
+def read_rows(pattern):
+    rows = []
+    for path in sorted(DATA.glob(pattern)):
+        lines = path.read_text(encoding="utf-8").splitlines()
+        header = lines[0].split("\t")
+        rows += [dict(zip(header, [None if v == "\\N" else v for v in line.split("\t")])) for line in lines[1:] if line]
+    return rows
+
+
+# One table per grouping of a statistic: the grouping's result columns, the
+# summed ones with their sum below.
+def statistics():
+    columns = read_rows("s_groupcollib.*.tsv")
+    rows = []
+    for grouping in read_rows("s_reporttitle.*.tsv"):
+        caption = STATISTICS.get(grouping["group_table"].lower())
+        if not caption:
+            continue
+        own = sorted((c for c in columns if c["col_table"] == grouping["group_table"]
+                      and c["col_group"] == grouping["group_name"] and c["col_visible"] != "0"),
+                     key=lambda c: int(c["col_position"] or 0))
+        total = sum(int(c["col_width"] or 80) for c in own)
+        scale = min(0.3, 267 / total) if total else 0.3  # pixels to mm, at most a landscape page
+        table = []
+        for c in own:
+            summed = c["col_showsummary"] == "-1"
+            numeric = summed or (c["col_expression"] or "").lower().startswith("count")
+            amount = any(w in c["col_field"].lower() for w in ("amount", "receive", "pay"))
+            fmt = (MONEY if amount else QTY) if summed else None
+            table.append(lc(c["col_caption"], c["col_field"], round(int(c["col_width"] or 80) * scale, 1),
+                            RIGHT if numeric else LEFT, fmt,
+                            '[SUM(Master."%s")]' % c["col_field"] if summed else None))
+        title = grouping["reporttitle"]
+        rows.append((caption, title, grid_list(title, table, landscape=total * 0.3 > WIDTH)))
+    return rows
+
+
 def template_id(module, title):
     # Stable ids in registry form, so a rebuilt database keeps them.
     return "{%s}" % str(uuid.uuid5(uuid.NAMESPACE_URL, "velmora-report:%s/%s" % (module, title))).upper()
@@ -451,6 +508,8 @@ def main():
     write("lists", lists())
     for topic, rows in trade().items():
         write(topic, rows)
+    write("pricesearch", price_lists())
+    write("statistics", statistics())
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 
 #include <reports/printhall/TMyFunctionLibrary.h>
 #include <reports/printhall/TReportSelect.h>
+#include <reports/tallyhouse/StatisticsQuery.h>
 
 #include <platform/DialogService.h>
 #include <platform/SqlConnection.h>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <optional>
 
 using Vel::DialogService;
 
@@ -94,6 +97,37 @@ QHash<QString, Caller> callers()
     };
 }
 
+// The price search hands the price list of the source a template is for; a
+// statistics window the statement of the grouping a template is for, built
+// as the window builds it.
+std::optional<Caller> callerFor(Vel::SqlConnection *connection, const QString &module, const QString &title)
+{
+    if (module == QStringLiteral("价格查询")) {
+        static const QHash<QString, std::pair<QString, QString>> sources{
+            {QStringLiteral("外销报价价格表"), {QStringLiteral("v_tj_quotesp"), QStringLiteral("BJ202611-0001")}},
+            {QStringLiteral("外销合同价格表"), {QStringLiteral("v_tj_wxsp"), QStringLiteral("HT202611-0001")}}};
+        if (!sources.contains(title))
+            return std::nullopt;
+        const auto [view, expected] = sources.value(title);
+        const QString sql = QStringLiteral("select * from %1 where father<>:key order by father").arg(view);
+        return Caller{sql, sql, sql, QString(), expected};
+    }
+    Vel::SqlQuery q(connection);
+    q.setSql(QStringLiteral("select group_table, group_caption from s_reporttitle where reporttitle=:title"));
+    q.paramByName(QStringLiteral("title")).setString(title);
+    q.open();
+    if (!q.isEmpty()) {
+        const StatisticsQuery::Statement statement =
+            StatisticsQuery(connection, q.field(0).asString()).build(q.field(1).asString(), {}, {});
+        const QString sql = statement.lines.join(u'\n');
+        return Caller{sql, sql, sql, QString(), QString()};
+    }
+    const auto known = callers();
+    if (!known.contains(module))
+        return std::nullopt;
+    return known.value(module);
+}
+
 void prepare(Vel::SqlQuery &query, const QString &sql, const QString &key)
 {
     if (sql.isEmpty())
@@ -156,21 +190,23 @@ private slots:
         TMyFunctionLibrary::registerFunctions();
     }
 
-    void everyModuleHasACaller()
+    void everyTemplateHasACaller()
     {
         Vel::SqlQuery q(m_conn.get());
-        q.setSql(QStringLiteral("select distinct b_ChineseName from s_report"));
+        q.setSql(QStringLiteral("select b_ChineseName, b_ReportTitle from s_report"));
         q.open();
         QVERIFY(q.recordCount() > 0);
-        const auto known = callers();
-        for (q.first(); !q.eof(); q.next())
-            QVERIFY2(known.contains(q.field(0).asString()), qPrintable(q.field(0).asString()));
+        for (q.first(); !q.eof(); q.next()) {
+            const QString module = q.field(0).asString(), title = q.field(1).asString();
+            QVERIFY2(callerFor(m_conn.get(), module, title), qPrintable(module + u'/' + title));
+        }
     }
 
     void templates_data()
     {
         QTest::addColumn<QString>("module");
         QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("title");
         Vel::SqlQuery q(m_conn.get());
         q.setSql(QStringLiteral("select b_ChineseName, b_ReportTitle from s_report order by b_ChineseName, b_ReportOrder"));
         q.open();
@@ -179,7 +215,7 @@ private slots:
         for (q.first(); !q.eof(); q.next()) {
             row = q.field(0).asString() == module ? row + 1 : 0;
             module = q.field(0).asString();
-            QTest::newRow(qPrintable(module + u'/' + q.field(1).asString())) << module << row;
+            QTest::newRow(qPrintable(module + u'/' + q.field(1).asString())) << module << row << q.field(1).asString();
         }
     }
 
@@ -191,7 +227,8 @@ private slots:
     {
         QFETCH(QString, module);
         QFETCH(int, row);
-        const Caller caller = callers().value(module);
+        QFETCH(QString, title);
+        const Caller caller = callerFor(m_conn.get(), module, title).value_or(Caller{});
         Vel::SqlQuery company(m_conn.get()), master(m_conn.get()), detail(m_conn.get()), sheet(m_conn.get());
         prepare(company, companySql, QString());
         prepare(master, caller.master, caller.key);
@@ -222,7 +259,8 @@ private slots:
     {
         QFETCH(QString, module);
         QFETCH(int, row);
-        const Caller caller = callers().value(module);
+        QFETCH(QString, title);
+        const Caller caller = callerFor(m_conn.get(), module, title).value_or(Caller{});
         Vel::SqlQuery master(m_conn.get()), detail(m_conn.get()), sheet(m_conn.get());
         prepare(master, caller.master, caller.key);
         prepare(detail, caller.detail, caller.key);
