@@ -438,9 +438,12 @@ void tst_Statistics::outputHandsTheResultToTheReportCentre()
     cell.rect = QRectF(0, 0, 180, 8);
     cell.text = QStringLiteral("[Master.\"CustomerID\"]|[Master.\"LineCount\"]");
     sheet.bands[1].objects << cell;
-    SqlFixture(*m_db).exec(QStringLiteral("insert into s_report (b_id, b_ChineseName, b_ReportTitle, b_ReportContent,"
-                                          " b_type) values ('{S1}', :m, '按客户', :c, '普通')"),
-                           {module, sheet.save()});
+    // The only template of the module, so the preview prints this one.
+    SqlFixture sql(*m_db);
+    sql.exec(QStringLiteral("delete from s_report where b_ChineseName=:m"), {module});
+    sql.exec(QStringLiteral("insert into s_report (b_id, b_ChineseName, b_ReportTitle, b_ReportContent, b_type)"
+                            " values ('{S1}', :m, '按客户', :c, '普通')"),
+             {module, sheet.save()});
 
     auto view = std::make_unique<Ttjviewfrm>(module, QStringLiteral("v_tj_wxsp"));
     view->show();
