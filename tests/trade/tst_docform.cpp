@@ -314,15 +314,24 @@ void tst_DocForm::failingCustomsLineLeavesNothing()
     const auto form = open(QStringLiteral("new"));
     const QString id = text(form.get(), QStringLiteral("B_ID"));
     Vel::TreeList *products = grid(form.get(), "dxTreeList1");
-    products->setCell(products->appendRow(), QStringLiteral("mx_wlid"), QStringLiteral("CP000001"));
+    QVERIFY(triggerMenu(products, QStringLiteral("新增记录")));
+    products->setCell(0, QStringLiteral("mx_wlid"), QStringLiteral("CP000001"));
     Vel::TreeList *customs = grid(form.get(), "bggrid");
-    customs->appendRow();
-    customs->setCell(customs->appendRow(), QStringLiteral("bg_qty"), QStringLiteral("1.2.3"));
+    runSharedMenu(customs, QStringLiteral("新增记录"));
+    runSharedMenu(customs, QStringLiteral("新增记录"));
+    customs->setCell(1, QStringLiteral("bg_qty"), QStringLiteral("1.2.3"));
+    QVERIFY(form->isModified());
 
     QVERIFY(!form->saveRecord());
     QCOMPARE(shownTexts(), (QStringList{QStringLiteral("保存失败！..........请检查编号或网络"), QStringLiteral("保存失败！")}));
     for (const char *table : {"doc_document where B_ID", "doc_documentSub where father", "doc_documentsub_bg where bg_father"})
         QCOMPARE(value(QStringLiteral("select count(*) from %1=:k").arg(QLatin1String(table)), {id}).toInt(), 0);
+
+    // Yes to the close question saves, fails again and keeps the form.
+    DialogService::queueButton(QMessageBox::Yes);
+    QVERIFY(!form->close());
+    QCOMPARE(shownTexts().first(), changedQuestion);
+    QCOMPARE(customs->rowCount(), 2);
     DialogService::queueButton(QMessageBox::No);
     QVERIFY(form->close());
     shownTexts();

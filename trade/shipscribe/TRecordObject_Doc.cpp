@@ -2,6 +2,8 @@
 
 #include "TDocfrm.h"
 
+#include <platform/TreeList.h>
+
 namespace {
 
 const DetailLink customsRows{QStringLiteral("bg_father"), QStringLiteral("b_number")};
