@@ -2,6 +2,7 @@
 #include <tests/support/FormTestSupport.h>
 
 #include <trade/buyledger/Buyledger.h>
+#include <trade/quotaline/Quotaline.h>
 #include <trade/shipscribe/Shipscribe.h>
 #include <trade/shipscribe/TDocfrm.h>
 #include <trade/shipscribe/Tcy_tyselectfrm.h>
@@ -80,7 +81,9 @@ private slots:
     void productAndCustomsFormulas();
     void readOnlyStillPicksButSavesNothing();
     void failingCustomsLineLeavesNothing();
-    void deleteRemovesAllThreeAndProtectsPurchases();
+    void deleteRemovesAllThree();
+    void linesNamingAContractProtectIt_data();
+    void linesNamingAContractProtectIt();
 
     void pickerListsOpenContracts_data();
     void pickerListsOpenContracts();
@@ -337,14 +340,8 @@ void tst_DocForm::failingCustomsLineLeavesNothing()
     shownTexts();
 }
 
-void tst_DocForm::deleteRemovesAllThreeAndProtectsPurchases()
+void tst_DocForm::deleteRemovesAllThree()
 {
-    {
-        std::unique_ptr<IRecordInterFace> factory(CreateCGObj(qApp, nullptr));
-        factory->CreateRecordObject(QStringLiteral("CG_Stock"))->DeleteDocument(QStringLiteral("CG-S2"));
-        QCOMPARE(shownTexts(), QStringList{QStringLiteral("该采购合同已有出运记录，不能删除！")});
-        QCOMPARE(value(QStringLiteral("select count(*) from CG_StockSub where father='CG-S2'")).toInt(), 2);
-    }
     std::unique_ptr<IRecordInterFace> factory(CreateDocobj(qApp, nullptr));
     IRecordInterFace *record = factory->CreateRecordObject(QStringLiteral("doc_document"));
     QVERIFY(record);
@@ -353,6 +350,42 @@ void tst_DocForm::deleteRemovesAllThreeAndProtectsPurchases()
     for (const char *table : {"doc_document where B_ID", "doc_documentSub where father", "doc_documentsub_bg where bg_father"})
         QCOMPARE(value(QStringLiteral("select count(*) from %1=:k").arg(QLatin1String(table)), {document}).toInt(), 0);
     QCOMPARE(value(QStringLiteral("select count(*) from s_Log where RecordID=:r"), {document}).toInt(), 1);
+}
+
+void tst_DocForm::linesNamingAContractProtectIt_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("message"); // empty: deleted
+    const QString purchaseShipped = QStringLiteral("该采购合同已有出运记录，不能删除！");
+    const QString salesUsed = QStringLiteral("该外销合同已有采购或出运记录，不能删除！");
+    QTest::newRow("purchase named by shipping lines") << "CG_Stock" << "CG-S2" << purchaseShipped;
+    QTest::newRow("purchase not shipped") << "CG_Stock" << "CG-S1" << QString();
+    QTest::newRow("sales named by purchase lines") << "WX_SalesConfirm" << openContract << salesUsed;
+    QTest::newRow("sales named by shipping lines only") << "WX_SalesConfirm" << "HT-S3" << salesUsed;
+    QTest::newRow("sales named by nothing") << "WX_SalesConfirm" << "HT-S4" << QString();
+}
+
+// A purchase contract goes only while no shipping line names it, a sales
+// contract while neither a purchase nor a shipping line does.
+void tst_DocForm::linesNamingAContractProtectIt()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, id);
+    QFETCH(QString, message);
+    m_bed.exec(QStringLiteral("insert into WX_SalesConfirm (B_ID, CustomerID) values ('HT-S3', 'C001'), ('HT-S4', 'C001')"));
+    m_bed.exec(QStringLiteral("insert into doc_documentSub (father, serial_number, mx_wlid, mx_wxhtid) "
+                              "values (:f, 3, 'CP000001', 'HT-S3')"),
+               {document});
+    const bool purchase = kind == QLatin1String("CG_Stock");
+    std::unique_ptr<IRecordInterFace> factory(purchase ? CreateCGObj(qApp, nullptr) : CreateWXObj(qApp, nullptr));
+    factory->CreateRecordObject(kind)->DeleteDocument(id);
+    QCOMPARE(shownTexts(), QStringList{message.isEmpty() ? QStringLiteral("删除成功!") : message});
+    QCOMPARE(value(QStringLiteral("select count(*) from %1 where B_ID=:b").arg(kind), {id}).toInt(),
+             message.isEmpty() ? 0 : 1);
+    if (purchase)
+        QCOMPARE(value(QStringLiteral("select count(*) from CG_StockSub where father=:f"), {id}).toInt() > 0,
+                 !message.isEmpty());
 }
 
 void tst_DocForm::pickerListsOpenContracts_data()
