@@ -12,6 +12,7 @@
 
 #include <platform/DialogService.h>
 #include <platform/Session.h>
+#include <platform/SqlQuery.h>
 #include <platform/TreeList.h>
 
 #include <QApplication>
@@ -32,15 +33,11 @@ const QString shippedContract = QStringLiteral("HT-S2"); // C002, shipped but fo
 
 using FormTest::column;
 using FormTest::edit;
+using FormTest::grid;
 using FormTest::shownTexts;
 using FormTest::text;
 using FormTest::triggerMenu;
 using FormTest::typeCell;
-
-Vel::TreeList *grid(QWidget *form, const char *name)
-{
-    return form->findChild<Vel::TreeList *>(QLatin1String(name));
-}
 
 QString memo(QWidget *form, const char *name)
 {
@@ -59,6 +56,13 @@ void runSharedMenu(Vel::TreeList *target, const QString &caption)
             action->trigger();
     }
 }
+
+class ReportProbe : public TDocfrm
+{
+public:
+    using TDocfrm::TDocfrm;
+    using TDocfrm::prepareReport;
+};
 
 } // namespace
 
@@ -81,6 +85,7 @@ private slots:
     void productAndCustomsFormulas();
     void readOnlyStillPicksButSavesNothing();
     void failingCustomsLineLeavesNothing();
+    void previewHandsHeaderProductsAndCustoms();
     void deleteRemovesAllThree();
     void linesNamingAContractProtectIt_data();
     void linesNamingAContractProtectIt();
@@ -340,6 +345,24 @@ void tst_DocForm::failingCustomsLineLeavesNothing()
     shownTexts();
 }
 
+// The report centre gets the three stored parts of the document, unopened.
+void tst_DocForm::previewHandsHeaderProductsAndCustoms()
+{
+    const auto form = m_bed.open<ReportProbe>(QStringLiteral("mod"), document);
+    const auto queries = form->prepareReport(document);
+    const QList<std::pair<Vel::SqlQuery *, QString>> expected{
+        {queries.master, QStringLiteral("select * from doc_document where b_id=:b_id")},
+        {queries.detail, QStringLiteral("SELECT * from doc_documentSub where father=:father order by serial_number")},
+        {queries.sheet, QStringLiteral("SELECT * from doc_documentsub_bg where bg_father=:bg_father order by b_number")},
+    };
+    for (const auto &[query, sql] : expected) {
+        QCOMPARE(query->sql(), sql);
+        QVERIFY(!query->isActive());
+        const QString param = sql.section(QLatin1Char(':'), 1).section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(query->paramByName(param).value().toString(), document);
+    }
+}
+
 void tst_DocForm::deleteRemovesAllThree()
 {
     std::unique_ptr<IRecordInterFace> factory(CreateDocobj(qApp, nullptr));
@@ -350,6 +373,8 @@ void tst_DocForm::deleteRemovesAllThree()
     for (const char *table : {"doc_document where B_ID", "doc_documentSub where father", "doc_documentsub_bg where bg_father"})
         QCOMPARE(value(QStringLiteral("select count(*) from %1=:k").arg(QLatin1String(table)), {document}).toInt(), 0);
     QCOMPARE(value(QStringLiteral("select count(*) from s_Log where RecordID=:r"), {document}).toInt(), 1);
+    record->ShowIdentity();
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("in object_Doc")});
 }
 
 void tst_DocForm::linesNamingAContractProtectIt_data()

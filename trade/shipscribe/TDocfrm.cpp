@@ -35,6 +35,18 @@ TDocfrm::TDocfrm(QWidget *owner)
     , ui(std::make_unique<Ui::TDocfrm>())
 {
     ui->setupUi(this);
+    setKind({
+        .reportModule = QStringLiteral("单证管理"),
+        .formulaGroup = QStringLiteral("单证-出运"),
+        .lineDetail = TTradeKind::dialog<TViewDetail_Doc>(),
+        .formPicks = {{"CustomerID", Pick::customer(QStringLiteral("cust_doc"))},
+                      {"GoodAgentID",
+                       {"TrvSelectDataToForm", QStringLiteral("b_othercompany"), QStringLiteral("forward_cy"),
+                        QStringLiteral("g_username"), QStringLiteral("请选择货代公司")}}},
+        .commonValueFields = {QStringLiteral("Payment"), QStringLiteral("PriceTerm"), QStringLiteral("MoneyStyle"),
+                              QStringLiteral("DestCountry"), QStringLiteral("s_progress"), QStringLiteral("Transport"),
+                              QStringLiteral("AimPort"), QStringLiteral("ShippingPort")},
+    });
     connect(ui->Button1, &QPushButton::clicked, this, [this] { Vel::Application::reported([this] { importCustomsLines(); }); });
     const auto picker = [this] { Vel::Application::reported([this] { showProductPicker(); }); };
     connect(ui->SpeedButton3, &QToolButton::clicked, this, picker);
@@ -66,11 +78,6 @@ QList<TRecordForm::ToolButton> TDocfrm::toolButtons() const
     };
 }
 
-QString TDocfrm::reportModuleName() const
-{
-    return QStringLiteral("单证管理");
-}
-
 // The header, the product lines and the customs lines as stored.
 TRecordForm::ReportQueries TDocfrm::prepareReport(const QString &key)
 {
@@ -87,46 +94,11 @@ TRecordForm::ReportQueries TDocfrm::prepareReport(const QString &key)
     return queries;
 }
 
-QString TDocfrm::formulaGroup() const
-{
-    return QStringLiteral("单证-出运");
-}
-
-bool TDocfrm::hasLineDetail() const
-{
-    return true;
-}
-
-std::unique_ptr<QDialog> TDocfrm::makeLineDetail() const
-{
-    return std::make_unique<TViewDetail_Doc>(const_cast<TDocfrm *>(this));
-}
-
-QList<TTradeForm::FormPick> TDocfrm::formPicks() const
-{
-    return {
-        {"CustomerID",
-         {"TrvSelectDataToForm", QStringLiteral("b_customer"), QStringLiteral("cust_doc"), QStringLiteral("g_username"),
-          QStringLiteral("请选择客户")}},
-        {"GoodAgentID",
-         {"TrvSelectDataToForm", QStringLiteral("b_othercompany"), QStringLiteral("forward_cy"),
-          QStringLiteral("g_username"), QStringLiteral("请选择货代公司")}},
-    };
-}
-
 std::optional<TTradeForm::Pick> TDocfrm::gridPick(const QString &column) const
 {
     if (column.compare(QLatin1String("mx_wlid"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    return Pick{"TrvSelectDataParamToGrid", QStringLiteral("b_materiel"), QStringLiteral("wl_doc"), QString(),
-                QStringLiteral("请选择商品")};
-}
-
-QStringList TDocfrm::commonValueFields() const
-{
-    return {QStringLiteral("Payment"),   QStringLiteral("PriceTerm"),  QStringLiteral("MoneyStyle"),
-            QStringLiteral("DestCountry"), QStringLiteral("s_progress"), QStringLiteral("Transport"),
-            QStringLiteral("AimPort"),   QStringLiteral("ShippingPort")};
+    return Pick::products(QStringLiteral("wl_doc"));
 }
 
 // The dialog is handled as a cell edit of its line.

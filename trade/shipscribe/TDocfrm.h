@@ -26,14 +26,8 @@ protected:
     std::unique_ptr<TRecordObject> makeRecord() const override;
     void bindRecord(TRecordObject &record) override;
     QList<ToolButton> toolButtons() const override;
-    QString reportModuleName() const override;
     ReportQueries prepareReport(const QString &key) override;
-    QString formulaGroup() const override;
-    bool hasLineDetail() const override;
-    std::unique_ptr<QDialog> makeLineDetail() const override;
-    QList<FormPick> formPicks() const override;
     std::optional<Pick> gridPick(const QString &column) const override;
-    QStringList commonValueFields() const override;
     void lineDetailClosed(bool accepted) override;
     void setUpGrid(Vel::TreeList *grid) override;
 
