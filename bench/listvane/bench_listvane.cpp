@@ -7,8 +7,9 @@
 //               through the list, over fetching every row raw;
 //   search      a quick search that finds every row, read through the
 //               list, over the same search fetched raw;
-//   memory      what the list holds once every row was scrolled, over the
-//               rows' text (UTF-8) in the shown columns.
+//   memory      what the list holds for its rows once every row was
+//               scrolled, beyond the window showing its first page, over
+//               those rows' text (UTF-8) in the shown columns.
 // SQLite always, PostgreSQL when VELMORA_TEST_PG names a server; each run in
 // a process of its own. Ends with "ratio <figure> <backend> <rows> <value>
 // <aim>" lines. Run with QT_QPA_PLATFORM=offscreen.
@@ -144,7 +145,7 @@ void readAll(Vel::PagedListModel *model)
 
 struct Figures
 {
-    double firstRows = 1e9, firstRaw = 1e9, open = 1e9, openRaw = 1e9, search = 1e9, searchRaw = 1e9;
+    double firstRows = 1e9, firstRaw = 1e9, window = 1e9, open = 1e9, openRaw = 1e9, search = 1e9, searchRaw = 1e9;
     double memory = 0;
 };
 
@@ -152,13 +153,11 @@ void measure(QMdiArea &area, int rows, Figures &f, bool first)
 {
     area.closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    malloc_trim(0);
-    const std::size_t heapBefore = heapInUse();
     QWidget *window = nullptr;
     QTreeWidget *tree = nullptr;
     QTableView *grid = nullptr;
     Vel::PagedListModel *model = nullptr;
-    double opened = ms([&] {
+    const double created = ms([&] {
         ShowViewFrm(qApp, QStringLiteral("b_customer"), QStringLiteral("b_customer_bmfl"), QStringLiteral("客户资料一览表"));
         window = area.subWindowList().last()->widget();
         tree = window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
@@ -173,7 +172,10 @@ void measure(QMdiArea &area, int rows, Figures &f, bool first)
         tree->setCurrentItem(tree->topLevelItem(0)->child(0));
         grid->viewport()->grab(); // paints the visible rows
     });
-    opened += firstRows + ms([&] { readAll(model); });
+    // What the list holds per row: from its first page to every row read.
+    malloc_trim(0);
+    const std::size_t heapBefore = heapInUse();
+    const double opened = created + firstRows + ms([&] { readAll(model); });
     if (model->rowCount() != rows)
         qFatal("the list shows %d rows", model->rowCount());
     if (first)
@@ -194,9 +196,10 @@ void measure(QMdiArea &area, int rows, Figures &f, bool first)
     f.firstRows = std::min(f.firstRows, firstRows);
     f.firstRaw = std::min(f.firstRaw, ms([&] { firstPage.run(QStringLiteral("B1")); }));
     f.open = std::min(f.open, opened);
+    f.window = std::min(f.window, created);
     f.openRaw = std::min(f.openRaw, ms([&] { whole.run(QStringLiteral("B1")); }));
     if (first)
-        f.memory /= double(whole.run(QStringLiteral("B1"), true));
+        f.memory /= double(whole.run(QStringLiteral("B1"), true) - firstPage.run(QStringLiteral("B1"), true));
 
     // A search that every row of the table matches, read to the end.
     window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("客户名称"));
@@ -240,10 +243,11 @@ void bench(const QString &backend, int rows)
     area.closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    out << QStringLiteral("%1 %2 rows: first rows %3 ms (raw %4), open and read all %5 ms (raw %6), "
-                          "search and read all %7 ms (raw %8)")
+    out << QStringLiteral("%1 %2 rows: first rows %3 ms (raw %4), open and read all %5 ms (raw %6; "
+                          "the window alone %9), search and read all %7 ms (raw %8)")
                .arg(backend).arg(rows).arg(f.firstRows, 0, 'f', 2).arg(f.firstRaw, 0, 'f', 2).arg(f.open, 0, 'f', 1)
                .arg(f.openRaw, 0, 'f', 1).arg(f.search, 0, 'f', 1).arg(f.searchRaw, 0, 'f', 1)
+               .arg(f.window, 0, 'f', 1)
         << Qt::endl;
     const auto ratio = [&](const char *figure, double value, double aim) {
         out << QStringLiteral("ratio %1 %2 %3 %4 %5").arg(QLatin1String(figure), backend).arg(rows)
