@@ -14,25 +14,22 @@
 // a process of its own. Ends with "ratio <figure> <backend> <rows> <value>
 // <aim>" lines. Run with QT_QPA_PLATFORM=offscreen.
 
-#include <tests/support/TestDatabase.h>
-#include <tests/support/TestIsolation.h>
+#include <bench/BenchSupport.h>
+#include <bench/ListBench.h>
+#include <bench/RawFetch.h>
 
 #include <views/listvane/Listvane.h>
 
-#include <platform/MdiWorkspace.h>
 #include <platform/PagedListModel.h>
 #include <platform/SqlConnection.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -43,23 +40,18 @@
 
 namespace {
 
+using Bench::ms;
+
 constexpr int Batch = 500;
 constexpr int Rounds = 3;
 
 QTextStream out(stdout);
 
-void exec(QSqlQuery &q, const QString &sql)
-{
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-}
-
 // Rows in category B1; a few in B2 so the category is not the whole table.
 void fill(Vel::SqlConnection &c, int rows)
 {
-    QSqlQuery q(c.database());
-    exec(q, QStringLiteral("insert into b_customer_bmfl (b_id, mc_a, bm_b, mc_b, js) values ('B1', '测试', 'B1', '测试', 1)"));
-    exec(q, QStringLiteral("insert into b_customer_bmfl (b_id, mc_a, bm_b, mc_b, js) values ('B2', '其他', 'B2', '其他', 1)"));
+    Bench::run(c, QStringLiteral("insert into b_customer_bmfl (b_id, mc_a, bm_b, mc_b, js) values ('B1', '测试', 'B1', '测试', 1)"));
+    Bench::run(c, QStringLiteral("insert into b_customer_bmfl (b_id, mc_a, bm_b, mc_b, js) values ('B2', '其他', 'B2', '其他', 1)"));
     QStringList values;
     for (int i = 0; i < Batch; ++i)
         values << QStringLiteral("(?, ?, ?, ?, '中国', '宁波', ?, 1000.5, '备注')");
@@ -81,18 +73,9 @@ void fill(Vel::SqlConnection &c, int rows)
             qFatal("filling: %s", qPrintable(insert.lastError().text()));
     }
     c.commit();
-    exec(q, QStringLiteral("create index ix_bench_customer_cate on b_customer (b_cateid, b_id)"));
-    exec(q, c.dialect() == Vel::SqlDialect::PostgreSQL ? QStringLiteral("vacuum analyze b_customer")
-                                                       : QStringLiteral("analyze"));
-}
-
-template<typename Work>
-double ms(Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
+    Bench::run(c, QStringLiteral("create index ix_bench_customer_cate on b_customer (b_cateid, b_id)"));
+    Bench::run(c, c.dialect() == Vel::SqlDialect::PostgreSQL ? QStringLiteral("vacuum analyze b_customer")
+                                                             : QStringLiteral("analyze"));
 }
 
 std::size_t heapInUse()
@@ -101,58 +84,15 @@ std::size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-// The raw work: prepared once, bound, every value of every row read.
-struct RawFetch
-{
-    RawFetch(Vel::SqlConnection *c, const QString &sql)
-        : q(c->database())
-    {
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    }
-    qint64 run(const QString &value, bool measureText = false)
-    {
-        q.bindValue(0, value);
-        if (!q.exec())
-            qFatal("raw: %s", qPrintable(q.lastError().text()));
-        qint64 bytes = 0;
-        const int columns = q.record().count();
-        while (q.next()) {
-            for (int i = 0; i < columns; ++i) {
-                const QVariant v = q.value(i);
-                if (measureText)
-                    bytes += v.toString().toUtf8().size();
-            }
-        }
-        q.finish();
-        return bytes;
-    }
-    QSqlQuery q;
-};
-
-// Every row through the list: the view's reading, page by page.
-void readAll(Vel::PagedListModel *model)
-{
-    while (model->canFetchMore({}))
-        model->fetchMore({});
-    const int columns = model->columnCount();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        for (int c = 0; c < columns; ++c)
-            model->index(row, c).data();
-    }
-}
-
 struct Figures
 {
     double firstRows = 1e9, firstRaw = 1e9, window = 1e9, open = 1e9, openRaw = 1e9, search = 1e9, searchRaw = 1e9;
     double memory = 0;
 };
 
-void measure(QMdiArea &area, int rows, Figures &f, bool first)
+void measureRound(QMdiArea &area, int rows, Figures &f, bool first)
 {
-    area.closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ListBench::closeAll(area);
     QWidget *window = nullptr;
     QTreeWidget *tree = nullptr;
     QTableView *grid = nullptr;
@@ -175,15 +115,15 @@ void measure(QMdiArea &area, int rows, Figures &f, bool first)
     // What the list holds per row: from its first page to every row read.
     malloc_trim(0);
     const std::size_t heapBefore = heapInUse();
-    const double opened = created + firstRows + ms([&] { readAll(model); });
+    const double opened = created + firstRows + ms([&] { ListBench::readAll(model); });
     if (model->rowCount() != rows)
         qFatal("the list shows %d rows", model->rowCount());
     if (first)
         f.memory = double(heapInUse() - heapBefore);
 
-    Vel::SqlConnection *c = window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection"));
+    Vel::SqlConnection &c = *window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection"));
     QStringList fields;
-    const QList<Vel::ColumnInfo> catalogue = c->tableColumns(QStringLiteral("b_customer"));
+    const QList<Vel::ColumnInfo> catalogue = c.tableColumns(QStringLiteral("b_customer"));
     for (const Vel::PagedListModel::Column &column : model->pagedColumns()) {
         for (const Vel::ColumnInfo &info : catalogue) {
             if (info.name.compare(column.field, Qt::CaseInsensitive) == 0 && !fields.contains(info.name))
@@ -199,14 +139,14 @@ void measure(QMdiArea &area, int rows, Figures &f, bool first)
     f.window = std::min(f.window, created);
     f.openRaw = std::min(f.openRaw, ms([&] { whole.run(QStringLiteral("B1")); }));
     if (first)
-        f.memory /= double(whole.run(QStringLiteral("B1"), true) - firstPage.run(QStringLiteral("B1"), true));
+        f.memory /= double(whole.textBytes(QStringLiteral("B1")) - firstPage.textBytes(QStringLiteral("B1")));
 
     // A search that every row of the table matches, read to the end.
     window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("客户名称"));
     auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
     const double search = ms([&] {
         edit->setText(QStringLiteral("trading"));
-        readAll(model);
+        ListBench::readAll(model);
     });
     const int found = model->rowCount();
     f.search = std::min(f.search, search);
@@ -218,30 +158,11 @@ void measure(QMdiArea &area, int rows, Figures &f, bool first)
         qFatal("the search finds %d rows", found);
 }
 
-void bench(const QString &backend, int rows)
+void measure(QMdiArea &area, const QString &backend, int rows)
 {
-    qputenv("VELMORA_TEST_BACKEND", backend.toLatin1());
-    const std::unique_ptr<TestDatabase> db = TestDatabase::create();
-    if (!db) {
-        out << backend << ": " << TestDatabase::unavailableReason() << Qt::endl;
-        return;
-    }
-    db->makeCurrent();
-    {
-        Vel::SqlConnection c;
-        c.setConnectionString(db->connectionString());
-        c.open();
-        fill(c, rows);
-    }
-    QMdiArea area;
-    area.resize(1200, 800);
-    area.show();
-    Vel::MdiWorkspace::setArea(&area);
     Figures f;
     for (int round = 0; round < Rounds; ++round)
-        measure(area, rows, f, round == 0);
-    area.closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        measureRound(area, rows, f, round == 0);
 
     out << QStringLiteral("%1 %2 rows: first rows %3 ms (raw %4), open and read all %5 ms (raw %6; "
                           "the window alone %9), search and read all %7 ms (raw %8)")
@@ -249,15 +170,10 @@ void bench(const QString &backend, int rows)
                .arg(f.openRaw, 0, 'f', 1).arg(f.search, 0, 'f', 1).arg(f.searchRaw, 0, 'f', 1)
                .arg(f.window, 0, 'f', 1)
         << Qt::endl;
-    const auto ratio = [&](const char *figure, double value, double aim) {
-        out << QStringLiteral("ratio %1 %2 %3 %4 %5").arg(QLatin1String(figure), backend).arg(rows)
-                   .arg(value, 0, 'f', 2).arg(aim)
-            << Qt::endl;
-    };
-    ratio("first-rows", f.firstRows / f.firstRaw, 2);
-    ratio("open", f.open / f.openRaw, 1.1);
-    ratio("search", f.search / f.searchRaw, 1.1);
-    ratio("memory", f.memory, 1.5);
+    out << ListBench::ratio("first-rows", backend, rows, f.firstRows / f.firstRaw, 2) << Qt::endl;
+    out << ListBench::ratio("open", backend, rows, f.open / f.openRaw, 1.1) << Qt::endl;
+    out << ListBench::ratio("search", backend, rows, f.search / f.searchRaw, 1.1) << Qt::endl;
+    out << ListBench::ratio("memory", backend, rows, f.memory, 1.5) << Qt::endl;
 }
 
 } // namespace
@@ -265,36 +181,5 @@ void bench(const QString &backend, int rows)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() == 3 && args.first() == u"--run") {
-        TestIsolation isolation;
-        bench(args.at(1), args.at(2).toInt());
-        return 0;
-    }
-    QList<int> rowCounts;
-    for (const QString &arg : args)
-        rowCounts << arg.toInt();
-    if (rowCounts.isEmpty())
-        rowCounts = {10000, 100000, 1000000};
-    QStringList backends{QStringLiteral("sqlite")};
-    if (!qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
-        backends << QStringLiteral("postgres");
-    QStringList ratios;
-    for (const QString &backend : backends) {
-        for (int rows : std::as_const(rowCounts)) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), backend, QString::number(rows)});
-            child.waitForFinished(-1);
-            for (const QString &line : QString::fromUtf8(child.readAll()).split(u'\n')) {
-                if (line.startsWith(u"ratio "))
-                    ratios << line;
-                else if (!line.trimmed().isEmpty() && !line.contains(u"propagateSizeHints"))
-                    out << line << Qt::endl;
-            }
-        }
-    }
-    for (const QString &line : std::as_const(ratios))
-        out << line << Qt::endl;
-    return 0;
+    return ListBench{{10000, 100000, 1000000}, fill, measure}.exec();
 }
