@@ -1,6 +1,7 @@
-// The customer list on categories of the given numbers of rows (default
-// 10000 100000 1000000), against the raw database work: a statement
-// prepared once whose rows are streamed. Figures:
+// The customer and the product list on categories of the given numbers of
+// rows (default 10000 100000 1000000 customers, 10000 100000 products, each
+// product with a small picture the list must not read), against the raw
+// database work: a statement prepared once whose rows are streamed. Figures:
 //   first-rows  a category click until its first rows are painted, over
 //               fetching the first page raw;
 //   open        opening the window on the category and reading every row
@@ -10,8 +11,9 @@
 //   memory      what the list holds once every row was scrolled, over the
 //               rows' text (UTF-8) in the shown columns.
 // SQLite always, PostgreSQL when VELMORA_TEST_PG names a server; each run in
-// a process of its own. Ends with "ratio <figure> <backend> <rows> <value>
-// <aim>" lines. Run with QT_QPA_PLATFORM=offscreen.
+// a process of its own. Arguments: an optional list ("customers" or
+// "products"), then row counts. Ends with "ratio <figure> <backend> <rows>
+// <value> <aim> <list>" lines. Run with QT_QPA_PLATFORM=offscreen.
 
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
@@ -23,8 +25,10 @@
 #include <platform/SqlConnection.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -53,35 +57,93 @@ void exec(QSqlQuery &q, const QString &sql)
         qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
 }
 
+// A master-data list: its tables, its window, the search that finds every
+// row, and how one row of it is made.
+struct ListKind
+{
+    QString name;
+    QString table;
+    QString categories;
+    QString caption;
+    QString searchCaption; // the quick-search field's caption
+    QString searchField;
+    QString columns;       // those an inserted row fills
+    QString row;           // one row's values, "?" where bind() fills in
+    void (*bind)(QSqlQuery &insert, int n, const QString &category);
+};
+
+const QByteArray &productPicture()
+{
+    static const QByteArray bytes = [] {
+        QImage image(48, 48, QImage::Format_RGB32);
+        image.fill(QColor(200, 60, 40));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", 60);
+        return jpeg;
+    }();
+    return bytes;
+}
+
+const ListKind kinds[] = {
+    {QStringLiteral("customers"), QStringLiteral("b_customer"), QStringLiteral("b_customer_bmfl"),
+     QStringLiteral("客户资料一览表"), QStringLiteral("客户名称"), QStringLiteral("b_name"),
+     QStringLiteral("b_id, b_name, b_cateid, b_phone, b_country, b_city, b_address, b_creditamount, b_memo"),
+     QStringLiteral("(?, ?, ?, ?, '中国', '宁波', ?, 1000.5, '备注')"),
+     [](QSqlQuery &insert, int n, const QString &category) {
+         insert.addBindValue(QStringLiteral("KH%1").arg(n, 7, 10, QLatin1Char('0')));
+         insert.addBindValue(QStringLiteral("客户公司 Trading %1 有限公司").arg(n));
+         insert.addBindValue(category);
+         insert.addBindValue(QStringLiteral("0574-%1").arg(87000000 + n));
+         insert.addBindValue(QStringLiteral("浙江省宁波市江东区中山东路 %1 号").arg(n % 900));
+     }},
+    {QStringLiteral("products"), QStringLiteral("b_materiel"), QStringLiteral("b_materiel_bmfl"),
+     QStringLiteral("商品资料一览表"), QStringLiteral("简称"), QStringLiteral("b_name"),
+     QStringLiteral("b_id, b_name, b_cateid, b_ggxh, b_unit_s, b_price, b_cgprice, b_des_e, b_mainsupplyid,"
+                    " b_mainsupplyname, b_qtypercarton, b_image"),
+     QStringLiteral("(?, ?, ?, ?, '件', 5.95, 30.74, ?, 'GYS00001', '绍兴华纺针织有限公司', 24, ?)"),
+     [](QSqlQuery &insert, int n, const QString &category) {
+         insert.addBindValue(QStringLiteral("CP%1").arg(n, 7, 10, QLatin1Char('0')));
+         insert.addBindValue(QStringLiteral("纯棉T恤 Trading %1").arg(n));
+         insert.addBindValue(category);
+         insert.addBindValue(QStringLiteral("TS-%1").arg(n));
+         insert.addBindValue(QStringLiteral("Cotton T-shirt, red, model TS-%1").arg(n));
+         insert.addBindValue(productPicture());
+     }},
+};
+
+const ListKind *kindNamed(const QString &name)
+{
+    for (const ListKind &kind : kinds) {
+        if (kind.name == name)
+            return &kind;
+    }
+    return nullptr;
+}
+
 // Rows in category B1; a few in B2 so the category is not the whole table.
-void fill(Vel::SqlConnection &c, int rows)
+void fill(Vel::SqlConnection &c, const ListKind &kind, int rows)
 {
     QSqlQuery q(c.database());
-    exec(q, QStringLiteral("insert into b_customer_bmfl (b_id, mc_a, bm_b, mc_b, js) values ('B1', '测试', 'B1', '测试', 1)"));
-    exec(q, QStringLiteral("insert into b_customer_bmfl (b_id, mc_a, bm_b, mc_b, js) values ('B2', '其他', 'B2', '其他', 1)"));
-    QStringList values;
-    for (int i = 0; i < Batch; ++i)
-        values << QStringLiteral("(?, ?, ?, ?, '中国', '宁波', ?, 1000.5, '备注')");
+    exec(q, QStringLiteral("insert into %1 (b_id, mc_a, bm_b, mc_b, js) values ('B1', '测试', 'B1', '测试', 1)")
+                .arg(kind.categories));
+    exec(q, QStringLiteral("insert into %1 (b_id, mc_a, bm_b, mc_b, js) values ('B2', '其他', 'B2', '其他', 1)")
+                .arg(kind.categories));
     QSqlQuery insert(c.database());
-    insert.prepare(QStringLiteral("insert into b_customer (b_id, b_name, b_cateid, b_phone, b_country, b_city,"
-                                  " b_address, b_creditamount, b_memo) values ")
-                   + values.join(u','));
+    insert.prepare(QStringLiteral("insert into %1 (%2) values %3")
+                       .arg(kind.table, kind.columns, QStringList(Batch, kind.row).join(u',')));
     c.beginTransaction();
     const int total = rows + rows / 10;
     for (int start = 0; start < total; start += Batch) {
-        for (int n = start; n < start + Batch; ++n) {
-            insert.addBindValue(QStringLiteral("KH%1").arg(n, 7, 10, QLatin1Char('0')));
-            insert.addBindValue(QStringLiteral("客户公司 Trading %1 有限公司").arg(n));
-            insert.addBindValue(n % 11 == 10 || n >= total ? QStringLiteral("B2") : QStringLiteral("B1"));
-            insert.addBindValue(QStringLiteral("0574-%1").arg(87000000 + n));
-            insert.addBindValue(QStringLiteral("浙江省宁波市江东区中山东路 %1 号").arg(n % 900));
-        }
+        for (int n = start; n < start + Batch; ++n)
+            kind.bind(insert, n, n % 11 == 10 || n >= total ? QStringLiteral("B2") : QStringLiteral("B1"));
         if (!insert.exec())
             qFatal("filling: %s", qPrintable(insert.lastError().text()));
     }
     c.commit();
-    exec(q, QStringLiteral("create index ix_bench_customer_cate on b_customer (b_cateid, b_id)"));
-    exec(q, c.dialect() == Vel::SqlDialect::PostgreSQL ? QStringLiteral("vacuum analyze b_customer")
+    exec(q, QStringLiteral("create index ix_bench_list_cate on %1 (b_cateid, b_id)").arg(kind.table));
+    exec(q, c.dialect() == Vel::SqlDialect::PostgreSQL ? QStringLiteral("vacuum analyze %1").arg(kind.table)
                                                        : QStringLiteral("analyze"));
 }
 
@@ -148,7 +210,7 @@ struct Figures
     double memory = 0;
 };
 
-void measure(QMdiArea &area, int rows, Figures &f, bool first)
+void measure(QMdiArea &area, const ListKind &kind, int rows, Figures &f, bool first)
 {
     area.closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -159,7 +221,7 @@ void measure(QMdiArea &area, int rows, Figures &f, bool first)
     QTableView *grid = nullptr;
     Vel::PagedListModel *model = nullptr;
     double opened = ms([&] {
-        ShowViewFrm(qApp, QStringLiteral("b_customer"), QStringLiteral("b_customer_bmfl"), QStringLiteral("客户资料一览表"));
+        ShowViewFrm(qApp, kind.table, kind.categories, kind.caption);
         window = area.subWindowList().last()->widget();
         tree = window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
         grid = window->findChild<QTableView *>(QStringLiteral("vgrid"));
@@ -181,14 +243,14 @@ void measure(QMdiArea &area, int rows, Figures &f, bool first)
 
     Vel::SqlConnection *c = window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection"));
     QStringList fields;
-    const QList<Vel::ColumnInfo> catalogue = c->tableColumns(QStringLiteral("b_customer"));
+    const QList<Vel::ColumnInfo> catalogue = c->tableColumns(kind.table);
     for (const Vel::PagedListModel::Column &column : model->pagedColumns()) {
         for (const Vel::ColumnInfo &info : catalogue) {
             if (info.name.compare(column.field, Qt::CaseInsensitive) == 0 && !fields.contains(info.name))
                 fields << info.name;
         }
     }
-    const QString select = QStringLiteral("select %1 from b_customer where ").arg(fields.join(u','));
+    const QString select = QStringLiteral("select %1 from %2 where ").arg(fields.join(u','), kind.table);
     RawFetch firstPage(c, select + QStringLiteral("b_cateid=? order by b_id limit %1").arg(Vel::PagedListModel::PageRows));
     RawFetch whole(c, select + QStringLiteral("b_cateid=? order by b_id"));
     f.firstRows = std::min(f.firstRows, firstRows);
@@ -199,7 +261,7 @@ void measure(QMdiArea &area, int rows, Figures &f, bool first)
         f.memory /= double(whole.run(QStringLiteral("B1"), true));
 
     // A search that every row of the table matches, read to the end.
-    window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("客户名称"));
+    window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(kind.searchCaption);
     auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
     const double search = ms([&] {
         edit->setText(QStringLiteral("trading"));
@@ -208,14 +270,14 @@ void measure(QMdiArea &area, int rows, Figures &f, bool first)
     const int found = model->rowCount();
     f.search = std::min(f.search, search);
     f.searchRaw = std::min(f.searchRaw, ms([&] {
-        RawFetch all(c, select + QStringLiteral("b_name like ? order by b_id"));
+        RawFetch all(c, select + kind.searchField + QStringLiteral(" like ? order by b_id"));
         all.run(QStringLiteral("%trading%"));
     }));
     if (found < rows)
         qFatal("the search finds %d rows", found);
 }
 
-void bench(const QString &backend, int rows)
+void bench(const ListKind &kind, const QString &backend, int rows)
 {
     qputenv("VELMORA_TEST_BACKEND", backend.toLatin1());
     const std::unique_ptr<TestDatabase> db = TestDatabase::create();
@@ -228,7 +290,7 @@ void bench(const QString &backend, int rows)
         Vel::SqlConnection c;
         c.setConnectionString(db->connectionString());
         c.open();
-        fill(c, rows);
+        fill(c, kind, rows);
     }
     QMdiArea area;
     area.resize(1200, 800);
@@ -236,18 +298,18 @@ void bench(const QString &backend, int rows)
     Vel::MdiWorkspace::setArea(&area);
     Figures f;
     for (int round = 0; round < Rounds; ++round)
-        measure(area, rows, f, round == 0);
+        measure(area, kind, rows, f, round == 0);
     area.closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    out << QStringLiteral("%1 %2 rows: first rows %3 ms (raw %4), open and read all %5 ms (raw %6), "
+    out << kind.name << u' ' << QStringLiteral("%1 %2 rows: first rows %3 ms (raw %4), open and read all %5 ms (raw %6), "
                           "search and read all %7 ms (raw %8)")
                .arg(backend).arg(rows).arg(f.firstRows, 0, 'f', 2).arg(f.firstRaw, 0, 'f', 2).arg(f.open, 0, 'f', 1)
                .arg(f.openRaw, 0, 'f', 1).arg(f.search, 0, 'f', 1).arg(f.searchRaw, 0, 'f', 1)
         << Qt::endl;
     const auto ratio = [&](const char *figure, double value, double aim) {
-        out << QStringLiteral("ratio %1 %2 %3 %4 %5").arg(QLatin1String(figure), backend).arg(rows)
-                   .arg(value, 0, 'f', 2).arg(aim)
+        out << QStringLiteral("ratio %1 %2 %3 %4 %5 %6").arg(QLatin1String(figure), backend).arg(rows)
+                   .arg(value, 0, 'f', 2).arg(aim).arg(kind.name)
             << Qt::endl;
     };
     ratio("first-rows", f.firstRows / f.firstRaw, 2);
@@ -261,32 +323,41 @@ void bench(const QString &backend, int rows)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() == 3 && args.first() == u"--run") {
+    QStringList args = app.arguments().mid(1);
+    if (args.size() == 4 && args.first() == u"--run") {
         TestIsolation isolation;
-        bench(args.at(1), args.at(2).toInt());
+        bench(*kindNamed(args.at(1)), args.at(2), args.at(3).toInt());
         return 0;
     }
+    QList<const ListKind *> chosen;
+    if (!args.isEmpty() && kindNamed(args.first()))
+        chosen << kindNamed(args.takeFirst());
+    else
+        chosen = {&kinds[0], &kinds[1]};
     QList<int> rowCounts;
-    for (const QString &arg : args)
+    for (const QString &arg : std::as_const(args))
         rowCounts << arg.toInt();
-    if (rowCounts.isEmpty())
-        rowCounts = {10000, 100000, 1000000};
     QStringList backends{QStringLiteral("sqlite")};
     if (!qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
         backends << QStringLiteral("postgres");
     QStringList ratios;
-    for (const QString &backend : backends) {
-        for (int rows : std::as_const(rowCounts)) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), backend, QString::number(rows)});
-            child.waitForFinished(-1);
-            for (const QString &line : QString::fromUtf8(child.readAll()).split(u'\n')) {
-                if (line.startsWith(u"ratio "))
-                    ratios << line;
-                else if (!line.trimmed().isEmpty() && !line.contains(u"propagateSizeHints"))
-                    out << line << Qt::endl;
+    for (const ListKind *kind : std::as_const(chosen)) {
+        const QList<int> counts = !rowCounts.isEmpty() ? rowCounts
+                                  : kind == &kinds[0]  ? QList<int>{10000, 100000, 1000000}
+                                                       : QList<int>{10000, 100000};
+        for (const QString &backend : backends) {
+            for (int rows : counts) {
+                QProcess child;
+                child.setProcessChannelMode(QProcess::MergedChannels);
+                child.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--run"), kind->name, backend, QString::number(rows)});
+                child.waitForFinished(-1);
+                for (const QString &line : QString::fromUtf8(child.readAll()).split(u'\n')) {
+                    if (line.startsWith(u"ratio "))
+                        ratios << line;
+                    else if (!line.trimmed().isEmpty() && !line.contains(u"propagateSizeHints"))
+                        out << line << Qt::endl;
+                }
             }
         }
     }

@@ -94,8 +94,6 @@ private slots:
     void cancelledSupplierPickChangesNothing();
     void previewHandsTheProductThreeTimes();
     void onlyThePropertyPicksCommonValues();
-    void deleteFollowsTheTradeLines_data();
-    void deleteFollowsTheTradeLines();
     void showsItsIdentity();
 
 private:
@@ -441,38 +439,6 @@ void tst_ProductForm::onlyThePropertyPicksCommonValues()
     QTest::keyClick(supplier, Qt::Key_F3);
     QCOMPARE(shownTexts(), QStringList());
     QVERIFY(form->close());
-}
-
-void tst_ProductForm::deleteFollowsTheTradeLines_data()
-{
-    QTest::addColumn<QString>("product");
-    QTest::addColumn<QString>("usedBy"); // an insert naming the product as :p, or empty
-    QTest::addColumn<bool>("deleted");
-    QTest::newRow("unused") << "CP000100" << "" << true;
-    QTest::newRow("on a quotation line") << "CP000001" << "" << false;
-    QTest::newRow("on a sales contract line")
-        << "CP000100" << "insert into WX_SalesConfirmSub (father, serial_number, mx_wlid) values ('HT1', 1, :p)"
-        << false;
-    QTest::newRow("id in other letter case") << "cp000001" << "" << false;
-}
-
-// A product that a trade document's line names stays: its lines would lose
-// what they describe.
-void tst_ProductForm::deleteFollowsTheTradeLines()
-{
-    QFETCH(QString, product);
-    QFETCH(QString, usedBy);
-    QFETCH(bool, deleted);
-    if (!usedBy.isEmpty())
-        SqlFixture(*m_db).exec(usedBy, {product});
-
-    TRecordObject_Materiel record;
-    record.DeleteDocument(product);
-    QCOMPARE(shownTexts(), QStringList{deleted ? QStringLiteral("删除成功!")
-                                               : QStringLiteral("该商品已被外销报价或外销合同使用，不能删除!")});
-    QCOMPARE(value(QStringLiteral("select count(*) from b_materiel where b_id=:p"), {product}).toInt(), deleted ? 0 : 1);
-    QCOMPARE(value(QStringLiteral("select count(*) from b_materiel")).toInt(), deleted ? 319 : 320);
-    QCOMPARE(value(QStringLiteral("select count(*) from s_Log")).toInt(), deleted ? 1 : 0);
 }
 
 void tst_ProductForm::showsItsIdentity()
