@@ -2,7 +2,11 @@
 
 #include "ui_Tdefviewfrm.h"
 
+#include <framework/ColumnSettingsEditor.h>
+
 #include <QDialog>
+
+#include <optional>
 
 namespace Vel {
 class SqlConnection;
@@ -24,12 +28,9 @@ public:
     QString SelectID;
 
 private:
-    void loadRows();
-    // Checks the numbers, then writes; false (after telling the user) when
-    // a cell is no number or the database refused.
-    bool store();
     void Button1Click();
 
     Ui::Tdefviewfrm m_ui;
+    std::optional<ColumnSettingsEditor> m_editor;
     Vel::SqlConnection *ADOConnection1;
 };

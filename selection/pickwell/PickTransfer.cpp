@@ -1,9 +1,9 @@
 #include "PickTransfer.h"
 
-#include "SelectionModel.h"
 
 #include <framework/ControlBinding.h>
 #include <framework/FormControls.h>
+#include <framework/QueryGridModel.h>
 
 #include <platform/ClickEdit.h>
 #include <platform/SqlField.h>
@@ -29,7 +29,7 @@ bool receivesPick(const QWidget *control)
 
 // Every value is read before the first is written, so a mapping that names
 // a field the result lacks changes nothing.
-void PickTransfer::toForm(QWidget *form, const SelectionModel &rows, int row, const QList<SelectionMapping> &mapping)
+void PickTransfer::toForm(QWidget *form, const QueryGridModel &rows, int row, const QList<SelectionMapping> &mapping)
 {
     const FormControls controls(form);
     QList<std::pair<QWidget *, Vel::SqlField>> values;
@@ -42,7 +42,7 @@ void PickTransfer::toForm(QWidget *form, const SelectionModel &rows, int row, co
         ControlBinding::load(control, value);
 }
 
-void PickTransfer::toGrid(Vel::TreeList *grid, bool firstPick, const SelectionModel &rows, int row,
+void PickTransfer::toGrid(Vel::TreeList *grid, bool firstPick, const QueryGridModel &rows, int row,
                           const QList<SelectionMapping> &mapping)
 {
     grid->closeEditor();

@@ -3,9 +3,9 @@
 #include <framework/TextMatch.h>
 
 #include "PickTransfer.h"
-#include "SelectionModel.h"
 
 #include <framework/IRecordInterFace.h>
+#include <framework/QueryGridModel.h>
 #include <framework/TDMObj.h>
 #include <framework/TextMatch.h>
 #include <masterdata/Rosterkeep.h>
@@ -54,7 +54,7 @@ SelectDialogBase::SelectDialogBase(QWidget *parent)
     : QDialog(parent)
     , m_dataModule(CreateDataModule(this))
     , ListQuery(new Vel::SqlQuery(m_dataModule->ADOConnection, this))
-    , m_model(new SelectionModel(ListQuery, this))
+    , m_model(new QueryGridModel(ListQuery, this))
 {
     m_searchPause.setSingleShot(true);
     m_searchPause.setInterval(searchPauseMs);
@@ -132,7 +132,7 @@ bool SelectDialogBase::prepare()
         const SelectionConfig::Statement statement = SelectionConfig::statement(*m_dataModule->q_tmp, SelectID);
         BaseSQL = statement.lines;
         OrderField = statement.orderField;
-        const QList<SelectionColumn> columns = SelectionConfig::columns(*m_dataModule->q_tmp, SelectID);
+        const QList<QueryGridColumn> columns = SelectionConfig::columns(*m_dataModule->q_tmp, SelectID);
         if (columns.isEmpty())
             throw Vel::DatabaseError(QStringLiteral("选取视图“%1”还未配置显示列，请与系统管理员联系").arg(SelectID));
         applyColumns(columns);
@@ -146,7 +146,7 @@ bool SelectDialogBase::prepare()
     return true;
 }
 
-void SelectDialogBase::applyColumns(const QList<SelectionColumn> &columns)
+void SelectDialogBase::applyColumns(const QList<QueryGridColumn> &columns)
 {
     m_model->setColumns(columns);
     for (int i = 0; i < columns.size(); ++i) {
@@ -161,7 +161,7 @@ void SelectDialogBase::fillSearchFields()
 {
     const QSignalBlocker blocker(m_whatfield);
     m_whatfield->clear();
-    for (const SelectionColumn &column : m_model->columns()) {
+    for (const QueryGridColumn &column : m_model->columns()) {
         if (column.visible)
             m_whatfield->addItem(column.caption);
     }
@@ -273,8 +273,8 @@ int SelectDialogBase::currentListRow() const
 
 QString SelectDialogBase::focusedText(const QString &field) const
 {
-    const QList<SelectionColumn> &columns = m_model->columns();
-    const auto column = std::find_if(columns.cbegin(), columns.cend(), [&field](const SelectionColumn &c) {
+    const QList<QueryGridColumn> &columns = m_model->columns();
+    const auto column = std::find_if(columns.cbegin(), columns.cend(), [&field](const QueryGridColumn &c) {
         return c.field.compare(field, Qt::CaseInsensitive) == 0;
     });
     const int row = currentListRow();

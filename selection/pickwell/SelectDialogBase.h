@@ -11,7 +11,7 @@
 class QComboBox;
 class QLineEdit;
 class QTableView;
-class SelectionModel;
+class QueryGridModel;
 class TDMObj;
 
 namespace Vel {
@@ -93,7 +93,7 @@ private:
     void search();
     void listed();
     void bindParams(Vel::SqlQuery &query, const QVariantMap &ownValues) const;
-    void applyColumns(const QList<SelectionColumn> &columns);
+    void applyColumns(const QList<QueryGridColumn> &columns);
     void fillSearchFields();
     QStringList resultFields();
     void focusRow(int row);
@@ -101,7 +101,7 @@ private:
 
     TDMObj *m_dataModule;
     Vel::SqlQuery *ListQuery;
-    SelectionModel *m_model;
+    QueryGridModel *m_model;
     QComboBox *m_whatfield = nullptr;
     QLineEdit *m_whatvalue = nullptr;
     QTableView *m_vgrid = nullptr;

@@ -27,13 +27,13 @@ SelectionConfig::Statement SelectionConfig::statement(Vel::SqlQuery &query, cons
     return statement;
 }
 
-QList<SelectionColumn> SelectionConfig::columns(Vel::SqlQuery &query, const QString &selectId)
+QList<QueryGridColumn> SelectionConfig::columns(Vel::SqlQuery &query, const QString &selectId)
 {
     openFor(query,
             QStringLiteral("select col_field, col_caption, col_width, col_visible from s_selectcolumnlib"
                            " where selectid=:selectid order by col_position, col_field"),
             selectId);
-    QList<SelectionColumn> columns;
+    QList<QueryGridColumn> columns;
     for (query.first(); !query.eof(); query.next()) {
         columns.append({query.field(0).asString(), query.field(1).asString(), int(query.field(2).asInteger()),
                         query.field(3).asBool()});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <framework/QueryGridModel.h>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,15 +9,6 @@
 namespace Vel {
 class SqlQuery;
 }
-
-// One grid column of a selection view.
-struct SelectionColumn
-{
-    QString field;
-    QString caption;
-    int width = 80;
-    bool visible = true;
-};
 
 // One value a pick transfers: a field of the picked row into a control of
 // the caller's form or a column of its grid.
@@ -39,7 +32,7 @@ public:
     // Throws Vel::DatabaseError when the id has no base statement.
     static Statement statement(Vel::SqlQuery &query, const QString &selectId);
     // The grid columns in display order.
-    static QList<SelectionColumn> columns(Vel::SqlQuery &query, const QString &selectId);
+    static QList<QueryGridColumn> columns(Vel::SqlQuery &query, const QString &selectId);
     static QList<SelectionMapping> mapping(Vel::SqlQuery &query, const QString &selectId);
     // The field of the first visible column with that caption; empty when
     // there is none.

@@ -316,9 +316,14 @@ void tst_MainFrm::menuCommands_data()
     list("Doc_document", "Docketpane", "doc_document", "单证管理一览表");
     // The test database has no own company yet: creating it is offered.
     target("b_setcompany", "Rosterkeep", "ModCompanyINFo", "", "本公司资料尚未建立，是否现在建立?");
-    target("PriceSearch", "Pricetrail", "PriceSearch", "", "");
-    for (const char *item : {"wxState", "N12", "N15", "N19", "N20", "N23"})
-        target(item, "Tallyhouse", "ShowtjForm", "", "");
+    target("PriceSearch", "Pricetrail", "PriceSearch", "", "TPriceSearch");
+    // A statistics window opens whatever its source; the query tells.
+    target("wxState", "Tallyhouse", "ShowtjForm", "外销合同统计", "");
+    target("N12", "Tallyhouse", "ShowtjForm", "采购合同统计", "");
+    target("N15", "Tallyhouse", "ShowtjForm", "出运统计", "");
+    target("N19", "Tallyhouse", "ShowtjForm", "外销商品统计", "");
+    target("N20", "Tallyhouse", "ShowtjForm", "采购商品统计", "");
+    target("N23", "Tallyhouse", "ShowtjForm", "出运商品统计", "");
     target("Nreportcenter", "Printhall", "ManageReport", "", "");
     target("N2", "Numwright", "SetAutoID", "", "Tdefviewfrm");
     target("Nsjzd", "", "", "字段设定", "");

@@ -1,16 +1,16 @@
-#include "SelectionModel.h"
+#include "QueryGridModel.h"
 
 #include <platform/DatabaseError.h>
 #include <platform/SqlField.h>
 #include <platform/SqlQuery.h>
 
-SelectionModel::SelectionModel(Vel::SqlQuery *listQuery, QObject *parent)
+QueryGridModel::QueryGridModel(Vel::SqlQuery *listQuery, QObject *parent)
     : QAbstractTableModel(parent)
     , m_query(listQuery)
 {
 }
 
-void SelectionModel::setColumns(const QList<SelectionColumn> &columns)
+void QueryGridModel::setColumns(const QList<QueryGridColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
@@ -18,33 +18,33 @@ void SelectionModel::setColumns(const QList<SelectionColumn> &columns)
     endResetModel();
 }
 
-void SelectionModel::beginReload()
+void QueryGridModel::beginReload()
 {
     beginResetModel();
 }
 
-void SelectionModel::endReload()
+void QueryGridModel::endReload()
 {
     mapFields();
     endResetModel();
 }
 
-void SelectionModel::mapFields()
+void QueryGridModel::mapFields()
 {
     m_fieldOfColumn.clear();
-    for (const SelectionColumn &column : std::as_const(m_columns))
+    for (const QueryGridColumn &column : std::as_const(m_columns))
         m_fieldOfColumn << (m_query->isActive() ? m_query->fieldIndex(column.field) : -1);
 }
 
-Vel::SqlField SelectionModel::field(int row, const QString &fieldName) const
+Vel::SqlField QueryGridModel::field(int row, const QString &fieldName) const
 {
     const int index = m_query->fieldIndex(fieldName);
     if (index < 0)
-        throw Vel::DatabaseError(QStringLiteral("选取结果中没有字段 %1").arg(fieldName));
+        throw Vel::DatabaseError(QStringLiteral("查询结果中没有字段 %1").arg(fieldName));
     return Vel::SqlField(m_query->fieldName(index), m_query->fieldType(index), m_query->value(row, index));
 }
 
-int SelectionModel::findRow(const QString &fieldName, const QString &value) const
+int QueryGridModel::findRow(const QString &fieldName, const QString &value) const
 {
     const int index = m_query->isActive() ? m_query->fieldIndex(fieldName) : -1;
     if (index < 0)
@@ -56,17 +56,17 @@ int SelectionModel::findRow(const QString &fieldName, const QString &value) cons
     return -1;
 }
 
-int SelectionModel::rowCount(const QModelIndex &parent) const
+int QueryGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() || !m_query->isActive() ? 0 : m_query->recordCount();
 }
 
-int SelectionModel::columnCount(const QModelIndex &parent) const
+int QueryGridModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QVariant SelectionModel::data(const QModelIndex &index, int role) const
+QVariant QueryGridModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
@@ -76,7 +76,7 @@ QVariant SelectionModel::data(const QModelIndex &index, int role) const
     return Vel::SqlField(QString(), m_query->fieldType(field), m_query->value(index.row(), field)).asString();
 }
 
-QVariant SelectionModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant QueryGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
         if (role == Qt::DisplayRole)

@@ -1,27 +1,36 @@
 #pragma once
 
-#include "SelectionConfig.h"
-
 #include <QAbstractTableModel>
 #include <QList>
+#include <QString>
 
 namespace Vel {
 class SqlField;
 class SqlQuery;
 } // namespace Vel
 
-// The selection grid's rows: the rows of the list query, in the order the
-// database returned them, under the view's columns. Cells are turned into
-// text only when they are shown, so a long list costs what the query holds.
-class SelectionModel : public QAbstractTableModel
+// One column of a grid over a query result: the field it shows.
+struct QueryGridColumn
+{
+    QString field;
+    QString caption;
+    int width = 80;
+    bool visible = true;
+};
+
+// A read-only grid's rows: the rows of a query, in the order the database
+// returned them, under configured columns (the selection lists, the price
+// search, the statistics). Cells are turned into text only when they are
+// shown, so a long list costs what the query holds.
+class QueryGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    SelectionModel(Vel::SqlQuery *listQuery, QObject *parent = nullptr);
+    QueryGridModel(Vel::SqlQuery *listQuery, QObject *parent = nullptr);
 
-    void setColumns(const QList<SelectionColumn> &columns);
-    const QList<SelectionColumn> &columns() const { return m_columns; }
+    void setColumns(const QList<QueryGridColumn> &columns);
+    const QList<QueryGridColumn> &columns() const { return m_columns; }
     // Call around every open or close of the list query.
     void beginReload();
     void endReload();
@@ -41,6 +50,6 @@ private:
     void mapFields();
 
     Vel::SqlQuery *m_query;
-    QList<SelectionColumn> m_columns;
+    QList<QueryGridColumn> m_columns;
     QList<int> m_fieldOfColumn; // field of the result per column, -1 when absent
 };

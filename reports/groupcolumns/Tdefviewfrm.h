@@ -1,0 +1,39 @@
+#pragma once
+
+#include <framework/ColumnSettingsEditor.h>
+
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class Tdefviewfrm;
+}
+
+namespace Vel {
+class SqlConnection;
+}
+
+// "显示字段自定义": the columns of one column set of s_groupcollib (caption,
+// width, shown, position; for the statistics also whether a field is offered
+// as a filter and in which order). "确认" stores every row in one
+// transaction; "取消" stores nothing. Runs on the caller's connection.
+class Tdefviewfrm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Build { PriceSearch, Statistics };
+
+    Tdefviewfrm(Vel::SqlConnection *connection, const QString &source, const QString &set, Build build,
+                QWidget *parent = nullptr);
+    ~Tdefviewfrm() override;
+
+private:
+    void Button1Click();
+
+    std::unique_ptr<Ui::Tdefviewfrm> m_ui;
+    Vel::SqlConnection *m_connection;
+    std::optional<ColumnSettingsEditor> m_editor;
+};

@@ -1,0 +1,388 @@
+#include <tests/support/SqlFixture.h>
+#include <tests/support/TestDatabase.h>
+#include <tests/support/TestIsolation.h>
+
+#include <reports/tallyhouse/StatisticsQuery.h>
+#include <reports/tallyhouse/Ttjconditionfrm.h>
+#include <reports/tallyhouse/Ttjviewfrm.h>
+
+#include <platform/DialogService.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+#include <platform/StoredSelect.h>
+#include <platform/TreeList.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using Vel::DialogService;
+using Condition = StatisticsQuery::Condition;
+
+namespace {
+
+// Rows of a result as "a|b|c" texts, numbers rounded to two decimals.
+QStringList rowsOf(Vel::SqlQuery &q)
+{
+    QStringList rows;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList cells;
+        for (int c = 0; c < q.fieldCount(); ++c) {
+            bool number = false;
+            const double value = q.field(c).asString().toDouble(&number);
+            cells << (number ? QString::number(value, 'f', 2) : q.field(c).asString());
+        }
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+} // namespace
+
+class tst_Statistics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void groupedResultEqualsSql_data();
+    void groupedResultEqualsSql();
+    void refusedInputChangesNothing_data();
+    void refusedInputChangesNothing();
+    void everyDeliveredGroupingRuns();
+    void statementLinesFollowTheColumnSet();
+    void dialogPresetsAndHeights();
+    void windowShowsTitleColumnsAndFooter();
+    void cancelKeepsTheResultAndSettingsRebuild();
+
+private:
+    QStringList run(const StatisticsQuery::Statement &statement);
+    QStringList runSql(const QString &sql, const QVariantList &values = {});
+
+    std::unique_ptr<TestIsolation> m_isolation;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Vel::SqlConnection> m_connection;
+};
+
+void tst_Statistics::initTestCase()
+{
+    m_isolation = std::make_unique<TestIsolation>();
+}
+
+void tst_Statistics::init()
+{
+    VELMORA_TEST_DATABASE(m_db, TestDatabase::Options{});
+    m_db->makeCurrent();
+    DialogService::reset();
+    SqlFixture sql(*m_db);
+    const QString header = QStringLiteral("insert into WX_SalesConfirm (B_ID, CustomerID, CustomerName, SignatureDate,"
+                                          " Operator, TotalAmount, TotalQty) values (:b, :c, :n, :d, :o, :a, :q)");
+    sql.exec(header, {"H1", "K1", "甲公司", QDate(2026, 10, 3), "张伟", 1500, 300});
+    sql.exec(header, {"H2", "K2", "乙公司", QDate(2026, 11, 12), "李娜", 820.5, 50});
+    sql.exec(header, {"H3", "K1", "甲公司", QDate(2026, 11, 20), "张伟", 99.99, 9});
+    sql.exec(header, {"H4", "K3", "O'Brien Ltd", QDate(2026, 12, 1), "李娜", 10, 1});
+    const QString line = QStringLiteral("insert into WX_SalesConfirmSub (father, serial_number, mx_wlid, mx_b_name,"
+                                        " mx_productqty, mx_price, mx_amount, mx_supplyid, mx_supplyname)"
+                                        " values (:f, :n, :p, :name, :q, :price, :a, :s, :sn)");
+    sql.exec(line, {"H1", 1, "A1", "毛巾", 100, 5, 500, "S1", "一厂"});
+    sql.exec(line, {"H1", 2, "A2", "浴巾", 200, 5, 1000, "S2", "二厂"});
+    sql.exec(line, {"H2", 1, "A1", "毛巾", 50, 16.41, 820.5, "S1", "一厂"});
+    sql.exec(line, {"H3", 1, "A2", "浴巾", 9, 11.11, 99.99, "S2", "二厂"});
+    sql.exec(line, {"H4", 1, "A3", "床单", 1, 10, 10, "S1", "一厂"});
+    m_connection = std::make_unique<Vel::SqlConnection>();
+    m_connection->setConnectionString(m_db->connectionString());
+    m_connection->open();
+}
+
+void tst_Statistics::cleanup()
+{
+    QCOMPARE(DialogService::pendingSteps(), 0);
+    m_connection.reset();
+    m_db.reset();
+}
+
+QStringList tst_Statistics::run(const StatisticsQuery::Statement &statement)
+{
+    Vel::SqlQuery q(m_connection.get());
+    q.setSql(statement.lines.join(u'\n'));
+    for (int i = 0; i < statement.values.size(); ++i)
+        q.param(i).setValue(statement.values.at(i));
+    Vel::StoredSelect::open(q);
+    return rowsOf(q);
+}
+
+QStringList tst_Statistics::runSql(const QString &sql, const QVariantList &values)
+{
+    Vel::SqlQuery q(m_connection.get());
+    q.setSql(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.param(i).setValue(values.at(i));
+    q.open();
+    return rowsOf(q);
+}
+
+void tst_Statistics::groupedResultEqualsSql_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QList<Condition>>("filters");
+    QTest::addColumn<QList<Condition>>("sums");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+
+    const QString byCustomer = QStringLiteral(
+        "select CustomerID, CustomerName, sum(mx_productqty), sum(mx_amount), sum(mx_cartons), count(*)"
+        " from v_tj_wxsp %1 group by CustomerID, CustomerName %2 order by CustomerID");
+    QTest::newRow("lines by customer") << "v_tj_wxsp" << "客户" << QList<Condition>{} << QList<Condition>{}
+                                       << byCustomer.arg(QString(), QString()) << QVariantList{};
+    QTest::newRow("lines by customer from a date")
+        << "v_tj_wxsp" << "客户" << QList<Condition>{{"签约日期", ">=", "2026-11-01", "And"}} << QList<Condition>{}
+        << byCustomer.arg(QStringLiteral("where SignatureDate >= :d"), QString()) << QVariantList{QDate(2026, 11, 1)};
+    QTest::newRow("date range, either customer")
+        << "v_tj_wxsp" << "客户"
+        << QList<Condition>{{"签约日期", ">=", "2026-10-01", "And"}, {"签约日期", "<", "2026-11-15", "And"},
+                            {"客户编号", "=", "K1", "or"}, {"客户编号", "=", "K2", ""}}
+        << QList<Condition>{}
+        << byCustomer.arg(QStringLiteral("where SignatureDate >= :a and SignatureDate < :b and CustomerID = :c"
+                                         " or CustomerID = :d"),
+                          QString())
+        << QVariantList{QDate(2026, 10, 1), QDate(2026, 11, 15), "K1", "K2"};
+    QTest::newRow("having a total")
+        << "v_tj_wxsp" << "客户" << QList<Condition>{} << QList<Condition>{{"金额合计", ">", "1000", ""}}
+        << byCustomer.arg(QString(), QStringLiteral("having sum(mx_amount) > :h")) << QVariantList{1000};
+    QTest::newRow("products, like and count")
+        << "v_tj_wxsp" << "商品" << QList<Condition>{{"货号", "like", "a", ""}}
+        << QList<Condition>{{"行数", ">=", "2", ""}}
+        << QStringLiteral("select mx_wlid, mx_b_name, mx_b_unit_s, sum(mx_productqty), sum(mx_amount),"
+                          " sum(mx_cartons), count(*) from v_tj_wxsp where mx_wlid like :p"
+                          " group by mx_wlid, mx_b_name, mx_b_unit_s having count(*) >= :h order by mx_wlid")
+        << QVariantList{"%a%", 2};
+    QTest::newRow("months") << "v_tj_wxsp" << "月份" << QList<Condition>{} << QList<Condition>{}
+                            << QStringLiteral("select substr(cast(SignatureDate as text), 1, 7) as m,"
+                                              " sum(mx_productqty), sum(mx_amount), sum(mx_cartons), count(*)"
+                                              " from v_tj_wxsp group by m order by m")
+                            << QVariantList{};
+    QTest::newRow("contracts by salesman")
+        << "wx_salesconfirm" << "业务员" << QList<Condition>{{"客户名称", "like", "公司", ""}}
+        << QList<Condition>{}
+        << QStringLiteral("select Operator, sum(TotalAmount), sum(TotalQty), sum(TotalReceive), count(*)"
+                          " from WX_SalesConfirm where CustomerName like :p group by Operator order by Operator")
+        << QVariantList{"%公司%"};
+    QTest::newRow("a quote in a value is text")
+        << "wx_salesconfirm" << "业务员" << QList<Condition>{{"客户名称", "=", "O'Brien Ltd", ""}}
+        << QList<Condition>{}
+        << QStringLiteral("select Operator, sum(TotalAmount), sum(TotalQty), sum(TotalReceive), count(*)"
+                          " from WX_SalesConfirm where CustomerName = :p group by Operator order by Operator")
+        << QVariantList{"O'Brien Ltd"};
+}
+
+void tst_Statistics::groupedResultEqualsSql()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, group);
+    QFETCH(QList<Condition>, filters);
+    QFETCH(QList<Condition>, sums);
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+
+    const StatisticsQuery query(m_connection.get(), source);
+    const StatisticsQuery::Statement statement = query.build(group, filters, sums);
+    const QStringList expected = runSql(sql, values);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(run(statement), expected);
+}
+
+void tst_Statistics::refusedInputChangesNothing_data()
+{
+    QTest::addColumn<QList<Condition>>("filters");
+    QTest::addColumn<QList<Condition>>("sums");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown caption") << QList<Condition>{{"客户编号'; delete from WX_SalesConfirm; --", "=", "K1", ""}}
+                                     << QList<Condition>{}
+                                     << "第 1 行过滤条件的字段“客户编号'; delete from WX_SalesConfirm; --”不存在。";
+    QTest::newRow("operator not in the list") << QList<Condition>{{"客户编号", "= 'K1' or 1=1 --", "x", ""}}
+                                              << QList<Condition>{} << "第 1 行过滤条件的关系“= 'K1' or 1=1 --”无效。";
+    QTest::newRow("connective not in the list")
+        << QList<Condition>{{"客户编号", "=", "K1", "; drop table s_module"}, {"客户编号", "=", "K2", ""}}
+        << QList<Condition>{} << "第 1 行条件的逻辑“; drop table s_module”无效。";
+    QTest::newRow("date that is no date") << QList<Condition>{{"客户编号", "like", "", "And"}, {"签约日期", ">", "上周", ""}}
+                                          << QList<Condition>{} << "第 2 行过滤条件“签约日期”的值“上周”不是日期（如 2026-01-31）。";
+    QTest::newRow("total that is no number") << QList<Condition>{} << QList<Condition>{{"金额合计", ">", "1e", ""}}
+                                             << "第 1 行汇总条件“金额合计”的值“1e”不是数值。";
+    QTest::newRow("like on a total") << QList<Condition>{} << QList<Condition>{{"金额合计", "like", "1", ""}}
+                                     << "第 1 行汇总条件的关系“like”无效。";
+}
+
+// Hostile or wrong rows are refused with a message naming the row; nothing
+// runs and nothing changes.
+void tst_Statistics::refusedInputChangesNothing()
+{
+    QFETCH(QList<Condition>, filters);
+    QFETCH(QList<Condition>, sums);
+    QFETCH(QString, message);
+    const StatisticsQuery query(m_connection.get(), QStringLiteral("v_tj_wxsp"));
+    try {
+        query.build(QStringLiteral("客户"), filters, sums);
+        QFAIL("built");
+    } catch (const StatisticsQuery::Refused &refused) {
+        QCOMPARE(refused.message(), message);
+    }
+    QCOMPARE(runSql(QStringLiteral("select count(*) from WX_SalesConfirm")), QStringList{"4.00"});
+}
+
+void tst_Statistics::everyDeliveredGroupingRuns()
+{
+    Vel::SqlQuery groups(m_connection.get());
+    groups.setSql(QStringLiteral("select group_table, group_caption from s_reporttitle"));
+    groups.open();
+    QVERIFY(groups.recordCount() >= 9);
+    for (groups.first(); !groups.eof(); groups.next()) {
+        const StatisticsQuery query(m_connection.get(), groups.field(0).asString());
+        // The preset filter rows, as the dialog offers them.
+        QList<Condition> filters;
+        for (const QString &caption : query.filterCaptions())
+            filters << Condition{caption, QStringLiteral("like"), QString(), QStringLiteral("And")};
+        const QStringList rows = run(query.build(groups.field(1).asString(), filters, {}));
+        QVERIFY2(!rows.isEmpty(), qPrintable(groups.field(0).asString() + u' ' + groups.field(1).asString()));
+    }
+}
+
+// Plain columns are listed and grouped, computed ones aliased, in the
+// order of the set; the trailing comma goes.
+void tst_Statistics::statementLinesFollowTheColumnSet()
+{
+    SqlFixture(*m_db).exec(QStringLiteral(
+        "insert into s_reporttitle (group_table, group_caption, group_name, reporttitle) values"
+        " ('v_tj_wxsp', '测试', 't_set', '测试统计')"));
+    SqlFixture sql(*m_db);
+    const QString column = QStringLiteral("insert into s_groupcollib (col_table, col_group, col_field, col_caption,"
+                                          " col_position, col_expression) values ('v_tj_wxsp', 't_set', :f, :c, :p, :e)");
+    sql.exec(column, {"CustomerID", "客户", 10, QVariant()});
+    sql.exec(column, {"mx_wlid", "货号", 11, QVariant()});
+    sql.exec(column, {"Total", "合计", 12, "SUM( mx_amount )"});
+    const StatisticsQuery::Statement statement =
+        StatisticsQuery(m_connection.get(), QStringLiteral("v_tj_wxsp")).build(QStringLiteral("测试"), {}, {});
+    QCOMPARE(statement.groupName, QStringLiteral("t_set"));
+    QCOMPARE(statement.title, QStringLiteral("测试统计"));
+    QCOMPARE(statement.lines.size(), 6);
+    QCOMPARE(statement.lines.first(), QStringLiteral("select"));
+    QVERIFY(statement.lines.at(1).endsWith(u','));
+    QVERIFY(statement.lines.at(2).endsWith(u','));
+    QCOMPARE(statement.lines.at(3), QStringLiteral("sum(%1) as Total").arg(m_connection->checkedColumn("v_tj_wxsp", "mx_amount")));
+    QVERIFY(statement.lines.at(4).startsWith(QStringLiteral("from ")));
+    QVERIFY(statement.lines.at(5).startsWith(QStringLiteral("group by ")));
+
+    // An expression that is not a plain aggregate never reaches the database.
+    sql.exec(QStringLiteral("update s_groupcollib set col_expression='sum(mx_amount)) from s_module --'"
+                            " where col_group='t_set' and col_field='Total'"));
+    QVERIFY_THROWS_EXCEPTION(StatisticsQuery::Refused,
+                             StatisticsQuery(m_connection.get(), QStringLiteral("v_tj_wxsp"))
+                                 .build(QStringLiteral("测试"), {}, {}));
+}
+
+void tst_Statistics::dialogPresetsAndHeights()
+{
+    for (const char *source : {"v_tj_wxsp", "wx_salesconfirm"}) {
+        Ttjconditionfrm dialog(m_connection.get(), QLatin1String(source), QStringLiteral("统计"));
+        auto *filters = dialog.findChild<Vel::TreeList *>(QStringLiteral("dxTreeList1"));
+        const StatisticsQuery query(m_connection.get(), QLatin1String(source));
+        QCOMPARE(filters->rowCount(), query.filterCaptions().size());
+        QCOMPARE(filters->cell(0, 0), query.filterCaptions().first());
+        QCOMPARE(filters->cell(0, 1), QStringLiteral("like"));
+        QCOMPARE(filters->cell(0, 3), QStringLiteral("And"));
+        QCOMPARE(filters->cell(filters->rowCount() - 1, 3), QString());
+        QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("groupobj"))->currentIndex(), 0);
+    }
+    Ttjconditionfrm dialog(m_connection.get(), QStringLiteral("v_tj_wxsp"), QStringLiteral("统计"));
+    dialog.show();
+    auto *sums = dialog.findChild<Vel::TreeList *>(QStringLiteral("dxTreeList2"));
+    sums->appendRow({QStringLiteral("金额合计"), QStringLiteral(">"), QStringLiteral("1")});
+    dialog.findChild<QPushButton *>(QStringLiteral("Button3"))->click();
+    QVERIFY(sums->isVisible());
+    dialog.findChild<QPushButton *>(QStringLiteral("Button4"))->click();
+    QVERIFY(!sums->isVisible());
+    QCOMPARE(dialog.height(), 391);
+    QCOMPARE(sums->rowCount(), 1);
+}
+
+// "外销商品统计" grouped by customer with a date filter: the title, the
+// columns of the grouping and footer sums equal to SQL sums.
+void tst_Statistics::windowShowsTitleColumnsAndFooter()
+{
+    Ttjviewfrm view(QStringLiteral("外销商品统计"), QStringLiteral("v_tj_wxsp"));
+    view.show();
+    QVERIFY(!view.findChild<QToolButton *>(QStringLiteral("ToolbarButton973"))->isEnabled());
+    DialogService::queueDialog([](QDialog *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("外销商品统计"));
+        dialog->findChild<QComboBox *>(QStringLiteral("groupobj"))->setCurrentText(QStringLiteral("客户"));
+        auto *filters = dialog->findChild<Vel::TreeList *>(QStringLiteral("dxTreeList1"));
+        for (int row = 0; row < filters->rowCount(); ++row) {
+            if (filters->cell(row, 0) == QStringLiteral("签约日期")) {
+                filters->setCell(row, 1, QStringLiteral(">="));
+                filters->setCell(row, 2, QStringLiteral("2026-11-01"));
+            }
+        }
+        dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    });
+    view.query();
+    DialogService::takeShown();
+    QCOMPARE(view.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("外销商品统计（按客户）"));
+    QCOMPARE(view.groupName(), QStringLiteral("wxsp_customer"));
+    const QAbstractItemModel *model = view.findChild<QTableView *>(QStringLiteral("vgrid"))->model();
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("客户编号"));
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(view.footerText(QStringLiteral("mx_amount")),
+             runSql(QStringLiteral("select sum(mx_amount) from v_tj_wxsp where SignatureDate >= :d"),
+                    {QDate(2026, 11, 1)})
+                 .first());
+    QCOMPARE(view.footerText(QStringLiteral("CustomerID")), QString());
+    QVERIFY(view.findChild<QToolButton *>(QStringLiteral("ToolbarButton973"))->isEnabled());
+}
+
+void tst_Statistics::cancelKeepsTheResultAndSettingsRebuild()
+{
+    Ttjviewfrm view(QStringLiteral("外销合同统计"), QStringLiteral("wx_salesconfirm"));
+    view.show();
+    DialogService::queueDialog([](QDialog *dialog) {
+        dialog->findChild<QComboBox *>(QStringLiteral("groupobj"))->setCurrentText(QStringLiteral("业务员"));
+        dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    });
+    view.query();
+    const QAbstractItemModel *model = view.findChild<QTableView *>(QStringLiteral("vgrid"))->model();
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(view.footerText(QStringLiteral("TotalAmount")), QStringLiteral("2430.49"));
+
+    DialogService::queueDialog([](QDialog *dialog) { dialog->reject(); });
+    view.query();
+    QCOMPARE(view.groupName(), QStringLiteral("wxht_operator"));
+    QCOMPARE(model->rowCount(), 2);
+
+    // "设置" of the statistics build also shows the search columns; a
+    // hidden column leaves the grid.
+    DialogService::queueDialog([](QDialog *dialog) {
+        auto *rows = dialog->findChild<QTableWidget *>(QStringLiteral("dxDBGrid1"));
+        QCOMPARE(rows->columnCount(), 8);
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            if (rows->item(row, 1)->text() == QLatin1String("TotalQty"))
+                rows->item(row, 4)->setCheckState(Qt::Unchecked);
+        }
+        dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    });
+    view.settings();
+    DialogService::takeShown();
+    QStringList captions;
+    for (int c = 0; c < model->columnCount(); ++c)
+        captions << model->headerData(c, Qt::Horizontal).toString();
+    QVERIFY(!captions.contains(QStringLiteral("数量合计")));
+    QVERIFY(captions.contains(QStringLiteral("金额合计")));
+}
+
+QTEST_MAIN(tst_Statistics)
+#include "tst_statistics.moc"
