@@ -82,6 +82,8 @@ private slots:
     void everyChangeAsksBeforeClose();
     void newProductWithPictureStoresJpeg();
     void unchangedPictureKeepsItsBytes();
+    void numberFieldsTakeNumbersOnly_data();
+    void numberFieldsTakeNumbersOnly();
     void loadPicture_data();
     void loadPicture();
     void clearPicture_data();
@@ -229,6 +231,31 @@ void tst_ProductForm::unchangedPictureKeepsItsBytes()
     QVERIFY(form->saveRecord());
     QCOMPARE(value(QStringLiteral("select b_image from b_materiel where b_id='CP000002'")).toByteArray(), before);
     DialogService::takeShown();
+    QVERIFY(form->close());
+}
+
+void tst_ProductForm::numberFieldsTakeNumbersOnly_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("FOB单价") << QStringLiteral("b_price");
+    QTest::newRow("采购单价") << QStringLiteral("b_cgprice");
+    QTest::newRow("外包装长") << QStringLiteral("b_outsize_length");
+    QTest::newRow("单件毛重") << QStringLiteral("b_singlegw");
+    QTest::newRow("每件数量") << QStringLiteral("b_qtypercarton");
+}
+
+// Letters never reach a number column, where they would be stored as 0.
+void tst_ProductForm::numberFieldsTakeNumbersOnly()
+{
+    QFETCH(QString, control);
+    const auto form = open(QStringLiteral("mod"), QStringLiteral("CP000002"));
+    QLineEdit *field = edit(form.get(), control);
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("1a2.5x"));
+    QCOMPARE(field->text(), QStringLiteral("12.5"));
+    QVERIFY(form->saveRecord());
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("更新成功!")});
+    QCOMPARE(value(QStringLiteral("select %1 from b_materiel where b_id='CP000002'").arg(control)).toDouble(), 12.5);
     QVERIFY(form->close());
 }
 

@@ -9,6 +9,7 @@ TStockfrm::TStockfrm(QWidget *owner)
     , ui(std::make_unique<Ui::TStockfrm>())
 {
     ui->setupUi(this);
+    acceptNumbersOnly({ui->TotalPay});
 }
 
 TStockfrm::~TStockfrm() = default;

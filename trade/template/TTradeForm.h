@@ -60,10 +60,6 @@ protected:
     // their line grids.
     static QStringList productLineColumns();
 
-    // Header edits of number columns that the user types into: anything but
-    // a number is refused while typing, so nothing typed is stored as 0.
-    static void acceptNumbersOnly(const QList<QLineEdit *> &edits);
-
     // The line grid (the first detail grid).
     Vel::TreeList *lineGrid() const;
     // The kind's formula group; empty for none.
