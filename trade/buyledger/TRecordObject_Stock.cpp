@@ -19,8 +19,5 @@ QString TRecordObject_Stock::deleteRuleTable() const
 
 QList<TKindRecordObject::DeleteStatement> TRecordObject_Stock::deleteStatements() const
 {
-    return {
-        {QStringLiteral("delete from CG_Stock where B_ID=:B_ID"), QStringLiteral("B_ID")},
-        {QStringLiteral("delete from CG_StockSub where Father=:Father"), QStringLiteral("Father")},
-    };
+    return documentDeletes(QStringLiteral("CG_Stock"), {QStringLiteral("CG_StockSub")});
 }

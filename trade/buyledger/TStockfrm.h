@@ -19,18 +19,7 @@ public:
 protected:
     std::unique_ptr<TRecordObject> makeRecord() const override;
     void bindRecord(TRecordObject &record) override;
-    QString reportModuleName() const override;
-    QString reportMasterView() const override;
-    QString formulaGroup() const override;
-    bool hasLineDetail() const override;
-    std::unique_ptr<QDialog> makeLineDetail() const override;
-    QString priceSearchModule() const override;
-    QString priceSearchCaption() const override;
-    QString partyControl() const override;
-    QString customerControl() const override;
-    QList<FormPick> formPicks() const override;
     std::optional<Pick> gridPick(const QString &column) const override;
-    QStringList commonValueFields() const override;
     void lineDetailClosed(bool accepted) override;
 
 private:

@@ -17,6 +17,17 @@ TSalesfrm::TSalesfrm(QWidget *owner)
     ui->setupUi(this);
     ui->dxTreeList1->setColumnSpecs(productLineColumns() << QStringLiteral("mx_quoteno| 报价单号|width=100"));
     acceptNumbersOnly({ui->TotalReceive});
+    setKind({
+        .reportModule = contractModule,
+        .formulaGroup = contractModule,
+        .costGrid = ui->lritemgrid,
+        .lineDetail = TTradeKind::dialog<TViewDetail_Sales>(),
+        .priceSearchModule = contractModule,
+        .formPicks = {{"CustomerID", Pick::customer(QStringLiteral("cust_wxht"))}},
+        .commonValueFields = {QStringLiteral("ShippingPort"), QStringLiteral("AimPort"), QStringLiteral("MoneyStyle"),
+                              QStringLiteral("Payment"), QStringLiteral("PriceTerm"), QStringLiteral("s_progress"),
+                              QStringLiteral("Operator")},
+    });
 }
 
 TSalesfrm::~TSalesfrm() = default;
@@ -37,60 +48,14 @@ void TSalesfrm::bindRecord(TRecordObject &record)
     record.DetailList2 = ui->lritemgrid;
 }
 
-QString TSalesfrm::reportModuleName() const
-{
-    return contractModule;
-}
-
-QString TSalesfrm::formulaGroup() const
-{
-    return contractModule;
-}
-
-Vel::TreeList *TSalesfrm::costGrid() const
-{
-    return ui->lritemgrid;
-}
-
-bool TSalesfrm::hasLineDetail() const
-{
-    return true;
-}
-
-std::unique_ptr<QDialog> TSalesfrm::makeLineDetail() const
-{
-    return std::make_unique<TViewDetail_Sales>(const_cast<TSalesfrm *>(this));
-}
-
-QString TSalesfrm::priceSearchModule() const
-{
-    return contractModule;
-}
-
-QList<TTradeForm::FormPick> TSalesfrm::formPicks() const
-{
-    return {{"CustomerID",
-             {"TrvSelectDataToForm", QStringLiteral("b_customer"), QStringLiteral("cust_wxht"),
-              QStringLiteral("g_username"), QStringLiteral("请选择客户")}}};
-}
-
 // Products come from the product tree or, with "从报价单选择", from the
 // lines of earlier quotations.
 std::optional<TTradeForm::Pick> TSalesfrm::gridPick(const QString &column) const
 {
     if (column.compare(QLatin1String("mx_wlid"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    if (ui->selectfromsp->isChecked()) {
-        return Pick{"TrvSelectDataParamToGrid", QStringLiteral("b_materiel"), QStringLiteral("wl_wxht"), QString(),
-                    QStringLiteral("请选择商品")};
-    }
+    if (ui->selectfromsp->isChecked())
+        return Pick::products(QStringLiteral("wl_wxht"));
     return Pick{"SelectDataParamToGrid", QStringLiteral("wx_quotesub"), QStringLiteral("quote_wxht"), QString(),
                 QStringLiteral("请选择商品")};
-}
-
-QStringList TSalesfrm::commonValueFields() const
-{
-    return {QStringLiteral("ShippingPort"), QStringLiteral("AimPort"),   QStringLiteral("MoneyStyle"),
-            QStringLiteral("Payment"),      QStringLiteral("PriceTerm"), QStringLiteral("s_progress"),
-            QStringLiteral("Operator")};
 }

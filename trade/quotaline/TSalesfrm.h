@@ -19,15 +19,7 @@ public:
 protected:
     std::unique_ptr<TRecordObject> makeRecord() const override;
     void bindRecord(TRecordObject &record) override;
-    QString reportModuleName() const override;
-    QString formulaGroup() const override;
-    Vel::TreeList *costGrid() const override;
-    bool hasLineDetail() const override;
-    std::unique_ptr<QDialog> makeLineDetail() const override;
-    QString priceSearchModule() const override;
-    QList<FormPick> formPicks() const override;
     std::optional<Pick> gridPick(const QString &column) const override;
-    QStringList commonValueFields() const override;
 
 private:
     std::unique_ptr<Ui::TSalesfrm> ui;

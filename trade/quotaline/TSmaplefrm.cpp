@@ -9,6 +9,11 @@ TSmaplefrm::TSmaplefrm(QWidget *owner)
 {
     ui->setupUi(this);
     acceptNumbersOnly({ui->DHLAmount, ui->TotalAmount, ui->TotalQty});
+    setKind({
+        .reportModule = QStringLiteral("要样寄样管理"),
+        .formPicks = {{"CustomerID", Pick::customer(QStringLiteral("cust_sample"), "SelectDataToForm")}},
+        .commonValueFields = {QStringLiteral("s_progress"), QStringLiteral("Operator")},
+    });
 }
 
 TSmaplefrm::~TSmaplefrm() = default;
@@ -27,22 +32,10 @@ void TSmaplefrm::bindRecord(TRecordObject &record)
     record.DetailList1 = ui->dxTreeList1;
 }
 
-QString TSmaplefrm::reportModuleName() const
-{
-    return QStringLiteral("要样寄样管理");
-}
-
 // Samples have no report.
 bool TSmaplefrm::readyForPreview()
 {
     return false;
-}
-
-QList<TTradeForm::FormPick> TSmaplefrm::formPicks() const
-{
-    return {{"CustomerID",
-             {"SelectDataToForm", QStringLiteral("b_customer"), QStringLiteral("cust_sample"),
-              QStringLiteral("g_username"), QStringLiteral("请选择客户")}}};
 }
 
 std::optional<TTradeForm::Pick> TSmaplefrm::gridPick(const QString &column) const
@@ -56,9 +49,4 @@ std::optional<TTradeForm::Pick> TSmaplefrm::gridPick(const QString &column) cons
                     QStringLiteral("请选择供应商")};
     }
     return std::nullopt;
-}
-
-QStringList TSmaplefrm::commonValueFields() const
-{
-    return {QStringLiteral("s_progress"), QStringLiteral("Operator")};
 }

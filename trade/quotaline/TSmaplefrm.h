@@ -20,11 +20,8 @@ public:
 protected:
     std::unique_ptr<TRecordObject> makeRecord() const override;
     void bindRecord(TRecordObject &record) override;
-    QString reportModuleName() const override;
     bool readyForPreview() override;
-    QList<FormPick> formPicks() const override;
     std::optional<Pick> gridPick(const QString &column) const override;
-    QStringList commonValueFields() const override;
 
 private:
     std::unique_ptr<Ui::TSmaplefrm> ui;

@@ -78,75 +78,20 @@ Vel::TreeList *TTradeForm::lineGrid() const
     return record() ? record()->DetailList1.data() : nullptr;
 }
 
-QString TTradeForm::formulaGroup() const
-{
-    return {};
-}
-
-Vel::TreeList *TTradeForm::costGrid() const
-{
-    return nullptr;
-}
-
-bool TTradeForm::hasLineDetail() const
-{
-    return false;
-}
-
-std::unique_ptr<QDialog> TTradeForm::makeLineDetail() const
-{
-    return nullptr;
-}
-
-QString TTradeForm::priceSearchModule() const
-{
-    return {};
-}
-
-QString TTradeForm::priceSearchCaption() const
-{
-    return QStringLiteral("历史价格查询");
-}
-
-QString TTradeForm::partyControl() const
-{
-    return QStringLiteral("CustomerID");
-}
-
-QString TTradeForm::customerControl() const
-{
-    return QStringLiteral("CustomerID");
-}
-
-QList<TTradeForm::FormPick> TTradeForm::formPicks() const
-{
-    return {};
-}
-
 std::optional<TTradeForm::Pick> TTradeForm::gridPick(const QString &) const
 {
     return std::nullopt;
 }
 
-QStringList TTradeForm::commonValueFields() const
+QString TTradeForm::reportModuleName() const
 {
-    return {};
-}
-
-QString TTradeForm::reportMasterView() const
-{
-    return record()->MainView;
-}
-
-QString TTradeForm::reportDetailView() const
-{
-    return record()->Detail1View;
+    return m_kind.reportModule;
 }
 
 void TTradeForm::startRecord(const QString &mode, const QString &id, const QString &category)
 {
     const FormControls controls(this);
-    for (const FormPick &pick : formPicks()) {
+    for (const FormPick &pick : m_kind.formPicks) {
         if (auto *edit = qobject_cast<Vel::ClickEdit *>(controls.find(QLatin1String(pick.control))))
             connect(edit, &Vel::ClickEdit::buttonClicked, this,
                     [this, pick] { Application::reported([&] { pickIntoForm(pick); }); });
@@ -197,7 +142,7 @@ void TTradeForm::setUpLineGrid(Vel::TreeList *grid)
     if (const Vel::TreeListColumn *number = grid->columnByName(QStringLiteral("serial_number")))
         renumberOnChange(grid, number->index());
 
-    if (!formulaGroup().isEmpty()) {
+    if (!m_kind.formulaGroup.isEmpty()) {
         ComponentMath1 = new TComponentMath(this);
         ComponentMath1->dxTreeList = grid;
         ComponentMath1->AutoOpenConnection = true;
@@ -214,7 +159,7 @@ void TTradeForm::setUpLineGrid(Vel::TreeList *grid)
     }
 
     const auto detail = [this] { Application::reported([this] { showLineDetail(); }); };
-    if (hasLineDetail()) {
+    if (m_kind.lineDetail) {
         connect(grid, &QAbstractItemView::doubleClicked, this, detail);
         connect(grid->verticalHeader(), &QHeaderView::sectionDoubleClicked, this, detail);
     }
@@ -229,18 +174,18 @@ void TTradeForm::setUpLineGrid(Vel::TreeList *grid)
     addRowCommand(menu, QStringLiteral("新增记录"), AppendNode, true);
     addRowCommand(menu, QStringLiteral("删除记录"), DeleteFocusedNode, true);
     addRowCommand(menu, QStringLiteral("插入记录"), InsertNode, true);
-    if (hasLineDetail()) {
+    if (m_kind.lineDetail) {
         menu->addAction(QStringLiteral("保存设定"), this, saveLayout);
         menu->addAction(QStringLiteral("详细信息"), this, detail);
     }
     menu->addSeparator();
     addRowCommand(menu, QStringLiteral("上移"), MoveNodeUp, true);
     addRowCommand(menu, QStringLiteral("下移"), MoveNodeDown, true);
-    if (!hasLineDetail())
+    if (!m_kind.lineDetail)
         menu->addAction(QStringLiteral("保存设定"), this, saveLayout);
-    if (!priceSearchModule().isEmpty()) {
+    if (!m_kind.priceSearchModule.isEmpty()) {
         menu->addSeparator();
-        menu->addAction(priceSearchCaption(), this,
+        menu->addAction(m_kind.priceSearchCaption, this,
                         [this] { Application::reported([this] { searchPriceHistory(); }); });
     }
     grid->setPopupMenu(menu);
@@ -250,7 +195,7 @@ QList<Vel::ClickEdit *> TTradeForm::commonValuePicks() const
 {
     const FormControls controls(this);
     QList<Vel::ClickEdit *> picks;
-    for (const QString &name : commonValueFields()) {
+    for (const QString &name : m_kind.commonValueFields) {
         if (auto *edit = qobject_cast<Vel::ClickEdit *>(controls.find(name)))
             picks << edit;
     }
@@ -265,13 +210,15 @@ TRecordForm::RightsRule TTradeForm::rightsRule() const
 // The header and lines as stored, and the own company.
 TRecordForm::ReportQueries TTradeForm::prepareReport(const QString &key)
 {
+    const QString masterView = m_kind.reportMasterView.isEmpty() ? record()->MainView : m_kind.reportMasterView;
+    const QString detailView = m_kind.reportDetailView.isEmpty() ? record()->Detail1View : m_kind.reportDetailView;
     TDMObj *dm = dataModule();
     ReportQueries queries;
-    queries.master = prepared(dm->q_view, QStringLiteral("select * from %1 where b_id=:b_id").arg(reportMasterView()),
+    queries.master = prepared(dm->q_view, QStringLiteral("select * from %1 where b_id=:b_id").arg(masterView),
                               QStringLiteral("b_id"), key);
     queries.detail = prepared(dm->q_update,
                               QStringLiteral("SELECT * from %1 where Father=:Father order by serial_number")
-                                  .arg(reportDetailView()),
+                                  .arg(detailView),
                               QStringLiteral("Father"), key);
     queries.sheet = prepared(dm->q_tmp, QStringLiteral("SELECT * from b_setcompany where b_id=:b_id"),
                              QStringLiteral("b_id"), QStringLiteral("1"));
@@ -287,7 +234,7 @@ bool TTradeForm::readyForPreview()
 
 void TTradeForm::loadlritem()
 {
-    Vel::TreeList *grid = costGrid();
+    Vel::TreeList *grid = m_kind.costGrid;
     if (!grid)
         return;
     Vel::SqlQuery &q = *dataModule()->q_tmp;
@@ -311,9 +258,9 @@ void TTradeForm::showLineDetail()
         return;
     bool accepted = false;
     {
-        const std::unique_ptr<QDialog> dialog = makeLineDetail();
-        if (!dialog)
+        if (!m_kind.lineDetail)
             return;
+        const std::unique_ptr<QDialog> dialog = m_kind.lineDetail(this);
         TRecordObject::NodeToControls(dialog.get(), grid);
         accepted = Vel::DialogService::exec(dialog.get()) == QDialog::Accepted;
         if (accepted)
@@ -341,15 +288,15 @@ void TTradeForm::runFormulasOnFocusedRow()
 void TTradeForm::searchPriceHistory()
 {
     Vel::TreeList *grid = lineGrid();
-    if (priceSearchModule().isEmpty() || !grid || grid->focusedRow() < 0)
+    if (m_kind.priceSearchModule.isEmpty() || !grid || grid->focusedRow() < 0)
         return;
     Vel::LibraryLoader pricetrail(QStringLiteral("Pricetrail"));
     const auto search = pricetrail.entry<Vel::Entries::PriceSearch>("PriceSearch");
     if (!search)
         return;
     pricetrail.keepLoaded();
-    const QString party = ControlText::read(FormControls(this).find(partyControl())).value_or(QString());
-    search(qApp, grid->cell(grid->focusedRow(), QStringLiteral("mx_wlid")), party, priceSearchModule());
+    const QString party = ControlText::read(FormControls(this).find(m_kind.partyControl)).value_or(QString());
+    search(qApp, grid->cell(grid->focusedRow(), QStringLiteral("mx_wlid")), party, m_kind.priceSearchModule);
     KV_FunLib::FitActiveMDIChild();
 }
 
@@ -360,7 +307,7 @@ void TTradeForm::runFormulas()
     m_formulasRunning = true;
     try {
         ComponentMath1->SetADOConnection(dataModule()->ADOConnection);
-        ComponentMath1->RunExpressionGroup(formulaGroup());
+        ComponentMath1->RunExpressionGroup(m_kind.formulaGroup);
     } catch (...) {
         m_formulasRunning = false;
         throw;
@@ -411,9 +358,9 @@ void TTradeForm::pickIntoGrid(const QString &column)
 
 bool TTradeForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && !customerControl().isEmpty()) {
+    if (event->type() == QEvent::MouseButtonDblClick && !m_kind.customerControl.isEmpty()) {
         auto *edit = qobject_cast<QLineEdit *>(watched);
-        if (edit && isAncestorOf(edit) && edit->objectName().compare(customerControl(), Qt::CaseInsensitive) == 0
+        if (edit && isAncestorOf(edit) && edit->objectName().compare(m_kind.customerControl, Qt::CaseInsensitive) == 0
             && !edit->text().isEmpty()) {
             const QString id = edit->text();
             Application::reported([&] { KV_FunLib::OpenMasterRecord(QStringLiteral("b_customer"), id); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TTradeKind.h"
+
 #include <framework/TRecordForm.h>
 
 #include <QDialog>
@@ -18,7 +20,8 @@ class TComponentMath;
 // changes, the cost grid filled from the cost items of a new document, the
 // price history of a line's product, the customer opened by double-click
 // and saving disabled by the right "只读". A kind derives with its .ui
-// layout, its record object and tables, and declares what it has.
+// layout, its record object and tables, and declares what it has in a
+// TTradeKind.
 class TTradeForm : public TRecordForm
 {
     Q_OBJECT
@@ -41,20 +44,11 @@ public:
 protected:
     explicit TTradeForm(QWidget *owner);
 
-    // A Pickwell export that fills the form or a grid, with its arguments.
-    struct Pick
-    {
-        const char *entry; // name of the export
-        QString module;
-        QString selection;
-        QString closeFlag;
-        QString caption;
-    };
-    struct FormPick
-    {
-        const char *control;
-        Pick pick;
-    };
+    using Pick = TTradeKind::Pick;
+    using FormPick = TTradeKind::FormPick;
+
+    // What the kind is; called once from the kind's constructor.
+    void setKind(TTradeKind kind) { m_kind = std::move(kind); }
 
     // The product-line columns that quotations and contracts share, for
     // their line grids.
@@ -62,31 +56,9 @@ protected:
 
     // The line grid (the first detail grid).
     Vel::TreeList *lineGrid() const;
-    // The kind's formula group; empty for none.
-    virtual QString formulaGroup() const;
-    // The grid that a new document fills with the cost items; null for none.
-    virtual Vel::TreeList *costGrid() const;
-    // Whether the kind has a line detail dialog, and the dialog; without one
-    // the line menu has no "详细信息" and a double-click does nothing.
-    virtual bool hasLineDetail() const;
-    virtual std::unique_ptr<QDialog> makeLineDetail() const;
-    // The module name handed to the price search; empty for none.
-    virtual QString priceSearchModule() const;
-    // The caption of the price history command.
-    virtual QString priceSearchCaption() const;
-    // The control whose text is the party of the price search.
-    virtual QString partyControl() const;
-    // The control whose double-click opens the customer; empty for none.
-    virtual QString customerControl() const;
-    virtual QList<FormPick> formPicks() const;
     // The pick behind a button column of the line grid, asked at each click
     // (a kind may choose by the state of its form).
     virtual std::optional<Pick> gridPick(const QString &column) const;
-    // Names of the edits whose button picks from their field's common values.
-    virtual QStringList commonValueFields() const;
-    // The views the report centre reads the header and the lines from.
-    virtual QString reportMasterView() const;
-    virtual QString reportDetailView() const;
     // After the line detail dialog: a confirmed dialog changed the line, and
     // the group runs either way with the row switch as it stands.
     virtual void lineDetailClosed(bool accepted);
@@ -101,6 +73,7 @@ protected:
     void setUpGrid(Vel::TreeList *grid) override;
     QList<Vel::ClickEdit *> commonValuePicks() const override;
     RightsRule rightsRule() const override;
+    QString reportModuleName() const override;
     ReportQueries prepareReport(const QString &key) override;
     bool readyForPreview() override;
 
@@ -113,6 +86,7 @@ private:
     void pickIntoGrid(const QString &column);
     void runFormulasGuarded();
 
+    TTradeKind m_kind;
     TComponentMath *ComponentMath1 = nullptr;
     bool m_formulasRunning = false;
     bool m_layoutApplied = false;
