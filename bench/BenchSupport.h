@@ -31,6 +31,43 @@ double medianMs(int repeat, Work work)
     return times.at(times.size() / 2);
 }
 
+struct Pair
+{
+    double first = 0;
+    double second = 0;
+    double ratio() const { return first / second; }
+};
+
+// Medians of paired rounds: each round times first, then second (the other
+// way round every other round), so both meet the same load on this shared
+// machine. Each side may take the round's number.
+template<typename First, typename Second>
+Pair pairedMedianMs(int rounds, First first, Second second)
+{
+    QList<double> a, b;
+    for (int i = 0; i < rounds; ++i) {
+        const auto timed = [i](auto &work) {
+            QElapsedTimer t;
+            t.start();
+            if constexpr (std::is_invocable_v<decltype(work), int>)
+                work(i);
+            else
+                work();
+            return t.nsecsElapsed() / 1e6;
+        };
+        if (i % 2 == 0) {
+            a << timed(first);
+            b << timed(second);
+        } else {
+            b << timed(second);
+            a << timed(first);
+        }
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a.at(a.size() / 2), b.at(b.size() / 2)};
+}
+
 inline void run(Vel::SqlConnection &connection, const QString &sql)
 {
     Vel::SqlQuery q(&connection);

@@ -8,7 +8,9 @@
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
-#include <QLocale>
+#include <QVarLengthArray>
+
+#include <charconv>
 
 namespace KV_FunLib {
 
@@ -31,17 +33,18 @@ QString firstValue(Vel::SqlQuery &query, const QString &field)
 
 double StrToFloatLoose(const QString &text)
 {
-    QString kept;
-    kept.reserve(text.size());
+    // Every detail cell of a save comes through here: kept on the stack and
+    // read without a locale.
+    QVarLengthArray<char, 64> kept;
     for (const QChar c : text) {
         if (c == u'-' || c == u'.' || (c >= u'0' && c <= u'9'))
-            kept += c;
+            kept.append(char(c.unicode()));
     }
     if (kept.isEmpty())
         return 0;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(kept, &ok);
-    if (!ok)
+    double value = 0;
+    const auto [end, error] = std::from_chars(kept.cbegin(), kept.cend(), value);
+    if (error != std::errc() || end != kept.cend())
         throw Vel::DatabaseError(QStringLiteral("“%1”不是有效的数值").arg(text));
     return value;
 }

@@ -1,6 +1,6 @@
 #include "TRecordObject.h"
 
-#include "AutoIdRule.h"
+#include "AutoIdCounter.h"
 #include "ControlBinding.h"
 #include "ControlText.h"
 #include "FormControls.h"
@@ -204,7 +204,7 @@ bool TRecordObject::SaveNewRecord()
     try {
         writeInTransaction([this] {
             const QString key = InsertMaster();
-            AutoIdRule::noteSavedKey(*dataModule()->q_tmp, MainTable, key);
+            AutoIdCounter::of(dataModule()->ADOConnection).noteSavedKey(MainTable, key);
             insertDetails(key);
             WriteLog(key);
         });

@@ -3,6 +3,7 @@
 #include "DatePicture.h"
 #include "RunningNumberScan.h"
 
+#include <framework/AutoIdCounter.h>
 #include <framework/NumberPicture.h>
 #include <framework/TDMObj.h>
 
@@ -26,7 +27,7 @@ void TGetAutoObj::setClock(Clock clock)
 const AutoIdRule &TGetAutoObj::rule()
 {
     if (!m_rule)
-        m_rule = AutoIdRule::read(*DataModule->q_tmp, RuleTableName).value_or(AutoIdRule());
+        m_rule = counters().rule(RuleTableName).value_or(AutoIdRule());
     return *m_rule;
 }
 
@@ -96,19 +97,19 @@ qint64 TGetAutoObj::counter()
 qint64 TGetAutoObj::rescan(qint64 atLeast)
 {
     const qint64 last = std::max(GetMaxID(), atLeast);
-    AutoIdRule::raiseCounter(*DataModule->q_update, RuleTableName, last);
+    counters().raise(RuleTableName, last);
     m_rule->lastNo = last;
     return last;
 }
 
 bool TGetAutoObj::numberExists(const QString &number)
 {
-    Vel::SqlQuery &q = *DataModule->q_update;
-    q.setSql(QStringLiteral("select 1 from %1 where B_ID=:B_ID")
-                 .arg(DataModule->ADOConnection->checkedTable(RuleTableName)));
-    q.paramByName(QStringLiteral("B_ID")).setString(number);
-    q.open();
-    return !q.isEmpty();
+    return counters().keyExists(DataModule->ADOConnection->checkedTable(RuleTableName), number);
+}
+
+AutoIdCounter &TGetAutoObj::counters() const
+{
+    return AutoIdCounter::of(DataModule->ADOConnection);
 }
 
 qint64 TGetAutoObj::GetMaxID()

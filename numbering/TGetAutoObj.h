@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class AutoIdCounter;
 class TDMObj;
 
 // Computes the next document number of one business table from its rule in
@@ -52,6 +53,7 @@ private:
     qint64 counter();
     qint64 rescan(qint64 atLeast);
     bool numberExists(const QString &number);
+    AutoIdCounter &counters() const;
 
     QString RuleTableName;
     TDMObj *DataModule;

@@ -266,18 +266,14 @@ RowPage PagedListModel::runPage(const QString &where, const std::optional<Edge> 
     const int sortField = m_sortColumn >= 0 && m_sortColumn < m_fieldOfColumn.size()
         ? m_fieldOfColumn.at(m_sortColumn)
         : -1;
-    const int fields = int(m_fields.size());
-    std::vector<RowPage::Row> rows;
-    rows.reserve(std::max(limit, 0));
+    RowPage::Builder rows(int(m_fields.size()), 0, sortField, std::max(limit, 0));
     QSqlQuery &cursor = m_query->openCursor();
     while (cursor.next())
-        rows.push_back(RowPage::read(cursor, fields, sortField));
+        rows.append(cursor);
     if (cursor.lastError().isValid())
         throw DatabaseError(cursor.lastError());
     cursor.finish();
-    if (backwards)
-        std::reverse(rows.begin(), rows.end());
-    return RowPage(std::move(rows), fields, 0);
+    return rows.finish(backwards);
 }
 
 QString PagedListModel::sortField() const

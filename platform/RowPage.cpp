@@ -6,57 +6,85 @@
 
 namespace Vel {
 
-namespace {
-
-QString textOf(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return DateText::format(value.toDate());
-    case QMetaType::QDateTime:
-        return DateText::format(value.toDateTime());
-    default:
-        return value.toString();
-    }
-}
-
-} // namespace
-
-RowPage::Row RowPage::read(const QSqlQuery &cursor, int fields, int sortField)
-{
-    Row row;
-    row.ends.reserve(fields);
-    for (int f = 0; f < fields; ++f) {
-        const QVariant value = cursor.value(f);
-        if (!value.isNull())
-            row.text += textOf(value).toUtf8();
-        row.ends.push_back(quint32(row.text.size()));
-        if (f == sortField)
-            row.sortValue = value;
-    }
-    return row;
-}
-
-RowPage::RowPage(std::vector<Row> &&rows, int fields, int keyField)
-    : m_rows(int(rows.size()))
-    , m_fields(fields)
+RowPage::Builder::Builder(int fields, int keyField, int sortField, int expectedRows)
+    : m_fields(fields)
     , m_keyField(keyField)
+    , m_sortField(sortField)
 {
-    qsizetype bytes = 0;
-    for (const Row &row : rows)
-        bytes += row.text.size();
-    m_text.reserve(bytes);
-    m_ends.reserve(rows.size() * fields);
-    for (const Row &row : rows) {
-        const quint32 start = quint32(m_text.size());
-        m_text += row.text;
-        for (quint32 end : row.ends)
-            m_ends.push_back(start + end);
+    const std::size_t values = std::size_t(std::max(expectedRows, 0)) * std::size_t(std::max(fields, 0));
+    m_ends.reserve(values);
+    // Room for short values up front, so a page seldom grows while read;
+    // the slack goes again when it is finished.
+    m_text.resize(qsizetype(values) * 16);
+}
+
+void RowPage::Builder::appendText(QStringView text)
+{
+    const qsizetype room = m_utf8.requiredSpace(text.size());
+    if (m_used + room > m_text.size())
+        m_text.resize(std::max(m_used + room, m_text.size() * 2));
+    char *end = m_utf8.appendToBuffer(m_text.data() + m_used, text);
+    m_used = end - m_text.constData();
+}
+
+void RowPage::Builder::append(const QSqlQuery &cursor)
+{
+    for (int f = 0; f < m_fields; ++f) {
+        const QVariant value = cursor.value(f);
+        switch (value.typeId()) {
+        case QMetaType::QString:
+            appendText(*static_cast<const QString *>(value.constData()));
+            break;
+        case QMetaType::QDate:
+            appendText(DateText::format(value.toDate()));
+            break;
+        case QMetaType::QDateTime:
+            appendText(DateText::format(value.toDateTime()));
+            break;
+        default:
+            if (!value.isNull())
+                appendText(value.toString());
+        }
+        m_ends.push_back(quint32(m_used));
+        if (f == m_sortField) {
+            if (m_rows == 0)
+                m_firstSort = value;
+            m_lastSort = value;
+        }
     }
-    if (!rows.empty()) {
-        m_firstSort = rows.front().sortValue;
-        m_lastSort = rows.back().sortValue;
+    ++m_rows;
+}
+
+RowPage RowPage::Builder::finish(bool reversed)
+{
+    RowPage page;
+    page.m_rows = m_rows;
+    page.m_fields = m_fields;
+    page.m_keyField = m_keyField;
+    if (!reversed || m_fields == 0) {
+        m_text.truncate(m_used);
+        m_text.squeeze();
+        page.m_text = std::move(m_text);
+        m_ends.shrink_to_fit();
+        page.m_ends = std::move(m_ends);
+        page.m_firstSort = std::move(m_firstSort);
+        page.m_lastSort = std::move(m_lastSort);
+        return page;
     }
+    // Read from the end backwards: the rows go into their listing order.
+    page.m_text.reserve(m_used);
+    page.m_ends.reserve(m_ends.size());
+    for (int row = m_rows - 1; row >= 0; --row) {
+        const std::size_t first = std::size_t(row) * m_fields;
+        const quint32 start = first == 0 ? 0 : m_ends[first - 1];
+        const quint32 base = quint32(page.m_text.size());
+        page.m_text.append(m_text.constData() + start, m_ends[first + m_fields - 1] - start);
+        for (int f = 0; f < m_fields; ++f)
+            page.m_ends.push_back(base + m_ends[first + f] - start);
+    }
+    page.m_firstSort = std::move(m_lastSort);
+    page.m_lastSort = std::move(m_firstSort);
+    return page;
 }
 
 QString RowPage::text(int row, int field) const

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 #include <QVariant>
 
 #include <vector>
@@ -18,21 +19,32 @@ namespace Vel {
 class VELMORA_PLATFORM_EXPORT RowPage
 {
 public:
-    // One row while it is read; pages may be filled backwards.
-    struct Row
+    // Collects the rows of a cursor straight into a page's block: dates as
+    // yyyy-MM-dd, numbers in their shortest form. sortField is the field
+    // whose raw value is kept at the page's edges, -1 for none.
+    class VELMORA_PLATFORM_EXPORT Builder
     {
-        QByteArray text;
-        std::vector<quint32> ends;
-        QVariant sortValue;
+    public:
+        Builder(int fields, int keyField, int sortField, int expectedRows);
+
+        void append(const QSqlQuery &cursor);
+        // The page; reversed when the rows were read from its end backwards.
+        RowPage finish(bool reversed);
+
+    private:
+        void appendText(QStringView text);
+
+        int m_fields;
+        int m_keyField;
+        int m_sortField;
+        int m_rows = 0;
+        QByteArray m_text;
+        qsizetype m_used = 0;
+        std::vector<quint32> m_ends;
+        QVariant m_firstSort, m_lastSort;
+        QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     };
 
-    // The current row of a cursor as text: dates as yyyy-MM-dd, numbers in
-    // their shortest form. sortField is the field whose raw value is kept,
-    // -1 for none.
-    static Row read(const QSqlQuery &cursor, int fields, int sortField);
-
-    // Packs rows in the given order; keyField names the field of the key.
-    RowPage(std::vector<Row> &&rows, int fields, int keyField);
     RowPage() = default;
 
     int rowCount() const { return m_rows; }

@@ -8,8 +8,9 @@
 //               through the list, over fetching every row raw;
 //   search      a quick search that finds every row, read through the
 //               list, over the same search fetched raw;
-//   memory      what the list holds once every row was scrolled, over the
-//               rows' text (UTF-8) in the shown columns.
+//   memory      what the list holds for its rows once every row was
+//               scrolled, beyond the window showing its first page, over
+//               those rows' text (UTF-8) in the shown columns.
 // SQLite always, PostgreSQL when VELMORA_TEST_PG names a server; each run in
 // a process of its own. Arguments: an optional list ("customers" or
 // "products"), then row counts. Ends with "ratio <figure> <backend> <rows>
@@ -206,7 +207,7 @@ void readAll(Vel::PagedListModel *model)
 
 struct Figures
 {
-    double firstRows = 1e9, firstRaw = 1e9, open = 1e9, openRaw = 1e9, search = 1e9, searchRaw = 1e9;
+    double firstRows = 1e9, firstRaw = 1e9, window = 1e9, open = 1e9, openRaw = 1e9, search = 1e9, searchRaw = 1e9;
     double memory = 0;
 };
 
@@ -214,13 +215,11 @@ void measure(QMdiArea &area, const ListKind &kind, int rows, Figures &f, bool fi
 {
     area.closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    malloc_trim(0);
-    const std::size_t heapBefore = heapInUse();
     QWidget *window = nullptr;
     QTreeWidget *tree = nullptr;
     QTableView *grid = nullptr;
     Vel::PagedListModel *model = nullptr;
-    double opened = ms([&] {
+    const double created = ms([&] {
         ShowViewFrm(qApp, kind.table, kind.categories, kind.caption);
         window = area.subWindowList().last()->widget();
         tree = window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
@@ -235,7 +234,10 @@ void measure(QMdiArea &area, const ListKind &kind, int rows, Figures &f, bool fi
         tree->setCurrentItem(tree->topLevelItem(0)->child(0));
         grid->viewport()->grab(); // paints the visible rows
     });
-    opened += firstRows + ms([&] { readAll(model); });
+    // What the list holds per row: from its first page to every row read.
+    malloc_trim(0);
+    const std::size_t heapBefore = heapInUse();
+    const double opened = created + firstRows + ms([&] { readAll(model); });
     if (model->rowCount() != rows)
         qFatal("the list shows %d rows", model->rowCount());
     if (first)
@@ -256,9 +258,10 @@ void measure(QMdiArea &area, const ListKind &kind, int rows, Figures &f, bool fi
     f.firstRows = std::min(f.firstRows, firstRows);
     f.firstRaw = std::min(f.firstRaw, ms([&] { firstPage.run(QStringLiteral("B1")); }));
     f.open = std::min(f.open, opened);
+    f.window = std::min(f.window, created);
     f.openRaw = std::min(f.openRaw, ms([&] { whole.run(QStringLiteral("B1")); }));
     if (first)
-        f.memory /= double(whole.run(QStringLiteral("B1"), true));
+        f.memory /= double(whole.run(QStringLiteral("B1"), true) - firstPage.run(QStringLiteral("B1"), true));
 
     // A search that every row of the table matches, read to the end.
     window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(kind.searchCaption);
@@ -302,10 +305,12 @@ void bench(const ListKind &kind, const QString &backend, int rows)
     area.closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    out << kind.name << u' ' << QStringLiteral("%1 %2 rows: first rows %3 ms (raw %4), open and read all %5 ms (raw %6), "
-                          "search and read all %7 ms (raw %8)")
+    out << kind.name << u' '
+        << QStringLiteral("%1 %2 rows: first rows %3 ms (raw %4), open and read all %5 ms (raw %6; "
+                          "the window alone %9), search and read all %7 ms (raw %8)")
                .arg(backend).arg(rows).arg(f.firstRows, 0, 'f', 2).arg(f.firstRaw, 0, 'f', 2).arg(f.open, 0, 'f', 1)
                .arg(f.openRaw, 0, 'f', 1).arg(f.search, 0, 'f', 1).arg(f.searchRaw, 0, 'f', 1)
+               .arg(f.window, 0, 'f', 1)
         << Qt::endl;
     const auto ratio = [&](const char *figure, double value, double aim) {
         out << QStringLiteral("ratio %1 %2 %3 %4 %5 %6").arg(QLatin1String(figure), backend).arg(rows)

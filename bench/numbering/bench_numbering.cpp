@@ -79,22 +79,26 @@ std::optional<double> benchRows(const char *backend, int rows)
 
     // The first number seeds the counter with a scan of the keys.
     const double seeding = medianMs(1, [] { TGetAutoObj(QStringLiteral("bench_numbered")).BuildDocumentNo(); });
-    QString number;
-    const double numbering = medianMs(201, [&] { number = TGetAutoObj(QStringLiteral("bench_numbered")).BuildDocumentNo(); });
-
     // The raw work: a key lookup prepared once, bound and read.
     QSqlQuery lookup(dm->ADOConnection->database());
     lookup.setForwardOnly(true);
     lookup.prepare(QStringLiteral("select b_id, b_name from bench_numbered where b_id=?"));
-    int n = 0;
-    const double plain = medianMs(2001, [&] {
-        lookup.bindValue(0, keyOf(++n * 1997 % rows + 1));
-        if (!lookup.exec())
-            qFatal("lookup: %s", qPrintable(lookup.lastError().text()));
-        while (lookup.next())
-            lookup.value(1);
-    });
+    QStringList probes;
+    for (int i = 1; i <= 1001; ++i)
+        probes << keyOf(i * 1997 % rows + 1);
+    QString number;
+    const Bench::Pair times = Bench::pairedMedianMs(
+        1001, [&] { number = TGetAutoObj(QStringLiteral("bench_numbered")).BuildDocumentNo(); },
+        [&](int round) {
+            lookup.bindValue(0, probes.at(round));
+            if (!lookup.exec())
+                qFatal("lookup: %s", qPrintable(lookup.lastError().text()));
+            while (lookup.next())
+                lookup.value(1);
+        });
     lookup.finish();
+    const double numbering = times.first;
+    const double plain = times.second;
 
     QString viaLibrary;
     const double library = medianMs(21, [&] {

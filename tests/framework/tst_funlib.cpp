@@ -85,6 +85,8 @@ void tst_FunLib::looseNumbers_data()
     QTest::newRow("lone minus") << "-" << false << 0.0;
     QTest::newRow("two points") << "1.2.3" << false << 0.0;
     QTest::newRow("minus inside") << "12-3" << false << 0.0;
+    QTest::newRow("point first") << ".5" << true << 0.5;
+    QTest::newRow("digits beyond a double's precision") << "12345678901234567890" << true << 12345678901234567890.0;
 }
 
 void tst_FunLib::looseNumbers()

@@ -3,7 +3,7 @@
 
 #include <numbering/TGetAutoObj.h>
 
-#include <framework/AutoIdRule.h>
+#include <framework/AutoIdCounter.h>
 #include <framework/TDMObj.h>
 
 #include <platform/DatabaseError.h>
@@ -102,7 +102,7 @@ void tst_GetAutoID::addKeys(const QStringList &keys)
 void tst_GetAutoID::saveKey(const QString &key)
 {
     addKeys({key});
-    AutoIdRule::noteSavedKey(*DMObj->q_update, QStringLiteral("t_numbered"), key);
+    AutoIdCounter::of(DMObj->ADOConnection).noteSavedKey(QStringLiteral("t_numbered"), key);
 }
 
 QString tst_GetAutoID::next(const QDateTime &now, const QString &table)
