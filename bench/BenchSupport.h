@@ -31,6 +31,13 @@ double medianMs(int repeat, Work work)
     return times.at(times.size() / 2);
 }
 
+// The time of one run of work, in milliseconds.
+template<typename Work>
+double ms(Work work)
+{
+    return medianMs(1, work);
+}
+
 struct Pair
 {
     double first = 0;

@@ -1,7 +1,8 @@
-// The customer and the product list on categories of the given numbers of
-// rows (default 10000 100000 1000000 customers, 10000 100000 products, each
-// product with a small picture the list must not read), against the raw
-// database work: a statement prepared once whose rows are streamed. Figures:
+// The customer list, or with VELMORA_BENCH_LIST=products the product list
+// (each product with a small picture the list must not read), on categories
+// of the given numbers of rows (default 10000 100000 1000000 customers,
+// 10000 100000 products), against the raw database work: a statement
+// prepared once whose rows are streamed. Figures:
 //   first-rows  a category click until its first rows are painted, over
 //               fetching the first page raw;
 //   open        opening the window on the category and reading every row
@@ -12,31 +13,27 @@
 //               scrolled, beyond the window showing its first page, over
 //               those rows' text (UTF-8) in the shown columns.
 // SQLite always, PostgreSQL when VELMORA_TEST_PG names a server; each run in
-// a process of its own. Arguments: an optional list ("customers" or
-// "products"), then row counts. Ends with "ratio <figure> <backend> <rows>
-// <value> <aim> <list>" lines. Run with QT_QPA_PLATFORM=offscreen.
+// a process of its own. Ends with "ratio <figure> <backend> <rows> <value>
+// <aim> <list>" lines. Run with QT_QPA_PLATFORM=offscreen.
 
-#include <tests/support/TestDatabase.h>
-#include <tests/support/TestIsolation.h>
+#include <bench/BenchSupport.h>
+#include <bench/ListBench.h>
+#include <bench/RawFetch.h>
 
 #include <views/listvane/Listvane.h>
 
-#include <platform/MdiWorkspace.h>
 #include <platform/PagedListModel.h>
 #include <platform/SqlConnection.h>
 
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -47,16 +44,12 @@
 
 namespace {
 
+using Bench::ms;
+
 constexpr int Batch = 500;
 constexpr int Rounds = 3;
 
 QTextStream out(stdout);
-
-void exec(QSqlQuery &q, const QString &sql)
-{
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-}
 
 // A master-data list: its tables, its window, the search that finds every
 // row, and how one row of it is made.
@@ -67,10 +60,10 @@ struct ListKind
     QString categories;
     QString caption;
     QString searchCaption; // the quick-search field's caption
-    QString searchField;
     QString columns;       // those an inserted row fills
     QString row;           // one row's values, "?" where bind() fills in
     void (*bind)(QSqlQuery &insert, int n, const QString &category);
+    QList<int> defaultRows;
 };
 
 const QByteArray &productPicture()
@@ -87,74 +80,63 @@ const QByteArray &productPicture()
     return bytes;
 }
 
-const ListKind kinds[] = {
-    {QStringLiteral("customers"), QStringLiteral("b_customer"), QStringLiteral("b_customer_bmfl"),
-     QStringLiteral("客户资料一览表"), QStringLiteral("客户名称"), QStringLiteral("b_name"),
-     QStringLiteral("b_id, b_name, b_cateid, b_phone, b_country, b_city, b_address, b_creditamount, b_memo"),
-     QStringLiteral("(?, ?, ?, ?, '中国', '宁波', ?, 1000.5, '备注')"),
-     [](QSqlQuery &insert, int n, const QString &category) {
-         insert.addBindValue(QStringLiteral("KH%1").arg(n, 7, 10, QLatin1Char('0')));
-         insert.addBindValue(QStringLiteral("客户公司 Trading %1 有限公司").arg(n));
-         insert.addBindValue(category);
-         insert.addBindValue(QStringLiteral("0574-%1").arg(87000000 + n));
-         insert.addBindValue(QStringLiteral("浙江省宁波市江东区中山东路 %1 号").arg(n % 900));
-     }},
-    {QStringLiteral("products"), QStringLiteral("b_materiel"), QStringLiteral("b_materiel_bmfl"),
-     QStringLiteral("商品资料一览表"), QStringLiteral("简称"), QStringLiteral("b_name"),
-     QStringLiteral("b_id, b_name, b_cateid, b_ggxh, b_unit_s, b_price, b_cgprice, b_des_e, b_mainsupplyid,"
-                    " b_mainsupplyname, b_qtypercarton, b_image"),
-     QStringLiteral("(?, ?, ?, ?, '件', 5.95, 30.74, ?, 'GYS00001', '绍兴华纺针织有限公司', 24, ?)"),
-     [](QSqlQuery &insert, int n, const QString &category) {
-         insert.addBindValue(QStringLiteral("CP%1").arg(n, 7, 10, QLatin1Char('0')));
-         insert.addBindValue(QStringLiteral("纯棉T恤 Trading %1").arg(n));
-         insert.addBindValue(category);
-         insert.addBindValue(QStringLiteral("TS-%1").arg(n));
-         insert.addBindValue(QStringLiteral("Cotton T-shirt, red, model TS-%1").arg(n));
-         insert.addBindValue(productPicture());
-     }},
-};
+const ListKind customers{
+    QStringLiteral("customers"), QStringLiteral("b_customer"), QStringLiteral("b_customer_bmfl"),
+    QStringLiteral("客户资料一览表"), QStringLiteral("客户名称"),
+    QStringLiteral("b_id, b_name, b_cateid, b_phone, b_country, b_city, b_address, b_creditamount, b_memo"),
+    QStringLiteral("(?, ?, ?, ?, '中国', '宁波', ?, 1000.5, '备注')"),
+    [](QSqlQuery &insert, int n, const QString &category) {
+        insert.addBindValue(QStringLiteral("KH%1").arg(n, 7, 10, QLatin1Char('0')));
+        insert.addBindValue(QStringLiteral("客户公司 Trading %1 有限公司").arg(n));
+        insert.addBindValue(category);
+        insert.addBindValue(QStringLiteral("0574-%1").arg(87000000 + n));
+        insert.addBindValue(QStringLiteral("浙江省宁波市江东区中山东路 %1 号").arg(n % 900));
+    },
+    {10000, 100000, 1000000}};
 
-const ListKind *kindNamed(const QString &name)
+const ListKind products{
+    QStringLiteral("products"), QStringLiteral("b_materiel"), QStringLiteral("b_materiel_bmfl"),
+    QStringLiteral("商品资料一览表"), QStringLiteral("简称"),
+    QStringLiteral("b_id, b_name, b_cateid, b_ggxh, b_unit_s, b_price, b_cgprice, b_des_e, b_mainsupplyid,"
+                   " b_mainsupplyname, b_qtypercarton, b_image"),
+    QStringLiteral("(?, ?, ?, ?, '件', 5.95, 30.74, ?, 'GYS00001', '绍兴华纺针织有限公司', 24, ?)"),
+    [](QSqlQuery &insert, int n, const QString &category) {
+        insert.addBindValue(QStringLiteral("CP%1").arg(n, 7, 10, QLatin1Char('0')));
+        insert.addBindValue(QStringLiteral("纯棉T恤 Trading %1").arg(n));
+        insert.addBindValue(category);
+        insert.addBindValue(QStringLiteral("TS-%1").arg(n));
+        insert.addBindValue(QStringLiteral("Cotton T-shirt, red, model TS-%1").arg(n));
+        insert.addBindValue(productPicture());
+    },
+    {10000, 100000}};
+
+const ListKind &kind()
 {
-    for (const ListKind &kind : kinds) {
-        if (kind.name == name)
-            return &kind;
-    }
-    return nullptr;
+    return qEnvironmentVariable("VELMORA_BENCH_LIST") == products.name ? products : customers;
 }
 
 // Rows in category B1; a few in B2 so the category is not the whole table.
-void fill(Vel::SqlConnection &c, const ListKind &kind, int rows)
+void fill(Vel::SqlConnection &c, int rows)
 {
-    QSqlQuery q(c.database());
-    exec(q, QStringLiteral("insert into %1 (b_id, mc_a, bm_b, mc_b, js) values ('B1', '测试', 'B1', '测试', 1)")
-                .arg(kind.categories));
-    exec(q, QStringLiteral("insert into %1 (b_id, mc_a, bm_b, mc_b, js) values ('B2', '其他', 'B2', '其他', 1)")
-                .arg(kind.categories));
+    const ListKind &k = kind();
+    Bench::run(c, QStringLiteral("insert into %1 (b_id, mc_a, bm_b, mc_b, js) values ('B1', '测试', 'B1', '测试', 1)")
+                      .arg(k.categories));
+    Bench::run(c, QStringLiteral("insert into %1 (b_id, mc_a, bm_b, mc_b, js) values ('B2', '其他', 'B2', '其他', 1)")
+                      .arg(k.categories));
     QSqlQuery insert(c.database());
-    insert.prepare(QStringLiteral("insert into %1 (%2) values %3")
-                       .arg(kind.table, kind.columns, QStringList(Batch, kind.row).join(u',')));
+    insert.prepare(QStringLiteral("insert into %1 (%2) values %3").arg(k.table, k.columns, QStringList(Batch, k.row).join(u',')));
     c.beginTransaction();
     const int total = rows + rows / 10;
     for (int start = 0; start < total; start += Batch) {
         for (int n = start; n < start + Batch; ++n)
-            kind.bind(insert, n, n % 11 == 10 || n >= total ? QStringLiteral("B2") : QStringLiteral("B1"));
+            k.bind(insert, n, n % 11 == 10 || n >= total ? QStringLiteral("B2") : QStringLiteral("B1"));
         if (!insert.exec())
             qFatal("filling: %s", qPrintable(insert.lastError().text()));
     }
     c.commit();
-    exec(q, QStringLiteral("create index ix_bench_list_cate on %1 (b_cateid, b_id)").arg(kind.table));
-    exec(q, c.dialect() == Vel::SqlDialect::PostgreSQL ? QStringLiteral("vacuum analyze %1").arg(kind.table)
-                                                       : QStringLiteral("analyze"));
-}
-
-template<typename Work>
-double ms(Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
+    Bench::run(c, QStringLiteral("create index ix_bench_list_cate on %1 (b_cateid, b_id)").arg(k.table));
+    Bench::run(c, c.dialect() == Vel::SqlDialect::PostgreSQL ? QStringLiteral("vacuum analyze %1").arg(k.table)
+                                                             : QStringLiteral("analyze"));
 }
 
 std::size_t heapInUse()
@@ -163,64 +145,21 @@ std::size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-// The raw work: prepared once, bound, every value of every row read.
-struct RawFetch
-{
-    RawFetch(Vel::SqlConnection *c, const QString &sql)
-        : q(c->database())
-    {
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    }
-    qint64 run(const QString &value, bool measureText = false)
-    {
-        q.bindValue(0, value);
-        if (!q.exec())
-            qFatal("raw: %s", qPrintable(q.lastError().text()));
-        qint64 bytes = 0;
-        const int columns = q.record().count();
-        while (q.next()) {
-            for (int i = 0; i < columns; ++i) {
-                const QVariant v = q.value(i);
-                if (measureText)
-                    bytes += v.toString().toUtf8().size();
-            }
-        }
-        q.finish();
-        return bytes;
-    }
-    QSqlQuery q;
-};
-
-// Every row through the list: the view's reading, page by page.
-void readAll(Vel::PagedListModel *model)
-{
-    while (model->canFetchMore({}))
-        model->fetchMore({});
-    const int columns = model->columnCount();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        for (int c = 0; c < columns; ++c)
-            model->index(row, c).data();
-    }
-}
-
 struct Figures
 {
     double firstRows = 1e9, firstRaw = 1e9, window = 1e9, open = 1e9, openRaw = 1e9, search = 1e9, searchRaw = 1e9;
     double memory = 0;
 };
 
-void measure(QMdiArea &area, const ListKind &kind, int rows, Figures &f, bool first)
+void measureRound(QMdiArea &area, int rows, Figures &f, bool first)
 {
-    area.closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ListBench::closeAll(area);
     QWidget *window = nullptr;
     QTreeWidget *tree = nullptr;
     QTableView *grid = nullptr;
     Vel::PagedListModel *model = nullptr;
     const double created = ms([&] {
-        ShowViewFrm(qApp, kind.table, kind.categories, kind.caption);
+        ShowViewFrm(qApp, kind().table, kind().categories, kind().caption);
         window = area.subWindowList().last()->widget();
         tree = window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
         grid = window->findChild<QTableView *>(QStringLiteral("vgrid"));
@@ -237,22 +176,22 @@ void measure(QMdiArea &area, const ListKind &kind, int rows, Figures &f, bool fi
     // What the list holds per row: from its first page to every row read.
     malloc_trim(0);
     const std::size_t heapBefore = heapInUse();
-    const double opened = created + firstRows + ms([&] { readAll(model); });
+    const double opened = created + firstRows + ms([&] { ListBench::readAll(model); });
     if (model->rowCount() != rows)
         qFatal("the list shows %d rows", model->rowCount());
     if (first)
         f.memory = double(heapInUse() - heapBefore);
 
-    Vel::SqlConnection *c = window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection"));
+    Vel::SqlConnection &c = *window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection"));
     QStringList fields;
-    const QList<Vel::ColumnInfo> catalogue = c->tableColumns(kind.table);
+    const QList<Vel::ColumnInfo> catalogue = c.tableColumns(kind().table);
     for (const Vel::PagedListModel::Column &column : model->pagedColumns()) {
         for (const Vel::ColumnInfo &info : catalogue) {
             if (info.name.compare(column.field, Qt::CaseInsensitive) == 0 && !fields.contains(info.name))
                 fields << info.name;
         }
     }
-    const QString select = QStringLiteral("select %1 from %2 where ").arg(fields.join(u','), kind.table);
+    const QString select = QStringLiteral("select %1 from %2 where ").arg(fields.join(u','), kind().table);
     RawFetch firstPage(c, select + QStringLiteral("b_cateid=? order by b_id limit %1").arg(Vel::PagedListModel::PageRows));
     RawFetch whole(c, select + QStringLiteral("b_cateid=? order by b_id"));
     f.firstRows = std::min(f.firstRows, firstRows);
@@ -261,66 +200,44 @@ void measure(QMdiArea &area, const ListKind &kind, int rows, Figures &f, bool fi
     f.window = std::min(f.window, created);
     f.openRaw = std::min(f.openRaw, ms([&] { whole.run(QStringLiteral("B1")); }));
     if (first)
-        f.memory /= double(whole.run(QStringLiteral("B1"), true) - firstPage.run(QStringLiteral("B1"), true));
+        f.memory /= double(whole.textBytes(QStringLiteral("B1")) - firstPage.textBytes(QStringLiteral("B1")));
 
     // A search that every row of the table matches, read to the end.
-    window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(kind.searchCaption);
+    window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(kind().searchCaption);
     auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
     const double search = ms([&] {
         edit->setText(QStringLiteral("trading"));
-        readAll(model);
+        ListBench::readAll(model);
     });
     const int found = model->rowCount();
     f.search = std::min(f.search, search);
     f.searchRaw = std::min(f.searchRaw, ms([&] {
-        RawFetch all(c, select + kind.searchField + QStringLiteral(" like ? order by b_id"));
+        RawFetch all(c, select + QStringLiteral("b_name like ? order by b_id"));
         all.run(QStringLiteral("%trading%"));
     }));
     if (found < rows)
         qFatal("the search finds %d rows", found);
 }
 
-void bench(const ListKind &kind, const QString &backend, int rows)
+void measure(QMdiArea &area, const QString &backend, int rows)
 {
-    qputenv("VELMORA_TEST_BACKEND", backend.toLatin1());
-    const std::unique_ptr<TestDatabase> db = TestDatabase::create();
-    if (!db) {
-        out << backend << ": " << TestDatabase::unavailableReason() << Qt::endl;
-        return;
-    }
-    db->makeCurrent();
-    {
-        Vel::SqlConnection c;
-        c.setConnectionString(db->connectionString());
-        c.open();
-        fill(c, kind, rows);
-    }
-    QMdiArea area;
-    area.resize(1200, 800);
-    area.show();
-    Vel::MdiWorkspace::setArea(&area);
     Figures f;
     for (int round = 0; round < Rounds; ++round)
-        measure(area, kind, rows, f, round == 0);
-    area.closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        measureRound(area, rows, f, round == 0);
 
-    out << kind.name << u' '
-        << QStringLiteral("%1 %2 rows: first rows %3 ms (raw %4), open and read all %5 ms (raw %6; "
+    const auto ratio = [&](const char *figure, double value, double aim) {
+        return ListBench::ratio(figure, backend, rows, value, aim) + u' ' + kind().name;
+    };
+    out << kind().name << u' ' << QStringLiteral("%1 %2 rows: first rows %3 ms (raw %4), open and read all %5 ms (raw %6; "
                           "the window alone %9), search and read all %7 ms (raw %8)")
                .arg(backend).arg(rows).arg(f.firstRows, 0, 'f', 2).arg(f.firstRaw, 0, 'f', 2).arg(f.open, 0, 'f', 1)
                .arg(f.openRaw, 0, 'f', 1).arg(f.search, 0, 'f', 1).arg(f.searchRaw, 0, 'f', 1)
                .arg(f.window, 0, 'f', 1)
         << Qt::endl;
-    const auto ratio = [&](const char *figure, double value, double aim) {
-        out << QStringLiteral("ratio %1 %2 %3 %4 %5 %6").arg(QLatin1String(figure), backend).arg(rows)
-                   .arg(value, 0, 'f', 2).arg(aim).arg(kind.name)
-            << Qt::endl;
-    };
-    ratio("first-rows", f.firstRows / f.firstRaw, 2);
-    ratio("open", f.open / f.openRaw, 1.1);
-    ratio("search", f.search / f.searchRaw, 1.1);
-    ratio("memory", f.memory, 1.5);
+    out << ratio("first-rows", f.firstRows / f.firstRaw, 2) << Qt::endl;
+    out << ratio("open", f.open / f.openRaw, 1.1) << Qt::endl;
+    out << ratio("search", f.search / f.searchRaw, 1.1) << Qt::endl;
+    out << ratio("memory", f.memory, 1.5) << Qt::endl;
 }
 
 } // namespace
@@ -328,45 +245,5 @@ void bench(const ListKind &kind, const QString &backend, int rows)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.size() == 4 && args.first() == u"--run") {
-        TestIsolation isolation;
-        bench(*kindNamed(args.at(1)), args.at(2), args.at(3).toInt());
-        return 0;
-    }
-    QList<const ListKind *> chosen;
-    if (!args.isEmpty() && kindNamed(args.first()))
-        chosen << kindNamed(args.takeFirst());
-    else
-        chosen = {&kinds[0], &kinds[1]};
-    QList<int> rowCounts;
-    for (const QString &arg : std::as_const(args))
-        rowCounts << arg.toInt();
-    QStringList backends{QStringLiteral("sqlite")};
-    if (!qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
-        backends << QStringLiteral("postgres");
-    QStringList ratios;
-    for (const ListKind *kind : std::as_const(chosen)) {
-        const QList<int> counts = !rowCounts.isEmpty() ? rowCounts
-                                  : kind == &kinds[0]  ? QList<int>{10000, 100000, 1000000}
-                                                       : QList<int>{10000, 100000};
-        for (const QString &backend : backends) {
-            for (int rows : counts) {
-                QProcess child;
-                child.setProcessChannelMode(QProcess::MergedChannels);
-                child.start(QCoreApplication::applicationFilePath(),
-                            {QStringLiteral("--run"), kind->name, backend, QString::number(rows)});
-                child.waitForFinished(-1);
-                for (const QString &line : QString::fromUtf8(child.readAll()).split(u'\n')) {
-                    if (line.startsWith(u"ratio "))
-                        ratios << line;
-                    else if (!line.trimmed().isEmpty() && !line.contains(u"propagateSizeHints"))
-                        out << line << Qt::endl;
-                }
-            }
-        }
-    }
-    for (const QString &line : std::as_const(ratios))
-        out << line << Qt::endl;
-    return 0;
+    return ListBench{kind().defaultRows, fill, measure}.exec();
 }

@@ -7,7 +7,8 @@
 // Run with QT_QPA_PLATFORM=offscreen. The last lines read
 //     ratio <figure> <backend> <rows> <value> <aim>
 
-#include "../BenchSupport.h"
+#include <bench/BenchSupport.h>
+#include <bench/RawFetch.h>
 
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
@@ -29,7 +30,6 @@
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
 #include <QTextStream>
@@ -37,6 +37,8 @@
 #include <algorithm>
 
 namespace {
+
+using Bench::ms;
 
 constexpr int Batch = 500;
 constexpr int Rounds = 3;
@@ -85,47 +87,6 @@ void fill(const TestDatabase &db, int rows)
     }
     c.commit();
     Bench::run(c, pg ? QStringLiteral("analyze t_product") : QStringLiteral("analyze"));
-}
-
-// The raw work: one prepared statement, rows streamed, every value read.
-class RawFetch
-{
-public:
-    RawFetch(Vel::SqlConnection &c, const QString &sql)
-        : m_query(c.database())
-    {
-        m_query.setForwardOnly(true);
-        if (!m_query.prepare(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(m_query.lastError().text()));
-    }
-
-    int run(const QVariant &value = {})
-    {
-        if (value.isValid())
-            m_query.bindValue(0, value);
-        if (!m_query.exec())
-            qFatal("raw: %s", qPrintable(m_query.lastError().text()));
-        const int columns = m_query.record().count();
-        int rows = 0;
-        while (m_query.next()) {
-            for (int i = 0; i < columns; ++i) {
-                const QVariant v = m_query.value(i);
-                Q_UNUSED(v);
-            }
-            ++rows;
-        }
-        m_query.finish();
-        return rows;
-    }
-
-private:
-    QSqlQuery m_query;
-};
-
-template<typename Work>
-double ms(Work work)
-{
-    return Bench::medianMs(1, work);
 }
 
 struct Times

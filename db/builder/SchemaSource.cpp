@@ -86,20 +86,62 @@ QStringList SchemaSource::abstractTypes()
 
 QList<SchemaSource::Statement> SchemaSource::parse(const QString &text, const QString &fileName)
 {
+    ColumnBlocks blocks;
+    return parse(text, fileName, blocks);
+}
+
+QList<SchemaSource::Statement> SchemaSource::parse(const QString &text, const QString &fileName, ColumnBlocks &blocks)
+{
     static const QRegularExpression createTable(
         QStringLiteral("^create\\s+table\\s+(\\w+)\\s*\\((.*)\\)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression createBlock(
+        QStringLiteral("^create\\s+column\\s+block\\s+(\\w+)\\s*\\((.*)\\)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression createView(QStringLiteral("^create\\s+view\\s+(\\w+)\\s"),
                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tableClause(QStringLiteral("^(primary\\s+key|unique|check|constraint)\\b"),
                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression likeBlock(QStringLiteral("^like\\s+(\\w+)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
 
     static const QRegularExpression createCategoryTable(QStringLiteral("^create\\s+category\\s+table\\s+(\\w+)$"),
                                                         QRegularExpression::CaseInsensitiveOption);
 
+    // The columns of a table or block; clauses go to constraints.
+    const auto readColumns = [&](const QString &owner, const QString &body, QStringList *constraints) {
+        QList<Column> columns;
+        for (const QString &item : splitItems(body)) {
+            if (constraints && tableClause.match(item).hasMatch()) {
+                *constraints << item;
+                continue;
+            }
+            if (const auto like = likeBlock.match(item); like.hasMatch()) {
+                const auto block = blocks.constFind(like.captured(1).toLower());
+                if (block == blocks.cend()) {
+                    throw Vel::VelmoraError(
+                        QStringLiteral("%1: %2 引用的列组 %3 未定义").arg(fileName, owner, like.captured(1)));
+                }
+                columns += *block;
+                continue;
+            }
+            const QStringList words = item.split(QRegularExpression(QStringLiteral("\\s+")));
+            if (words.size() < 2 || !abstractTypes().contains(words.at(1).toLower())) {
+                throw Vel::VelmoraError(
+                    QStringLiteral("%1: 表 %2 的列定义无法识别：%3").arg(fileName, owner, item));
+            }
+            columns.append({words.at(0), words.at(1).toLower(), words.mid(2).join(u' ')});
+        }
+        return columns;
+    };
+
     QList<Statement> statements;
     const QStringList parts = splitStatements(text);
     for (QString part : parts) {
+        if (const auto b = createBlock.match(part); b.hasMatch()) {
+            blocks.insert(b.captured(1).toLower(), readColumns(b.captured(1), b.captured(2), nullptr));
+            continue;
+        }
         if (const auto c = createCategoryTable.match(part); c.hasMatch())
             part = categoryTable(c.captured(1));
         Statement st;
@@ -107,19 +149,7 @@ QList<SchemaSource::Statement> SchemaSource::parse(const QString &text, const QS
         if (const auto m = createTable.match(part); m.hasMatch()) {
             st.kind = Statement::Kind::Table;
             st.name = m.captured(1);
-            const QStringList items = splitItems(m.captured(2));
-            for (const QString &item : items) {
-                if (tableClause.match(item).hasMatch()) {
-                    st.constraints << item;
-                    continue;
-                }
-                const QStringList words = item.split(QRegularExpression(QStringLiteral("\\s+")));
-                if (words.size() < 2 || !abstractTypes().contains(words.at(1).toLower())) {
-                    throw Vel::VelmoraError(QStringLiteral("%1: 表 %2 的列定义无法识别：%3")
-                                                .arg(fileName, st.name, item));
-                }
-                st.columns.append({words.at(0), words.at(1).toLower(), words.mid(2).join(u' ')});
-            }
+            st.columns = readColumns(st.name, m.captured(2), &st.constraints);
         } else if (const auto v = createView.match(part); v.hasMatch()) {
             st.kind = Statement::Kind::View;
             st.name = v.captured(1);
@@ -134,11 +164,12 @@ SchemaSource SchemaSource::load()
     SchemaSource source;
     const QDir schemaDir(QStringLiteral(":/db/schema"));
     const QStringList files = schemaDir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    ColumnBlocks blocks;
     for (const QString &name : files) {
         QFile file(schemaDir.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             throw Vel::VelmoraError(QStringLiteral("无法读取 %1").arg(name));
-        source.m_statements += parse(QString::fromUtf8(file.readAll()), name);
+        source.m_statements += parse(QString::fromUtf8(file.readAll()), name, blocks);
     }
     source.m_systemRows = rowFiles(QStringLiteral(":/db/data"));
     source.m_demoRows = rowFiles(QStringLiteral(":/db/demo"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,7 +37,13 @@ public:
     // Reads the compiled-in source; throws Vel::VelmoraError on a malformed file.
     static SchemaSource load();
     static SchemaSource fromStatements(const QList<Statement> &statements);
-    // Parses one file's text.
+    // Named column lists: "create column block NAME (columns)" defines one,
+    // and "like NAME" in a later table's column list stands for its columns.
+    using ColumnBlocks = QHash<QString, QList<Column>>;
+
+    // Parses one file's text; blocks holds those of the files before and
+    // takes this file's.
+    static QList<Statement> parse(const QString &text, const QString &fileName, ColumnBlocks &blocks);
     static QList<Statement> parse(const QString &text, const QString &fileName);
 
     QList<Statement> statements() const { return m_statements; }

@@ -2,6 +2,8 @@
 -- Column types are abstract and turned into each dialect by velmora-db:
 --   text (case-insensitive), flag (-1/0), int, num, date, datetime, blob.
 -- "create category table NAME" makes a "_bmfl" table of the category layout.
+-- "create column block NAME (columns)" names a column list that a later
+-- table takes with "like NAME" among its columns.
 
 create table s_columnlib (
     col_TableName      text not null,

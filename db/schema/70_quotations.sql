@@ -31,36 +31,13 @@ create index ix_wx_quote_customer on WX_Quote (CustomerID);
 create table WX_QuoteSub (
     father               text not null,
     serial_number        int,
-    mx_wlid              text,
-    mx_b_name            text,
-    mx_b_ggxh            text,
-    mx_b_des_e           text,
-    mx_b_des_c           text,
-    mx_b_package         text,
-    mx_b_unit_o          text,
-    mx_cartons           num,
-    mx_b_qtypercarton    num,
-    mx_productqty        num,
-    mx_b_unit_s          text,
+    like line_product,
     mx_price             num,
     mx_amount            num,
     mx_supplyid          text,
     mx_supplyname        text,
     mx_b_price           num,
-    mx_b_singlenw        num,
-    mx_b_singlegw        num,
-    mx_b_singlevol       num,
-    mx_nw                num,
-    mx_gw                num,
-    mx_vol               num,
-    mx_outjustmark       text,
-    mx_outsidemark       text,
-    mx_b_outsize_length  num,
-    mx_b_outsize_width   num,
-    mx_b_outsize_height  num,
-    mx_bz1               text,
-    mx_bz2               text,
-    mx_bz3               text
+    like line_packing
 );
 create index ix_wx_quotesub_father on WX_QuoteSub (father, serial_number);
 create index ix_wx_quotesub_product on WX_QuoteSub (mx_wlid);

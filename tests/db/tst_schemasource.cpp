@@ -13,6 +13,8 @@ class tst_SchemaSource : public QObject
 private slots:
     void parsesTablesViewsAndIndexes();
     void categoryTableShorthand();
+    void columnBlocks();
+    void unknownColumnBlockIsRefused();
     void unknownColumnTypeIsRefused();
     void dialectTypes_data();
     void dialectTypes();
@@ -62,6 +64,42 @@ void tst_SchemaSource::categoryTableShorthand()
                                  "bm_5_b", "bm_6_b", "mc_1_b", "mc_2_b", "mc_3_b", "mc_4_b", "mc_5_b", "mc_6_b"}));
     QCOMPARE(st.columns.at(4).type, QStringLiteral("int"));
     QCOMPARE(st.columns.at(0).rest, QStringLiteral("primary key"));
+}
+
+// A block stands for its columns where the table names it, blocks of an
+// earlier file included.
+void tst_SchemaSource::columnBlocks()
+{
+    SchemaSource::ColumnBlocks blocks;
+    SchemaSource::parse(QStringLiteral("create column block head (a text not null, b int);"), QStringLiteral("1.sql"),
+                        blocks);
+    const auto statements = SchemaSource::parse(QStringLiteral(R"(
+create column block Tail (y num, z date);
+create table t (k text, like head, m num, like TAIL, primary key (k, b));
+)"),
+                                                QStringLiteral("2.sql"), blocks);
+    QCOMPARE(statements.size(), 1);
+    const SchemaSource::Statement &st = statements.first();
+    QStringList columns;
+    for (const SchemaSource::Column &c : st.columns)
+        columns << QStringLiteral("%1 %2 %3").arg(c.name, c.type, c.rest).trimmed();
+    QCOMPARE(columns, QStringList({"k text", "a text not null", "b int", "m num", "y num", "z date"}));
+    QCOMPARE(st.constraints, QStringList{QStringLiteral("primary key (k, b)")});
+    QCOMPARE(DialectWriter(Vel::SqlDialect::SQLite).statement(st),
+             QStringLiteral("create table t (\n    k text collate nocase,\n    a text collate nocase not null,\n"
+                            "    b integer,\n    m numeric(18,4),\n    y numeric(18,4),\n    z date,\n"
+                            "    primary key (k, b)\n)"));
+}
+
+void tst_SchemaSource::unknownColumnBlockIsRefused()
+{
+    try {
+        SchemaSource::parse(QStringLiteral("create table t (k text, like later);\ncreate column block later (a text);"),
+                            QStringLiteral("x.sql"));
+        QFAIL("accepted");
+    } catch (const Vel::VelmoraError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("later")), qPrintable(e.message()));
+    }
 }
 
 void tst_SchemaSource::unknownColumnTypeIsRefused()

@@ -1,0 +1,112 @@
+#include "ListBench.h"
+
+#include <tests/support/TestDatabase.h>
+#include <tests/support/TestIsolation.h>
+
+#include <platform/MdiWorkspace.h>
+#include <platform/SqlConnection.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QMdiArea>
+#include <QProcess>
+#include <QTextStream>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+const QString runOption = QStringLiteral("--run");
+
+} // namespace
+
+int ListBench::exec() const
+{
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() == 3 && args.first() == runOption) {
+        TestIsolation isolation;
+        runOne(args.at(1), args.at(2).toInt());
+        return 0;
+    }
+    QList<int> rowCounts;
+    for (const QString &arg : args)
+        rowCounts << arg.toInt();
+    if (rowCounts.isEmpty())
+        rowCounts = defaultRows;
+    QStringList backends{QStringLiteral("sqlite")};
+    if (!qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
+        backends << QStringLiteral("postgres");
+    QStringList ratios;
+    for (const QString &backend : std::as_const(backends)) {
+        for (int rows : std::as_const(rowCounts)) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {runOption, backend, QString::number(rows)});
+            child.waitForFinished(-1);
+            for (const QString &line : QString::fromUtf8(child.readAll()).split(u'\n')) {
+                if (line.startsWith(u"ratio "))
+                    ratios << line;
+                else if (!line.trimmed().isEmpty() && !line.contains(u"propagateSizeHints"))
+                    out() << line << Qt::endl;
+            }
+        }
+    }
+    for (const QString &line : std::as_const(ratios))
+        out() << line << Qt::endl;
+    return 0;
+}
+
+void ListBench::runOne(const QString &backend, int rows) const
+{
+    qputenv("VELMORA_TEST_BACKEND", backend.toLatin1());
+    const std::unique_ptr<TestDatabase> db = TestDatabase::create();
+    if (!db) {
+        out() << backend << ": " << TestDatabase::unavailableReason() << Qt::endl;
+        return;
+    }
+    db->makeCurrent();
+    {
+        Vel::SqlConnection connection;
+        connection.setConnectionString(db->connectionString());
+        connection.open();
+        fill(connection, rows);
+    }
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    Vel::MdiWorkspace::setArea(&area);
+    measure(area, backend, rows);
+    closeAll(area);
+}
+
+void ListBench::readAll(QAbstractItemModel *model, const QList<int> &roles)
+{
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    const int columns = model->columnCount();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex index = model->index(row, column);
+            for (int role : roles)
+                index.data(role);
+        }
+    }
+}
+
+void ListBench::closeAll(QMdiArea &area)
+{
+    area.closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString ListBench::ratio(const char *figure, const QString &backend, int rows, double value, std::optional<double> aim)
+{
+    QString line = QStringLiteral("ratio %1 %2 %3 %4").arg(QLatin1String(figure), backend).arg(rows).arg(value, 0, 'f', 2);
+    if (aim)
+        line += u' ' + QString::number(*aim);
+    return line;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QAbstractItemModel;
+class QMdiArea;
+
+namespace Vel {
+class SqlConnection;
+}
+
+// The frame of the list-window benchmarks. Each backend (SQLite, and
+// PostgreSQL when VELMORA_TEST_PG names a server) and row count runs in a
+// child process of its own, so that one run's caches and heap do not colour
+// the next; a run gets a fresh database that fill fills and an MDI area that
+// measure opens its windows in. The children's "ratio" lines come last.
+class ListBench
+{
+public:
+    QList<int> defaultRows;
+    std::function<void(Vel::SqlConnection &connection, int rows)> fill;
+    std::function<void(QMdiArea &area, const QString &backend, int rows)> measure;
+
+    // The program's main(), inside a QApplication: the arguments are row
+    // counts, defaultRows without any.
+    int exec() const;
+
+    // Every row through the list as a view reads it, page by page, in the
+    // roles given.
+    static void readAll(QAbstractItemModel *model, const QList<int> &roles = {Qt::DisplayRole});
+    // Closes the area's windows and deletes them.
+    static void closeAll(QMdiArea &area);
+    // "ratio <figure> <backend> <rows> <value>", and the aim where there is one.
+    static QString ratio(const char *figure, const QString &backend, int rows, double value,
+                         std::optional<double> aim = {});
+
+private:
+    void runOne(const QString &backend, int rows) const;
+};
