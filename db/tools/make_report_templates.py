@@ -37,6 +37,12 @@ def picture(x, y, w, h, expression):
     return o
 
 
+def chinese_money(x, y, w, h, expression, size=9, bold=False):
+    o = text(x, y, w, h, expression, size, bold)
+    o["type"] = "chineseMoney"
+    return o
+
+
 def line(x, y, w):
     o = text(x, y, w, 0, "")
     o["type"] = "line"
@@ -203,7 +209,57 @@ def masterdata():
     rows.append(("数据字典", "数据字典卡", card("数据字典卡", [
         ("编号", "b_id", None), ("名称", "b_name_c", None), ("说明", "b_desc", None),
         ("备用1", "b_1", None), ("备用2", "b_2", None)])))
+    rows.append(("企业通讯录", "通讯录卡片", card("通讯录卡片", [
+        ("通讯编号", "b_id", None), ("姓名", "b_name", None), ("所属单位", "b_company", None),
+        ("所属行业", "b_trade", None), ("电话", "b_phone", None), ("手机", "b_mobile", None),
+        ("传真", "b_fax", None), ("邮政编码", "b_post", None), ("电子邮件", "b_email", None),
+        ("网址", "b_www", None), ("单位地址", "b_companyaddr", None), ("住宅地址", "b_homeaddr", None)])))
+    rows.append(("员工资料", "员工资料卡", card("员工资料卡", EMPLOYEE_FIELDS, picture_field="b_image")))
+    rows.append(("员工合同", "劳动合同书", employment_contract()))
     return rows
+
+
+EMPLOYEE_FIELDS = [
+    ("合同编号", "b_id", None), ("员工工号", "b_gh", None), ("员工姓名", "b_name", None), ("性别", "b_sex", None),
+    ("出生年月", "b_birthday", DATE), ("身份证号", "b_idcard", None), ("IC卡号", "b_iccard", None),
+    ("入厂日期", "b_indate", DATE), ("所属部门", "b_department", None), ("工序岗位", "b_gw", None),
+    ("合同起始", "b_htstartdate", DATE), ("合同终止", "b_htenddate", DATE), ("工资类型", "b_salarytype", None),
+    ("工资元/月", "b_salary", MONEY), ("暂住证号", "b_staycard", None), ("暂住期限", "b_staycarddate", DATE),
+    ("常住地址", "b_oldaddress", None), ("现在地址", "b_newaddress", None), ("联系电话", "b_phone", None)]
+
+
+# The employment contract between the own company and the employee.
+def employment_contract():
+    m = lambda name: field("Master", name)
+    c = lambda name: field("Company", name)
+    clauses = [
+        "甲方（用人单位）：%s　　法定代表人：%s" % (c("b_name_c"), c("b_corporation")),
+        "地址：%s　　电话：%s" % (c("b_address_c"), c("b_phone")),
+        "乙方（劳动者）：%s　　性别：%s　　身份证号：%s" % (m("b_name"), m("b_sex"), m("b_idcard")),
+        "常住地址：%s　　现在地址：%s　　联系电话：%s" % (m("b_oldaddress"), m("b_newaddress"), m("b_phone")),
+        "甲乙双方根据《中华人民共和国劳动合同法》，遵循合法、公平、平等自愿、协商一致、诚实信用的原则，订立本合同。",
+        "一、合同期限：自 %s 起至 %s 止。" % (m("b_htstartdate"), m("b_htenddate")),
+        "二、工作内容：乙方在 %s 从事 %s 工作，工号 %s。" % (m("b_department"), m("b_gw"), m("b_gh")),
+        "三、劳动报酬：工资形式为%s，月工资 %s 元，甲方每月以货币形式足额支付。" % (m("b_salarytype"), m("b_salary")),
+        "四、工作时间和休息休假：执行国家规定的工时制度，甲方依法安排乙方休息休假。",
+        "五、社会保险：甲乙双方按国家和地方规定参加社会保险并缴纳保险费。",
+        "六、劳动保护：甲方为乙方提供符合国家规定的劳动安全卫生条件和必要的劳动防护用品。",
+        "七、合同的变更、解除和终止按《中华人民共和国劳动合同法》的规定执行。",
+        "八、本合同一式两份，甲乙双方各执一份，经双方签字盖章后生效。",
+    ]
+    objects = [text(0, 0, WIDTH, 10, "劳动合同书", 18, True, CENTER),
+               text(120, 11, 60, 6, "合同编号：" + m("b_id"), 9, False, RIGHT)]
+    y = 19
+    for clause in clauses:
+        height = 11 if clause.startswith("甲乙双方") else 7  # the preamble takes two lines
+        objects.append(text(0, y, WIDTH, height, clause, 10))
+        y += height
+    y += 6
+    objects += [text(0, y, 90, 7, "甲方（盖章）：" + c("b_name_c"), 10, True),
+                text(95, y, 85, 7, "乙方（签字）：" + m("b_name"), 10, True),
+                text(0, y + 10, 90, 7, "日期：" + m("b_htstartdate"), 10, fmt=DATE),
+                text(95, y + 10, 85, 7, "日期：" + m("b_htstartdate"), 10, fmt=DATE)]
+    return document("banded", "劳动合同书", bands=[band("masterData", y + 20, objects, "Master"), page_footer()])
 
 
 def lists():
@@ -232,6 +288,17 @@ def lists():
         ("权限设置", "用户一览表", grid_list("用户一览表", [
             lc("用户编号", "b_id", 40, footer="合计"), lc("用户名", "b_name", 50, footer="[COUNT()] 人"),
             lc("所属公司", "b_company", 40), lc("备注", "b_memo", 50)])),
+        ("公司通讯录一览表", "公司通讯录一览表", grid_list("公司通讯录一览表", [
+            lc("编号", "b_id", 18, footer="合计"), lc("姓名", "b_name", 20, footer="[COUNT()] 人"),
+            lc("所属单位", "b_company", 56), lc("电话", "b_phone", 32), lc("手机", "b_mobile", 28),
+            lc("传真", "b_fax", 32), lc("电子邮件", "b_email", 46), lc("所属行业", "b_trade", 20)], landscape=True)),
+        ("员工资料一览表", "员工资料一览表", grid_list("员工资料一览表", [
+            lc("合同编号", "b_id", 22, footer="合计"), lc("工号", "b_gh", 14, CENTER),
+            lc("姓名", "b_name", 22, footer="[COUNT()] 人"), lc("性别", "b_sex", 10, CENTER),
+            lc("所属部门", "b_department", 24), lc("工序岗位", "b_gw", 24),
+            lc("入厂日期", "b_indate", 24, CENTER, DATE), lc("合同终止", "b_htenddate", 24, CENTER, DATE),
+            lc("联系电话", "b_phone", 30), lc("工资类型", "b_salarytype", 18, CENTER),
+            lc("工资元/月", "b_salary", 24, RIGHT, MONEY, '[SUM(Master."b_salary")]')], landscape=True)),
     ]
 
 
@@ -307,7 +374,119 @@ def trade():
     return {
         "quotations": [("外销报价", "外销报价单", quote)],
         "salescontracts": [("外销合同", "外销合同", contract)],
+        "purchase": [("采购合同", "采购合同", purchase_contract())],
     }
+
+
+# The purchase contract in Chinese: the supplier sells to the own company;
+# the total is written in capital numerals.
+def purchase_contract():
+    m = lambda name: field("Master", name)
+    c = lambda name: field("Company", name)
+    columns = [col("货号", "Detail", "mx_wlid", 20), col("品名", "Detail", "mx_b_name", 24),
+               col("规格型号", "Detail", "mx_b_ggxh", 22), col("包装", "Detail", "mx_b_package", 30),
+               col("数量", "Detail", "mx_productqty", 18, RIGHT, QTY), col("单位", "Detail", "mx_b_unit_s", 10, CENTER),
+               col("单价", "Detail", "mx_price", 16, RIGHT, MONEY), col("金额", "Detail", "mx_amount", 22, RIGHT, MONEY),
+               col("交货期", "Detail", "mx_ConsignmentDate", 18, CENTER, DATE)]
+    objects = [text(0, 0, WIDTH, 9, "采购合同", 16, True, CENTER)]
+    more, y = header_pairs([
+        ("供方：", m("SupplyName"), None), ("合同编号：", m("B_ID"), None),
+        ("需方：", c("b_name_c"), None), ("签订日期：", m("StockDate"), DATE),
+        ("供方地址：", m("SupplyAddr"), None), ("签订地点：", m("StockPlace"), None),
+        ("电话：", m("SupplyTel"), None), ("传真：", m("SupplyFax"), None),
+    ], 11, label_width=20)
+    objects += more
+    objects.append(text(0, y + 1, WIDTH, 6, "一、产品名称、数量、金额及交货期：", 9, True))
+    objects += [dict(o, rect=[o["rect"][0], y + 8, o["rect"][2], o["rect"][3]]) for o in table_heading(0, columns)]
+    terms = [
+        "二、质量要求：%s" % m("bz1"),
+        "三、交货方式：供方按各行交货期将货物送至需方指定地点，运费由供方承担。",
+        "四、付款方式：%s" % m("memo_pay"),
+        "五、包装要求：按需方确认的包装方式及唛头，纸箱坚固，适合长途海运。",
+        "六、违约责任：供方逾期交货或质量不符，需方有权拒收并要求赔偿损失。",
+        "七、解决合同纠纷的方式：双方协商解决；协商不成，向需方所在地人民法院起诉。",
+    ]
+    summary = [text(0, 0, 110, 7, "合计", 9, True, RIGHT, BOX),
+               text(110, 0, 18, 7, m("TotalQty"), 9, True, RIGHT, BOX, QTY),
+               text(128, 0, 26, 7, "", 9, False, LEFT, BOX),
+               text(154, 0, 26, 7, m("TotalAmount"), 9, True, RIGHT, BOX, MONEY),
+               text(0, 9, 40, 6, "合计人民币（大写）：", 9, True),
+               chinese_money(40, 9, 140, 6, m("TotalAmount"), 9, True)]
+    top = 17
+    for term in terms:
+        summary.append(text(0, top, WIDTH, 6, term, 9))
+        top += 6
+    top += 3
+    summary += [text(0, top, 90, 6, "供方：" + m("SupplyName"), 9, True),
+                text(95, top, 85, 6, "需方：" + c("b_name_c"), 9, True),
+                text(0, top + 6, 90, 6, "代表签字：" + m("SupplySignatory"), 9),
+                text(95, top + 6, 85, 6, "代表签字：" + m("NeedSignatory"), 9),
+                text(0, top + 12, 90, 6, "开户银行：" + m("sup_bank"), 9),
+                text(95, top + 12, 85, 6, "开户银行：" + c("b_bank"), 9),
+                text(0, top + 18, 90, 6, "帐号：" + m("sup_bankaccount"), 9),
+                text(95, top + 18, 85, 6, "帐号：" + c("b_bankaccount"), 9),
+                text(0, top + 24, 90, 6, "税号：" + m("sup_taxno"), 9),
+                text(95, top + 24, 85, 6, "电话：" + c("b_phone"), 9)]
+    bands = [company_header(english=False), band("masterData", y + 16, objects, "Master"),
+             table_row("Detail", columns), band("summary", top + 32, summary), page_footer()]
+    return document("banded", "采购合同", bands=bands)
+
+
+# The price search's lines, one table per source it offers (the columns of
+# each source's view differ in the date and the document).
+def price_lists():
+    def prices(title, number_caption, date_caption, date_field):
+        return (title, grid_list(title, [
+            lc(number_caption, "father", 26), lc(date_caption, date_field, 20, CENTER, DATE),
+            lc("客户名称", "CustomerName", 44), lc("货号", "mx_wlid", 20), lc("品名", "mx_b_name", 26),
+            lc("规格型号", "mx_b_ggxh", 22), lc("数量", "mx_productqty", 18, RIGHT, QTY),
+            lc("单位", "mx_b_unit_s", 10, CENTER), lc("单价", "mx_price", 18, RIGHT, MONEY),
+            lc("币种", "MoneyStyle", 12, CENTER), lc("价格条款", "PriceTerm", 16, CENTER),
+            lc("业务员", "Operator", 16)], landscape=True))
+    return [("价格查询",) + prices("外销报价价格表", "报价单号", "报价日期", "QuoteDate"),
+            ("价格查询",) + prices("外销合同价格表", "合同编号", "签约日期", "SignatureDate")]
+
+
+# The statistics windows' captions and the sources they count over.
+STATISTICS = {"wx_salesconfirm": "外销合同统计", "cg_stock": "采购合同统计", "doc_document": "出运统计",
+              "v_tj_wxsp": "外销商品统计", "v_tj_cgsp": "采购商品统计", "v_tj_cysp": "出运商品统计"}
+
+
+def read_rows(pattern):
+    rows = []
+    for path in sorted(DATA.glob(pattern)):
+        lines = path.read_text(encoding="utf-8").splitlines()
+        header = lines[0].split("\t")
+        rows += [dict(zip(header, [None if v == "\\N" else v for v in line.split("\t")])) for line in lines[1:] if line]
+    return rows
+
+
+# One table per grouping of a statistic: the grouping's result columns, the
+# summed ones with their sum below.
+def statistics():
+    columns = read_rows("s_groupcollib.*.tsv")
+    rows = []
+    for grouping in read_rows("s_reporttitle.*.tsv"):
+        caption = STATISTICS.get(grouping["group_table"].lower())
+        if not caption:
+            continue
+        own = sorted((c for c in columns if c["col_table"] == grouping["group_table"]
+                      and c["col_group"] == grouping["group_name"] and c["col_visible"] != "0"),
+                     key=lambda c: int(c["col_position"] or 0))
+        total = sum(int(c["col_width"] or 80) for c in own)
+        scale = min(0.3, 267 / total) if total else 0.3  # pixels to mm, at most a landscape page
+        table = []
+        for c in own:
+            summed = c["col_showsummary"] == "-1"
+            numeric = summed or (c["col_expression"] or "").lower().startswith("count")
+            amount = any(w in c["col_field"].lower() for w in ("amount", "receive", "pay"))
+            fmt = (MONEY if amount else QTY) if summed else None
+            table.append(lc(c["col_caption"], c["col_field"], round(int(c["col_width"] or 80) * scale, 1),
+                            RIGHT if numeric else LEFT, fmt,
+                            '[SUM(Master."%s")]' % c["col_field"] if summed else None))
+        title = grouping["reporttitle"]
+        rows.append((caption, title, grid_list(title, table, landscape=total * 0.3 > WIDTH)))
+    return rows
 
 
 def template_id(module, title):
@@ -329,6 +508,8 @@ def main():
     write("lists", lists())
     for topic, rows in trade().items():
         write(topic, rows)
+    write("pricesearch", price_lists())
+    write("statistics", statistics())
 
 
 if __name__ == "__main__":

@@ -2,16 +2,23 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
+#include <reports/printhall/TMyFunctionLibrary.h>
 #include <reports/printhall/TReportSelect.h>
+#include <reports/tallyhouse/StatisticsQuery.h>
 
 #include <platform/DialogService.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
+#include <reports/engine/QueryDataSet.h>
+#include <reports/engine/Report.h>
+#include <reports/engine/ReportError.h>
 #include <reports/engine/ReportPreview.h>
 
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <optional>
 
 using Vel::DialogService;
 
@@ -78,7 +85,47 @@ QHash<QString, Caller> callers()
         {QStringLiteral("其它公司资料一览表"), list(QStringLiteral("b_othercompany"), QString())},
         {QStringLiteral("其它资料一览表"), list(QStringLiteral("b_other"), QString())},
         {QStringLiteral("权限设置"), list(QStringLiteral("b_user"), QStringLiteral("admin"))},
+        {QStringLiteral("采购合同"),
+         Caller{QStringLiteral("select * from v_CG_Stock where b_id=:key"),
+                QStringLiteral("SELECT * from CG_StockSub where Father=:key order by serial_number"), companySql,
+                QStringLiteral("CG202611-0001"), QStringLiteral("壹拾壹万壹仟肆佰玖拾元捌角")}},
+        {QStringLiteral("企业通讯录"), single(QStringLiteral("b_addresslist"), QStringLiteral("TX0001"), QStringLiteral("张伟"))},
+        {QStringLiteral("员工资料"), single(QStringLiteral("b_employee"), QStringLiteral("YG0001"), QStringLiteral("陈海纳"))},
+        {QStringLiteral("员工合同"), single(QStringLiteral("b_employee"), QStringLiteral("YG0001"), QStringLiteral("2026-03-31"))},
+        {QStringLiteral("公司通讯录一览表"), list(QStringLiteral("b_addresslist"), QStringLiteral("绍兴华纺针织有限公司"))},
+        {QStringLiteral("员工资料一览表"), list(QStringLiteral("b_employee"), QStringLiteral("陈海纳"))},
     };
+}
+
+// The price search hands the price list of the source a template is for; a
+// statistics window the statement of the grouping a template is for, built
+// as the window builds it.
+std::optional<Caller> callerFor(Vel::SqlConnection *connection, const QString &module, const QString &title)
+{
+    if (module == QStringLiteral("价格查询")) {
+        static const QHash<QString, std::pair<QString, QString>> sources{
+            {QStringLiteral("外销报价价格表"), {QStringLiteral("v_tj_quotesp"), QStringLiteral("BJ202611-0001")}},
+            {QStringLiteral("外销合同价格表"), {QStringLiteral("v_tj_wxsp"), QStringLiteral("HT202611-0001")}}};
+        if (!sources.contains(title))
+            return std::nullopt;
+        const auto [view, expected] = sources.value(title);
+        const QString sql = QStringLiteral("select * from %1 where father<>:key order by father").arg(view);
+        return Caller{sql, sql, sql, QString(), expected};
+    }
+    Vel::SqlQuery q(connection);
+    q.setSql(QStringLiteral("select group_table, group_caption from s_reporttitle where reporttitle=:title"));
+    q.paramByName(QStringLiteral("title")).setString(title);
+    q.open();
+    if (!q.isEmpty()) {
+        const StatisticsQuery::Statement statement =
+            StatisticsQuery(connection, q.field(0).asString()).build(q.field(1).asString(), {}, {});
+        const QString sql = statement.lines.join(u'\n');
+        return Caller{sql, sql, sql, QString(), QString()};
+    }
+    const auto known = callers();
+    if (!known.contains(module))
+        return std::nullopt;
+    return known.value(module);
 }
 
 void prepare(Vel::SqlQuery &query, const QString &sql, const QString &key)
@@ -88,6 +135,38 @@ void prepare(Vel::SqlQuery &query, const QString &sql, const QString &key)
     query.setSql(sql);
     if (Vel::SqlParam *param = query.findParam(QStringLiteral("key")))
         param->setString(key);
+}
+
+// A data set with the fields of the real one and at least one row, so that
+// every band is laid out and every field a template names is looked up,
+// also in a data set that the demo record leaves empty.
+class AtLeastOneRow : public Rpt::DataSet
+{
+public:
+    explicit AtLeastOneRow(const Rpt::DataSet &real)
+        : m_real(real)
+    {
+    }
+    QStringList fieldNames() const override { return m_real.fieldNames(); }
+    int rowCount() const override { return qMax(1, m_real.rowCount()); }
+    QVariant value(int row, int field) const override
+    {
+        return row < m_real.rowCount() ? m_real.value(row, field) : QVariant();
+    }
+
+private:
+    const Rpt::DataSet &m_real;
+};
+
+QByteArray templateContent(Vel::SqlConnection *connection, const QString &module, int row)
+{
+    Vel::SqlQuery q(connection);
+    q.setSql(QStringLiteral("select b_ReportContent from s_report where b_ChineseName=:module order by b_ReportOrder"));
+    q.paramByName(QStringLiteral("module")).setString(module);
+    q.open();
+    for (q.first(); row > 0 && !q.eof(); --row)
+        q.next();
+    return q.field(0).value().toByteArray();
 }
 
 } // namespace
@@ -108,23 +187,26 @@ private slots:
         m_conn = std::make_unique<Vel::SqlConnection>();
         m_conn->setConnectionString(m_db->connectionString());
         m_conn->open();
+        TMyFunctionLibrary::registerFunctions();
     }
 
-    void everyModuleHasACaller()
+    void everyTemplateHasACaller()
     {
         Vel::SqlQuery q(m_conn.get());
-        q.setSql(QStringLiteral("select distinct b_ChineseName from s_report"));
+        q.setSql(QStringLiteral("select b_ChineseName, b_ReportTitle from s_report"));
         q.open();
         QVERIFY(q.recordCount() > 0);
-        const auto known = callers();
-        for (q.first(); !q.eof(); q.next())
-            QVERIFY2(known.contains(q.field(0).asString()), qPrintable(q.field(0).asString()));
+        for (q.first(); !q.eof(); q.next()) {
+            const QString module = q.field(0).asString(), title = q.field(1).asString();
+            QVERIFY2(callerFor(m_conn.get(), module, title), qPrintable(module + u'/' + title));
+        }
     }
 
     void templates_data()
     {
         QTest::addColumn<QString>("module");
         QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("title");
         Vel::SqlQuery q(m_conn.get());
         q.setSql(QStringLiteral("select b_ChineseName, b_ReportTitle from s_report order by b_ChineseName, b_ReportOrder"));
         q.open();
@@ -133,7 +215,43 @@ private slots:
         for (q.first(); !q.eof(); q.next()) {
             row = q.field(0).asString() == module ? row + 1 : 0;
             module = q.field(0).asString();
-            QTest::newRow(qPrintable(module + u'/' + q.field(1).asString())) << module << row;
+            QTest::newRow(qPrintable(module + u'/' + q.field(1).asString())) << module << row << q.field(1).asString();
+        }
+    }
+
+    // Every field a template names is a column of the data set its module
+    // hands over, on this backend, whether or not the demo record has rows.
+    void fieldsExist_data() { templates_data(); }
+
+    void fieldsExist()
+    {
+        QFETCH(QString, module);
+        QFETCH(int, row);
+        QFETCH(QString, title);
+        const Caller caller = callerFor(m_conn.get(), module, title).value_or(Caller{});
+        Vel::SqlQuery company(m_conn.get()), master(m_conn.get()), detail(m_conn.get()), sheet(m_conn.get());
+        prepare(company, companySql, QString());
+        prepare(master, caller.master, caller.key);
+        prepare(detail, caller.detail, caller.key);
+        prepare(sheet, caller.sheet, caller.key);
+        Rpt::Report report;
+        report.load(templateContent(m_conn.get(), module, row));
+        std::vector<std::unique_ptr<Rpt::QueryDataSet>> real;
+        std::vector<std::unique_ptr<AtLeastOneRow>> padded;
+        const std::pair<const char *, Vel::SqlQuery *> sets[] = {
+            {"Company", &company}, {"Master", &master}, {"Detail", &detail}, {"Sheet", &sheet}};
+        for (const auto &[name, query] : sets) {
+            if (query->sql().isEmpty())
+                continue;
+            query->open();
+            real.push_back(std::make_unique<Rpt::QueryDataSet>(query));
+            padded.push_back(std::make_unique<AtLeastOneRow>(*real.back()));
+            report.setDataSet(QLatin1String(name), padded.back().get());
+        }
+        try {
+            QVERIFY(!report.prepare().pages.isEmpty());
+        } catch (const Rpt::ReportError &e) {
+            QFAIL(qPrintable(e.message()));
         }
     }
 
@@ -141,7 +259,8 @@ private slots:
     {
         QFETCH(QString, module);
         QFETCH(int, row);
-        const Caller caller = callers().value(module);
+        QFETCH(QString, title);
+        const Caller caller = callerFor(m_conn.get(), module, title).value_or(Caller{});
         Vel::SqlQuery master(m_conn.get()), detail(m_conn.get()), sheet(m_conn.get());
         prepare(master, caller.master, caller.key);
         prepare(detail, caller.detail, caller.key);

@@ -1,5 +1,6 @@
 #include <tests/support/ListTables.h>
 #include <tests/support/OwnCompany.h>
+#include <tests/support/ProbeTemplate.h>
 #include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
@@ -14,10 +15,14 @@
 #include <reports/engine/ReportDesigner.h>
 #include <reports/engine/ReportExport.h>
 #include <reports/engine/ReportPreview.h>
+#include <masterdata/TCompanyFrm.h>
+#include <masterdata/TEmployeeFrm.h>
+#include <trade/buyledger/TStockfrm.h>
 #include <trade/quotaline/TQuotefrm.h>
 #include <views/listvane/Listvane.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -153,24 +158,101 @@ private slots:
         QVERIFY(form->close());
     }
 
-    // The quotation prints its header, lines, the amount in words and the
-    // own company.
-    void quotation()
+    // The trade documents print their header, lines, the amount in words
+    // and the own company (the purchase contract's buyer).
+    void tradeDocument_data()
     {
-        std::unique_ptr<TQuotefrm> form(TRecordForm::CreateForRecord<TQuotefrm>(
-            nullptr, QStringLiteral("mod"), QStringLiteral("BJ202611-0001"), QStringLiteral("#")));
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("template_");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("quotation") << false << QStringLiteral("BJ202611-0001") << QStringLiteral("外销报价单")
+                                   << QStringList{QStringLiteral("上海华联贸易有限公司"), QStringLiteral("SAY TOTAL USD")};
+        QTest::newRow("purchase contract")
+            << true << QStringLiteral("CG202611-0001") << QStringLiteral("采购合同")
+            << QStringList{QStringLiteral("绍兴华纺针织有限公司"), QStringLiteral("TS-102"),
+                           QStringLiteral("壹拾壹万壹仟肆佰玖拾元捌角")};
+    }
+
+    void tradeDocument()
+    {
+        QFETCH(bool, purchase);
+        QFETCH(QString, key);
+        QFETCH(QString, template_);
+        QFETCH(QStringList, expected);
+        const QString mode = QStringLiteral("mod"), category = QStringLiteral("#");
+        std::unique_ptr<TTradeForm> form(purchase ? static_cast<TTradeForm *>(TRecordForm::CreateForRecord<TStockfrm>(
+                                                        nullptr, mode, key, category))
+                                                  : TRecordForm::CreateForRecord<TQuotefrm>(nullptr, mode, key, category));
         form->show();
         form->findChild<QToolButton *>(QStringLiteral("SpeedButton6"))->click();
         QWidget *window = reportWindow();
         QVERIFY(window);
-        QCOMPARE(listedTitles(window), QStringList{QStringLiteral("外销报价单")});
+        QCOMPARE(listedTitles(window), QStringList{template_});
         QTemporaryDir dir;
-        const QString text = previewToPdf(window, dir.filePath(QStringLiteral("quote.pdf")));
-        QVERIFY2(text.contains(QStringLiteral("BJ202611-0001")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("上海华联贸易有限公司")));
-        QVERIFY(text.contains(QStringLiteral("SAY TOTAL USD")));
+        const QString text = previewToPdf(window, dir.filePath(QStringLiteral("document.pdf")));
+        QVERIFY2(text.contains(key), qPrintable(text));
+        for (const QString &e : std::as_const(expected))
+            QVERIFY2(text.contains(e), qPrintable(e));
         QVERIFY(text.contains(m_company));
         QVERIFY(form->close());
+    }
+
+    // The forms without detail grids hand their record in all three places.
+    void recordInAllThree_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("template_");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("address book") << QStringLiteral("企业通讯录") << QStringLiteral("TX0001")
+                                      << QStringLiteral("SpeedButton6") << QStringLiteral("通讯录卡片")
+                                      << QStringLiteral("zhangwei@hfknit.cn");
+        QTest::newRow("employee") << QStringLiteral("员工资料") << QStringLiteral("YG0001")
+                                  << QStringLiteral("SpeedButton6") << QStringLiteral("员工资料卡")
+                                  << QStringLiteral("330204197005120015");
+        QTest::newRow("employment contract") << QStringLiteral("员工合同") << QStringLiteral("YG0003")
+                                             << QStringLiteral("SpeedButton5") << QStringLiteral("劳动合同书")
+                                             << QStringLiteral("赵雪");
+    }
+
+    void recordInAllThree()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, key);
+        QFETCH(QString, button);
+        QFETCH(QString, template_);
+        QFETCH(QString, expected);
+        std::unique_ptr<TMasterForm> form(module == QStringLiteral("企业通讯录")
+            ? static_cast<TMasterForm *>(TMasterForm::CreateForRecord<TCompanyFrm>(nullptr, QStringLiteral("mod"), key, QStringLiteral("#")))
+            : TMasterForm::CreateForRecord<TEmployeeFrm>(nullptr, QStringLiteral("mod"), key, QStringLiteral("#")));
+        form->show();
+        // A second template of the module prints the key from each set.
+        m_fixture->exec(QStringLiteral("insert into s_report (b_id, b_ChineseName, b_ReportTitle, b_ReportContent, b_type, "
+                                       "b_ReportOrder) values ('{probe}', :module, 'probe', :content, '普通', 99)"),
+                        {module, probeTemplate(QStringLiteral("[Master.\"b_id\"]|[Detail.\"b_id\"]|[Sheet.\"b_id\"]"))});
+        if (button == QStringLiteral("SpeedButton5"))
+            DialogService::queueButton(QMessageBox::Yes); // 是否打印合同!
+        form->findChild<QToolButton *>(button)->click();
+        QWidget *window = reportWindow();
+        QVERIFY(window);
+        QCOMPARE(listedTitles(window), (QStringList{template_, QStringLiteral("probe")}));
+
+        QTemporaryDir dir;
+        const QString text = previewToPdf(window, dir.filePath(QStringLiteral("record.pdf")));
+        QVERIFY2(text.contains(expected), qPrintable(text));
+        QVERIFY(text.contains(m_company));
+        window->findChild<QTableWidget *>(QStringLiteral("vGrid"))->selectRow(1);
+        const QString probe = previewToPdf(window, dir.filePath(QStringLiteral("probe.pdf")));
+        QVERIFY2(probe.contains(QStringList(3, key).join(u'|')), qPrintable(probe));
+        if (button == QStringLiteral("SpeedButton5")) {
+            // The contract is now in force, stored only if the user saves.
+            QVERIFY(form->findChild<QCheckBox *>(QStringLiteral("b_ifsx"))->isChecked());
+            DialogService::queueButton(QMessageBox::No);
+        }
+        QVERIFY(form->close());
+        m_fixture->exec(QStringLiteral("delete from s_report where b_id='{probe}'"));
     }
 
     // The list prints the rows it shows; after the list window has closed

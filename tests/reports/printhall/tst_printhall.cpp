@@ -1,4 +1,5 @@
 #include <tests/support/OwnCompany.h>
+#include <tests/support/ProbeTemplate.h>
 #include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
@@ -15,6 +16,8 @@
 #include <reports/engine/ReportTemplate.h>
 
 #include <QFile>
+#include <QPointer>
+#include <QSqlDatabase>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -31,12 +34,8 @@ const QString module = QStringLiteral("客户资料");
 // A card that prints the own company and a field of each data set.
 QByteArray cardTemplate()
 {
-    Rpt::ReportTemplate t = Rpt::ReportTemplate::newBanded();
-    Rpt::ReportObject o;
-    o.rect = QRectF(0, 0, 180, 8);
-    o.text = QStringLiteral("[Company.\"b_name_c\"]|[Master.\"b_name\"]|[Detail.\"b_name\"]|[Sheet.\"b_name\"]");
-    t.bands[1].objects << o;
-    return t.save();
+    return probeTemplate(
+        QStringLiteral("[Company.\"b_name_c\"]|[Master.\"b_name\"]|[Detail.\"b_name\"]|[Sheet.\"b_name\"]"));
 }
 
 QStringList previewTexts(TReportSelect &window)
@@ -205,6 +204,53 @@ private slots:
         QCOMPARE(Rpt::ReportTemplate::declaredKind(
                      m_fixture->value(QStringLiteral("select b_ReportContent from s_report where b_id='{T2}'")).toByteArray()),
                  Rpt::ReportTemplate::Kind::Grid);
+    }
+
+    // Each report window has a connection of its own, which closes with the
+    // window: its name leaves the process, and on a server its session ends.
+    void connectionClosesWithWindow_data()
+    {
+        QTest::addColumn<bool>("configuration");
+        QTest::newRow("报表选择") << false;
+        QTest::newRow("报表配置") << true;
+    }
+
+    void connectionClosesWithWindow()
+    {
+        QFETCH(bool, configuration);
+        m_fixture->exec(QStringLiteral("insert into s_report (b_id, b_ChineseName, b_ReportTitle, b_ReportContent, b_type) "
+                                       "values ('{T1}', :m, '卡片', :c, '普通')"),
+                        {module, cardTemplate()});
+        const bool server = m_db->dialect() == Vel::SqlDialect::PostgreSQL;
+        const int serverBefore = server ? m_fixture->otherServerConnections() : 0;
+        const QStringList before = QSqlDatabase::connectionNames();
+        Vel::SqlQuery caller(m_conn.get());
+        caller.setSql(QStringLiteral("select * from b_customer where b_id=:b_id"));
+        caller.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("C1"));
+        QPointer<QWidget> window;
+        if (configuration) {
+            window = new TSetFrm(nullptr);
+        } else {
+            auto *select = new TReportSelect(nullptr, module, &caller, &caller, &caller);
+            window = select;
+            QCOMPARE(previewTexts(*select).size(), 1);
+        }
+        window->show();
+        QStringList own = QSqlDatabase::connectionNames();
+        for (const QString &name : before)
+            own.removeOne(name);
+        QCOMPARE(own.size(), 1);
+        QVERIFY(QSqlDatabase::database(own.first(), false).isOpen());
+        if (server)
+            QCOMPARE(m_fixture->otherServerConnections(), serverBefore + 1);
+
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.isNull());
+        QVERIFY(!QSqlDatabase::connectionNames().contains(own.first()));
+        // The server ends a session a moment after its client left.
+        if (server)
+            QTRY_COMPARE_WITH_TIMEOUT(m_fixture->otherServerConnections(), serverBefore, 10000);
     }
 
     // Export then import: a second row with a new id, the typed title and
