@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDoubleValidator>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -292,6 +293,16 @@ Vel::SqlQuery *TRecordForm::prepared(Vel::SqlQuery *query, const QString &sql, c
     query->setSql(sql);
     query->paramByName(param).setString(value);
     return query;
+}
+
+void TRecordForm::acceptNumbersOnly(const QList<QLineEdit *> &edits)
+{
+    for (QLineEdit *edit : edits) {
+        auto *numbers = new QDoubleValidator(edit);
+        numbers->setLocale(QLocale::c());
+        numbers->setNotation(QDoubleValidator::StandardNotation);
+        edit->setValidator(numbers);
+    }
 }
 
 void TRecordForm::pickCommonValue(Vel::ClickEdit *edit)
