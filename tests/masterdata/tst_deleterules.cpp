@@ -58,7 +58,7 @@ void tst_DeleteRules::refusedWhileADocumentNamesTheRecord_data()
     QTest::addColumn<QStringList>("arrange"); // statements naming the record as :p
     QTest::addColumn<QString>("refusal");     // empty: the delete goes through
 
-    const QString product = QStringLiteral("该商品已被外销报价、外销合同、样品或采购合同使用，不能删除!");
+    const QString product = QStringLiteral("该商品已被外销报价、外销合同、样品、采购合同或出运单据使用，不能删除!");
     const QString supplier = QStringLiteral("该供应商已被商品或采购合同使用，不能删除!");
     const QString elsewhereMainSupplier = QStringLiteral(
         "update b_materiel set b_mainsupplyid='GYS00004' where b_mainsupplyid=:p");
@@ -79,6 +79,9 @@ void tst_DeleteRules::refusedWhileADocumentNamesTheRecord_data()
     QTest::newRow("product on a purchase line")
         << "B_MATERIEL" << "CP000100"
         << QStringList{"insert into CG_StockSub (father, serial_number, mx_wlid) values ('CG1', 1, :p)"} << product;
+    QTest::newRow("product on a shipping line")
+        << "B_MATERIEL" << "CP000100"
+        << QStringList{"insert into doc_documentSub (father, serial_number, mx_wlid) values ('CY1', 1, :p)"} << product;
 
     QTest::newRow("supplier used by nothing")
         << "B_SUPPLY" << "GYS00002" << QStringList{elsewhereMainSupplier} << QString();
