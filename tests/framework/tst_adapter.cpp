@@ -185,7 +185,7 @@ void tst_Adapter::pluginKinds_data()
     row("Quotaline", "CreateWXObj", "Wx_SalesConfirm", true);
     row("Quotaline", "CreateWXObj", "v_wx_samplemain", true);
     row("Quotaline", "CreateWXObj", "WX_QUOTESUB", false);
-    row("Shipscribe", "CreateDocobj", "doc_document", false);
+    row("Shipscribe", "CreateDocobj", "doc_document", true);
     row("Buyledger", "CreateCGObj", "cg_stock", true);
     row("Rosterkeep", "CreateObj", "b_customer", true);
     row("Rosterkeep", "CreateObj", "b_supply", true);

@@ -26,8 +26,7 @@ using Vel::DialogService;
 
 namespace {
 
-const QString changedQuestion = QStringLiteral("数据已改变，是否保存!");
-
+using FormTest::changedQuestion;
 using FormTest::shownTexts;
 using FormTest::triggerMenu;
 

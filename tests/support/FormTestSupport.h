@@ -16,6 +16,9 @@
 // Small probes shared by the record form tests.
 namespace FormTest {
 
+// What a record form asks before it drops unsaved changes.
+inline const QString changedQuestion = QStringLiteral("数据已改变，是否保存!");
+
 // The texts of every message and dialog shown since the last call.
 inline QStringList shownTexts()
 {

@@ -5,7 +5,24 @@
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
+#include <QDeadlineTimer>
+#include <QSqlDatabase>
+#include <QTest>
+
 namespace {
+
+// Connections of this process open on the server to the same database.
+int openClientConnections(const QString &database)
+{
+    int open = 0;
+    const QStringList names = QSqlDatabase::connectionNames();
+    for (const QString &name : names) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen() && db.driverName() == QLatin1String("QPSQL") && db.databaseName() == database)
+            ++open;
+    }
+    return open;
+}
 
 void bindAll(Vel::SqlQuery &q, const QVariantList &params)
 {
@@ -44,4 +61,17 @@ QVariant SqlFixture::value(const QString &sql, const QVariantList &params)
 int SqlFixture::otherServerConnections()
 {
     return value(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()")).toInt() - 1;
+}
+
+int SqlFixture::settledServerConnections()
+{
+    const QString database = value(QStringLiteral("select current_database()")).toString();
+    const int expected = openClientConnections(database) - 1;
+    QDeadlineTimer deadline(10000);
+    int count = otherServerConnections();
+    while (count != expected && !deadline.hasExpired()) {
+        QTest::qWait(50);
+        count = otherServerConnections();
+    }
+    return count;
 }

@@ -26,6 +26,9 @@ public:
     // PostgreSQL: the server's connections to this database other than the
     // fixture's own.
     int otherServerConnections();
+    // The same count once the server has ended the sessions this process
+    // already closed: it lists a session a moment after its client left.
+    int settledServerConnections();
 
 private:
     std::unique_ptr<Vel::SqlConnection> m_connection;

@@ -1,4 +1,4 @@
-#include <tests/support/DemoFormBed.h>
+#include <tests/support/DemoFormTest.h>
 #include <tests/support/FormTestSupport.h>
 
 #include <trade/quotaline/Quotaline.h>
@@ -26,10 +26,10 @@ using Vel::DialogService;
 
 namespace {
 
-const QString changedQuestion = QStringLiteral("数据已改变，是否保存!");
 const QString demoQuote = QStringLiteral("BJ202611-0001"); // three lines of C001
 const QString otherQuote = QStringLiteral("BJ202611-0002");
 
+using FormTest::changedQuestion;
 using FormTest::column;
 using FormTest::costs;
 using FormTest::lines;
@@ -41,7 +41,7 @@ using FormTest::typeCell;
 
 } // namespace
 
-class tst_QuoteForm : public QObject
+class tst_QuoteForm : public DemoFormTest<TQuotefrm>
 {
     Q_OBJECT
 
@@ -68,15 +68,6 @@ private slots:
     void productsPickedFromTheProductList();
     void commonValuesPickedFromTheirLists_data();
     void commonValuesPickedFromTheirLists();
-
-private:
-    std::unique_ptr<TQuotefrm> open(const QString &mode, const QString &id = {}) const
-    {
-        return m_bed.open<TQuotefrm>(mode, id);
-    }
-    QVariant value(const QString &sql, const QVariantList &params = {}) const { return m_bed.value(sql, params); }
-
-    DemoFormBed m_bed;
 };
 
 void tst_QuoteForm::newQuotationHasNumberAndCostItems()

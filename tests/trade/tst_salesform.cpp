@@ -1,4 +1,4 @@
-#include <tests/support/DemoFormBed.h>
+#include <tests/support/DemoFormTest.h>
 #include <tests/support/FormTestSupport.h>
 
 #include <trade/quotaline/Quotaline.h>
@@ -20,10 +20,10 @@ using Vel::DialogService;
 
 namespace {
 
-const QString changedQuestion = QStringLiteral("数据已改变，是否保存!");
 const QString demoContract = QStringLiteral("HT202611-0001"); // three lines of quotation BJ202611-0001
 const QString otherContract = QStringLiteral("HT202611-0002");
 
+using FormTest::changedQuestion;
 using FormTest::column;
 using FormTest::costs;
 using FormTest::lines;
@@ -47,7 +47,7 @@ void clickProductButton(QWidget *form)
 
 } // namespace
 
-class tst_SalesForm : public QObject
+class tst_SalesForm : public DemoFormTest<TSalesfrm>
 {
     Q_OBJECT
 
@@ -66,15 +66,6 @@ private slots:
     void copyStoresLinesWithTheirQuotation();
     void deleteRemovesHeaderLinesAndCostRows();
     void factoryOpensTheForm();
-
-private:
-    std::unique_ptr<TSalesfrm> open(const QString &mode, const QString &id = {}) const
-    {
-        return m_bed.open<TSalesfrm>(mode, id);
-    }
-    QVariant value(const QString &sql, const QVariantList &params = {}) const { return m_bed.value(sql, params); }
-
-    DemoFormBed m_bed;
 };
 
 void tst_SalesForm::newContractStartsFromTheProducts()

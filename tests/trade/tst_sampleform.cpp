@@ -1,4 +1,4 @@
-#include <tests/support/DemoFormBed.h>
+#include <tests/support/DemoFormTest.h>
 #include <tests/support/FormTestSupport.h>
 
 #include <trade/quotaline/Quotaline.h>
@@ -20,10 +20,10 @@ using Vel::DialogService;
 
 namespace {
 
-const QString changedQuestion = QStringLiteral("数据已改变，是否保存!");
 const QString demoSample = QStringLiteral("YP202611-0002"); // two lines to C003
 const QString otherSample = QStringLiteral("YP202611-0001");
 
+using FormTest::changedQuestion;
 using FormTest::column;
 using FormTest::lines;
 using FormTest::pickAndLeave;
@@ -35,7 +35,7 @@ using FormTest::typeCell;
 
 } // namespace
 
-class tst_SampleForm : public QObject
+class tst_SampleForm : public DemoFormTest<TSmaplefrm>
 {
     Q_OBJECT
 
@@ -53,15 +53,6 @@ private slots:
     void customerAndSupplierPicks();
     void deleteRemovesHeaderAndLines();
     void factoryOpensTheForm();
-
-private:
-    std::unique_ptr<TSmaplefrm> open(const QString &mode, const QString &id = {}) const
-    {
-        return m_bed.open<TSmaplefrm>(mode, id);
-    }
-    QVariant value(const QString &sql, const QVariantList &params = {}) const { return m_bed.value(sql, params); }
-
-    DemoFormBed m_bed;
 };
 
 void tst_SampleForm::newSampleHasNumberAndEmptyLines()

@@ -1,4 +1,4 @@
-#include <tests/support/DemoFormBed.h>
+#include <tests/support/DemoFormTest.h>
 #include <tests/support/FormTestSupport.h>
 
 #include <trade/buyledger/Buyledger.h>
@@ -22,25 +22,21 @@ using Vel::DialogService;
 
 namespace {
 
-const QString changedQuestion = QStringLiteral("数据已改变，是否保存!");
 const QString stock = QStringLiteral("CG-T1");    // two lines from GYS00001
 const QString salesContract = QStringLiteral("HT-T1"); // three lines of C001
 
+using FormTest::changedQuestion;
 using FormTest::column;
 using FormTest::edit;
+using FormTest::lines;
 using FormTest::shownTexts;
 using FormTest::text;
 using FormTest::triggerMenu;
 using FormTest::typeCell;
 
-Vel::TreeList *lines(QWidget *form)
-{
-    return form->findChild<Vel::TreeList *>(QStringLiteral("dxTreeList1"));
-}
-
 } // namespace
 
-class tst_StockForm : public QObject
+class tst_StockForm : public DemoFormTest<TStockfrm>
 {
     Q_OBJECT
 
@@ -62,15 +58,6 @@ private slots:
     void failingSecondLineLeavesNothing();
     void deleteRemovesHeaderAndLines();
     void factoryOpensTheForm();
-
-private:
-    std::unique_ptr<TStockfrm> open(const QString &mode, const QString &id = {})
-    {
-        return m_bed.open<TStockfrm>(mode, id);
-    }
-    QVariant value(const QString &sql, const QVariantList &params = {}) { return m_bed.value(sql, params); }
-
-    DemoFormBed m_bed;
 };
 
 void tst_StockForm::init()

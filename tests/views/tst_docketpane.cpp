@@ -567,7 +567,7 @@ void tst_Docketpane::closingReleasesTheConnections()
 {
     const bool server = m_db->dialect() == Vel::SqlDialect::PostgreSQL;
     const int before = int(QSqlDatabase::connectionNames().size());
-    const int serverBefore = server ? m_sql->otherServerConnections() : 0;
+    const int serverBefore = server ? m_sql->settledServerConnections() : 0;
     auto list = open();
     focus(*list, QStringLiteral("BJ202611-0001"));
     DialogService::queueDialog([](QDialog *form) { form->reject(); });
@@ -576,8 +576,9 @@ void tst_Docketpane::closingReleasesTheConnections()
     QVERIFY(list->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(int(QSqlDatabase::connectionNames().size()), before);
+    // The server ends a session a moment after its client left.
     if (server)
-        QCOMPARE(m_sql->otherServerConnections(), serverBefore);
+        QTRY_COMPARE_WITH_TIMEOUT(m_sql->otherServerConnections(), serverBefore, 10000);
 }
 
 void tst_Docketpane::disabledModuleOpensNoWindow()

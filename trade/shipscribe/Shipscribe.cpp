@@ -1,11 +1,13 @@
 #include "Shipscribe.h"
 
+#include "TRecordObject_Doc.h"
+
 #include <framework/TAdapter.h>
 
 namespace {
 
 constexpr TAdapter::Kind kinds[] = {
-    {"DOC_DOCUMENT", nullptr},
+    {"DOC_DOCUMENT", TAdapter::make<TRecordObject_Doc>},
 };
 
 } // namespace

@@ -222,7 +222,7 @@ private slots:
                                        "values ('{T1}', :m, '卡片', :c, '普通')"),
                         {module, cardTemplate()});
         const bool server = m_db->dialect() == Vel::SqlDialect::PostgreSQL;
-        const int serverBefore = server ? m_fixture->otherServerConnections() : 0;
+        const int serverBefore = server ? m_fixture->settledServerConnections() : 0;
         const QStringList before = QSqlDatabase::connectionNames();
         Vel::SqlQuery caller(m_conn.get());
         caller.setSql(QStringLiteral("select * from b_customer where b_id=:b_id"));

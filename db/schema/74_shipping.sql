@@ -1,0 +1,179 @@
+-- Shipping documents: the header (invoice, letter of credit, bill of
+-- lading, warehouse entry, insurance, certificate of origin), the shipped
+-- product lines and the customs-declaration lines built from them; and the
+-- view the shipment picker reads the open purchase lines from.
+
+create table doc_document (
+    B_ID              text primary key,
+    InvoiceAmount     num,
+    InvoiceDate       date,
+    SalesNo           text,
+    OrderNo           text,
+    CreditNo          text,
+    HXDNo             text,
+    TDDate            date,
+    Payment           text,
+    PriceTerm         text,
+    MoneyStyle        text,
+    DestCountry       text,
+    CustomerID        text,
+    CustomerName      text,
+    ExportAgentName   text,
+    Shipper           text,
+    Consigneer        text,
+    Notify            text,
+    Shipmark          text,
+    LCOpendate        date,
+    LCEfficiencyDate  text,
+    LCJDDate          date,
+    LCYFBank          text,
+    LCFKLimit         date,
+    LCOpenBank        text,
+    LCSPPerson        text,
+    s_progress        text,
+    viewcolor         int,
+    VesselName        text,
+    BLno              text,
+    BLDate            date,
+    YCShip            text,
+    RCShip            text,
+    ShippingPort      text,
+    AimPort           text,
+    Transport         text,
+    FreightPrepaid    text,
+    Shipdate          date,
+    IFPartial         text,
+    TransManner       text,
+    BLmode            text,
+    Tranship          text,
+    Eta               text,
+    Etd               text,
+    GoodAgentID       text,
+    GoodAgentName     text,
+    TY_bz             text,
+    PackList_bz       text,
+    InvoiceSpec_bz    text,
+    EnterStoreNO      text,
+    StoreName         text,
+    StoreAddress      text,
+    StoreTel          text,
+    StoreFax          text,
+    StoreContact      text,
+    EnterStoreDate    date,
+    InsuranceDate     date,
+    InsuranceFright   num,
+    InsuranceAmount   num,
+    InsuranceBL       text,
+    InsuranceMemo     text,
+    FormAStand        text,
+    FormASBDate       date,
+    FormASBAddr       text,
+    FormAPZAddr       text,
+    bz1               text,
+    bz2               text,
+    cy_TotalAmount    num,
+    cy_TotalQty       num,
+    cy_TotalCartons   num,
+    cy_TotalVol       num,
+    cy_TotalGW        num,
+    cy_TotalNW        num,
+    TotalReceive      num,
+    TotalReceive_bz   text,
+    Container_bz      text,
+    PackageEN         text,
+    bg_TotalAmount    num,
+    bg_TotalQty       num,
+    bg_TotalCartons   num,
+    bg_TotalVol       num,
+    bg_TotalGW        num,
+    bg_TotalNW        num,
+    s_state           text
+);
+create index ix_doc_document_customer on doc_document (CustomerID);
+
+create table doc_documentSub (
+    father               text not null,
+    serial_number        int,
+    mx_wlid              text,
+    mx_b_name            text,
+    mx_b_ggxh            text,
+    mx_b_des_e           text,
+    mx_b_des_c           text,
+    mx_b_package         text,
+    mx_b_unit_o          text,
+    mx_cartons           num,
+    mx_b_qtypercarton    num,
+    mx_productqty        num,
+    mx_b_unit_s          text,
+    mx_wxprice           num,
+    mx_cgprice           num,
+    mx_amount            num,
+    mx_supplyid          text,
+    mx_supplyname        text,
+    mx_b_singlenw        num,
+    mx_b_singlegw        num,
+    mx_b_singlevol       num,
+    mx_nw                num,
+    mx_gw                num,
+    mx_vol               num,
+    mx_outjustmark       text,
+    mx_outsidemark       text,
+    mx_b_outsize_length  num,
+    mx_b_outsize_width   num,
+    mx_b_outsize_height  num,
+    mx_bz1               text,
+    mx_bz2               text,
+    mx_bz3               text,
+    mx_wxhtid            text,
+    mx_cghtid            text
+);
+create index ix_doc_documentsub_father on doc_documentSub (father, serial_number);
+create index ix_doc_documentsub_purchase on doc_documentSub (mx_cghtid, mx_wxhtid, mx_wlid);
+
+create table doc_documentsub_bg (
+    b_number     int,
+    bg_hscode    text,
+    bg_b_des_e   text,
+    bg_b_des_c   text,
+    bg_qty       num,
+    bg_b_unit_s  text,
+    bg_price     num,
+    bg_amount    num,
+    bg_b_unit_o  text,
+    bg_cartons   num,
+    bg_vol       num,
+    bg_gw        num,
+    bg_nw        num,
+    bg_father    text not null,
+    bg_wlid      text
+);
+create index ix_doc_documentsub_bg_father on doc_documentsub_bg (bg_father, b_number);
+
+-- One row per purchase line with the customer of its export contract, the
+-- export price, and what saved shipping documents shipped of it so far.
+create view v_wxcgtocy as
+select h.CustomerID as customerid, l.mx_wxhtno, l.father, l.serial_number,
+       l.mx_wlid, l.mx_b_name, l.mx_b_ggxh, l.mx_b_des_c, l.mx_b_des_e, l.mx_b_package,
+       l.mx_b_unit_o, l.mx_b_unit_s, l.mx_cartons, l.mx_b_qtypercarton, l.mx_productqty,
+       sp.wxprice as mx_wxprice, sp.wxprice * l.mx_productqty as mx_amount,
+       l.mx_price, l.mx_b_price, l.mx_b_singlevol, l.mx_b_singlegw, l.mx_b_singlenw,
+       l.mx_vol, l.mx_gw, l.mx_nw,
+       coalesce(g.SupplyID, l.mx_supplyid) as mx_supplyid,
+       coalesce(g.SupplyName, l.mx_supplyname) as mx_supplyname,
+       l.mx_b_outsize_length, l.mx_b_outsize_width, l.mx_b_outsize_height,
+       l.mx_outsidemark, l.mx_outjustmark,
+       coalesce(cy.sumqty, 0) as sumqty, coalesce(cy.sumcartons, 0) as sumcartons,
+       coalesce(l.mx_productqty, 0) - coalesce(cy.sumqty, 0) as notcyqty,
+       coalesce(l.mx_cartons, 0) - coalesce(cy.sumcartons, 0) as notcyctns
+from CG_StockSub l
+join CG_Stock g on g.B_ID = l.father
+left join WX_SalesConfirm h on h.B_ID = l.mx_wxhtno
+left join (select father, mx_wlid, max(mx_price) as wxprice
+           from WX_SalesConfirmSub
+           group by father, mx_wlid) sp on sp.father = l.mx_wxhtno and sp.mx_wlid = l.mx_wlid
+left join (select d.mx_cghtid, d.mx_wxhtid, d.mx_wlid,
+                  sum(d.mx_productqty) as sumqty, sum(d.mx_cartons) as sumcartons
+           from doc_documentSub d
+           join doc_document dd on dd.B_ID = d.father
+           group by d.mx_cghtid, d.mx_wxhtid, d.mx_wlid) cy
+       on cy.mx_cghtid = l.father and cy.mx_wxhtid = l.mx_wxhtno and cy.mx_wlid = l.mx_wlid;
