@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDoubleValidator>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -293,6 +294,16 @@ Vel::SqlQuery *TRecordForm::prepared(Vel::SqlQuery *query, const QString &sql, c
     query->setSql(sql);
     query->paramByName(param).setString(value);
     return query;
+}
+
+void TRecordForm::acceptNumbersOnly(const QList<QLineEdit *> &edits)
+{
+    for (QLineEdit *edit : edits) {
+        auto *numbers = new QDoubleValidator(edit);
+        numbers->setLocale(QLocale::c());
+        numbers->setNotation(QDoubleValidator::StandardNotation);
+        edit->setValidator(numbers);
+    }
 }
 
 void TRecordForm::pickCommonValue(Vel::ClickEdit *edit)

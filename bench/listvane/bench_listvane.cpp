@@ -1,5 +1,7 @@
-// The customer list on categories of the given numbers of rows (default
-// 10000 100000 1000000), against the raw database work: a statement
+// The customer list, or with VELMORA_BENCH_LIST=products the product list
+// (each product with a small picture the list must not read), on categories
+// of the given numbers of rows (default 10000 100000 1000000 customers,
+// 10000 100000 products), against the raw database work: a statement
 // prepared once whose rows are streamed. Figures:
 //   first-rows  a category click until its first rows are painted, over
 //               fetching the first page raw;
@@ -12,7 +14,7 @@
 //               those rows' text (UTF-8) in the shown columns.
 // SQLite always, PostgreSQL when VELMORA_TEST_PG names a server; each run in
 // a process of its own. Ends with "ratio <figure> <backend> <rows> <value>
-// <aim>" lines. Run with QT_QPA_PLATFORM=offscreen.
+// <aim> <list>" lines. Run with QT_QPA_PLATFORM=offscreen.
 
 #include <bench/BenchSupport.h>
 #include <bench/ListBench.h>
@@ -24,7 +26,9 @@
 #include <platform/SqlConnection.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -47,34 +51,91 @@ constexpr int Rounds = 3;
 
 QTextStream out(stdout);
 
+// A master-data list: its tables, its window, the search that finds every
+// row, and how one row of it is made.
+struct ListKind
+{
+    QString name;
+    QString table;
+    QString categories;
+    QString caption;
+    QString searchCaption; // the quick-search field's caption
+    QString columns;       // those an inserted row fills
+    QString row;           // one row's values, "?" where bind() fills in
+    void (*bind)(QSqlQuery &insert, int n, const QString &category);
+    QList<int> defaultRows;
+};
+
+const QByteArray &productPicture()
+{
+    static const QByteArray bytes = [] {
+        QImage image(48, 48, QImage::Format_RGB32);
+        image.fill(QColor(200, 60, 40));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", 60);
+        return jpeg;
+    }();
+    return bytes;
+}
+
+const ListKind customers{
+    QStringLiteral("customers"), QStringLiteral("b_customer"), QStringLiteral("b_customer_bmfl"),
+    QStringLiteral("客户资料一览表"), QStringLiteral("客户名称"),
+    QStringLiteral("b_id, b_name, b_cateid, b_phone, b_country, b_city, b_address, b_creditamount, b_memo"),
+    QStringLiteral("(?, ?, ?, ?, '中国', '宁波', ?, 1000.5, '备注')"),
+    [](QSqlQuery &insert, int n, const QString &category) {
+        insert.addBindValue(QStringLiteral("KH%1").arg(n, 7, 10, QLatin1Char('0')));
+        insert.addBindValue(QStringLiteral("客户公司 Trading %1 有限公司").arg(n));
+        insert.addBindValue(category);
+        insert.addBindValue(QStringLiteral("0574-%1").arg(87000000 + n));
+        insert.addBindValue(QStringLiteral("浙江省宁波市江东区中山东路 %1 号").arg(n % 900));
+    },
+    {10000, 100000, 1000000}};
+
+const ListKind products{
+    QStringLiteral("products"), QStringLiteral("b_materiel"), QStringLiteral("b_materiel_bmfl"),
+    QStringLiteral("商品资料一览表"), QStringLiteral("简称"),
+    QStringLiteral("b_id, b_name, b_cateid, b_ggxh, b_unit_s, b_price, b_cgprice, b_des_e, b_mainsupplyid,"
+                   " b_mainsupplyname, b_qtypercarton, b_image"),
+    QStringLiteral("(?, ?, ?, ?, '件', 5.95, 30.74, ?, 'GYS00001', '绍兴华纺针织有限公司', 24, ?)"),
+    [](QSqlQuery &insert, int n, const QString &category) {
+        insert.addBindValue(QStringLiteral("CP%1").arg(n, 7, 10, QLatin1Char('0')));
+        insert.addBindValue(QStringLiteral("纯棉T恤 Trading %1").arg(n));
+        insert.addBindValue(category);
+        insert.addBindValue(QStringLiteral("TS-%1").arg(n));
+        insert.addBindValue(QStringLiteral("Cotton T-shirt, red, model TS-%1").arg(n));
+        insert.addBindValue(productPicture());
+    },
+    {10000, 100000}};
+
+const ListKind &kind()
+{
+    return qEnvironmentVariable("VELMORA_BENCH_LIST") == products.name ? products : customers;
+}
+
 // Rows in category B1; a few in B2 so the category is not the whole table.
 void fill(Vel::SqlConnection &c, int rows)
 {
-    Bench::run(c, QStringLiteral("insert into b_customer_bmfl (b_id, mc_a, bm_b, mc_b, js) values ('B1', '测试', 'B1', '测试', 1)"));
-    Bench::run(c, QStringLiteral("insert into b_customer_bmfl (b_id, mc_a, bm_b, mc_b, js) values ('B2', '其他', 'B2', '其他', 1)"));
-    QStringList values;
-    for (int i = 0; i < Batch; ++i)
-        values << QStringLiteral("(?, ?, ?, ?, '中国', '宁波', ?, 1000.5, '备注')");
+    const ListKind &k = kind();
+    Bench::run(c, QStringLiteral("insert into %1 (b_id, mc_a, bm_b, mc_b, js) values ('B1', '测试', 'B1', '测试', 1)")
+                      .arg(k.categories));
+    Bench::run(c, QStringLiteral("insert into %1 (b_id, mc_a, bm_b, mc_b, js) values ('B2', '其他', 'B2', '其他', 1)")
+                      .arg(k.categories));
     QSqlQuery insert(c.database());
-    insert.prepare(QStringLiteral("insert into b_customer (b_id, b_name, b_cateid, b_phone, b_country, b_city,"
-                                  " b_address, b_creditamount, b_memo) values ")
-                   + values.join(u','));
+    insert.prepare(QStringLiteral("insert into %1 (%2) values %3").arg(k.table, k.columns, QStringList(Batch, k.row).join(u',')));
     c.beginTransaction();
     const int total = rows + rows / 10;
     for (int start = 0; start < total; start += Batch) {
-        for (int n = start; n < start + Batch; ++n) {
-            insert.addBindValue(QStringLiteral("KH%1").arg(n, 7, 10, QLatin1Char('0')));
-            insert.addBindValue(QStringLiteral("客户公司 Trading %1 有限公司").arg(n));
-            insert.addBindValue(n % 11 == 10 || n >= total ? QStringLiteral("B2") : QStringLiteral("B1"));
-            insert.addBindValue(QStringLiteral("0574-%1").arg(87000000 + n));
-            insert.addBindValue(QStringLiteral("浙江省宁波市江东区中山东路 %1 号").arg(n % 900));
-        }
+        for (int n = start; n < start + Batch; ++n)
+            k.bind(insert, n, n % 11 == 10 || n >= total ? QStringLiteral("B2") : QStringLiteral("B1"));
         if (!insert.exec())
             qFatal("filling: %s", qPrintable(insert.lastError().text()));
     }
     c.commit();
-    Bench::run(c, QStringLiteral("create index ix_bench_customer_cate on b_customer (b_cateid, b_id)"));
-    Bench::run(c, c.dialect() == Vel::SqlDialect::PostgreSQL ? QStringLiteral("vacuum analyze b_customer")
+    Bench::run(c, QStringLiteral("create index ix_bench_list_cate on %1 (b_cateid, b_id)").arg(k.table));
+    Bench::run(c, c.dialect() == Vel::SqlDialect::PostgreSQL ? QStringLiteral("vacuum analyze %1").arg(k.table)
                                                              : QStringLiteral("analyze"));
 }
 
@@ -98,7 +159,7 @@ void measureRound(QMdiArea &area, int rows, Figures &f, bool first)
     QTableView *grid = nullptr;
     Vel::PagedListModel *model = nullptr;
     const double created = ms([&] {
-        ShowViewFrm(qApp, QStringLiteral("b_customer"), QStringLiteral("b_customer_bmfl"), QStringLiteral("客户资料一览表"));
+        ShowViewFrm(qApp, kind().table, kind().categories, kind().caption);
         window = area.subWindowList().last()->widget();
         tree = window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
         grid = window->findChild<QTableView *>(QStringLiteral("vgrid"));
@@ -123,14 +184,14 @@ void measureRound(QMdiArea &area, int rows, Figures &f, bool first)
 
     Vel::SqlConnection &c = *window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection"));
     QStringList fields;
-    const QList<Vel::ColumnInfo> catalogue = c.tableColumns(QStringLiteral("b_customer"));
+    const QList<Vel::ColumnInfo> catalogue = c.tableColumns(kind().table);
     for (const Vel::PagedListModel::Column &column : model->pagedColumns()) {
         for (const Vel::ColumnInfo &info : catalogue) {
             if (info.name.compare(column.field, Qt::CaseInsensitive) == 0 && !fields.contains(info.name))
                 fields << info.name;
         }
     }
-    const QString select = QStringLiteral("select %1 from b_customer where ").arg(fields.join(u','));
+    const QString select = QStringLiteral("select %1 from %2 where ").arg(fields.join(u','), kind().table);
     RawFetch firstPage(c, select + QStringLiteral("b_cateid=? order by b_id limit %1").arg(Vel::PagedListModel::PageRows));
     RawFetch whole(c, select + QStringLiteral("b_cateid=? order by b_id"));
     f.firstRows = std::min(f.firstRows, firstRows);
@@ -142,7 +203,7 @@ void measureRound(QMdiArea &area, int rows, Figures &f, bool first)
         f.memory /= double(whole.textBytes(QStringLiteral("B1")) - firstPage.textBytes(QStringLiteral("B1")));
 
     // A search that every row of the table matches, read to the end.
-    window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("客户名称"));
+    window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(kind().searchCaption);
     auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
     const double search = ms([&] {
         edit->setText(QStringLiteral("trading"));
@@ -164,16 +225,19 @@ void measure(QMdiArea &area, const QString &backend, int rows)
     for (int round = 0; round < Rounds; ++round)
         measureRound(area, rows, f, round == 0);
 
-    out << QStringLiteral("%1 %2 rows: first rows %3 ms (raw %4), open and read all %5 ms (raw %6; "
+    const auto ratio = [&](const char *figure, double value, double aim) {
+        return ListBench::ratio(figure, backend, rows, value, aim) + u' ' + kind().name;
+    };
+    out << kind().name << u' ' << QStringLiteral("%1 %2 rows: first rows %3 ms (raw %4), open and read all %5 ms (raw %6; "
                           "the window alone %9), search and read all %7 ms (raw %8)")
                .arg(backend).arg(rows).arg(f.firstRows, 0, 'f', 2).arg(f.firstRaw, 0, 'f', 2).arg(f.open, 0, 'f', 1)
                .arg(f.openRaw, 0, 'f', 1).arg(f.search, 0, 'f', 1).arg(f.searchRaw, 0, 'f', 1)
                .arg(f.window, 0, 'f', 1)
         << Qt::endl;
-    out << ListBench::ratio("first-rows", backend, rows, f.firstRows / f.firstRaw, 2) << Qt::endl;
-    out << ListBench::ratio("open", backend, rows, f.open / f.openRaw, 1.1) << Qt::endl;
-    out << ListBench::ratio("search", backend, rows, f.search / f.searchRaw, 1.1) << Qt::endl;
-    out << ListBench::ratio("memory", backend, rows, f.memory, 1.5) << Qt::endl;
+    out << ratio("first-rows", f.firstRows / f.firstRaw, 2) << Qt::endl;
+    out << ratio("open", f.open / f.openRaw, 1.1) << Qt::endl;
+    out << ratio("search", f.search / f.searchRaw, 1.1) << Qt::endl;
+    out << ratio("memory", f.memory, 1.5) << Qt::endl;
 }
 
 } // namespace
@@ -181,5 +245,5 @@ void measure(QMdiArea &area, const QString &backend, int rows)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return ListBench{{10000, 100000, 1000000}, fill, measure}.exec();
+    return ListBench{kind().defaultRows, fill, measure}.exec();
 }

@@ -73,8 +73,12 @@ select q.B_ID, q.CustomerID, q.CustomerName, q.QuoteDate, q.ShippingPort, q.AimP
 from WX_Quote q
 left join b_customer c on c.b_id = q.CustomerID;
 
--- The lines with their quotation's customer and date.
+-- The lines with their quotation's customer and date, and what the line
+-- does not copy from its product: property, category and picture.
 create view v_wx_quotesub as
-select s.*, q.CustomerID, q.CustomerName, q.QuoteDate, q.MoneyStyle, q.PriceTerm
+select s.*, q.CustomerID, q.CustomerName, q.QuoteDate, q.MoneyStyle, q.PriceTerm,
+       m.b_property, m.b_cateid, c.mc_b as b_catename, m.b_helpcode, m.b_image
 from WX_QuoteSub s
-left join WX_Quote q on q.B_ID = s.father;
+left join WX_Quote q on q.B_ID = s.father
+left join b_materiel m on m.b_id = s.mx_wlid
+left join b_materiel_bmfl c on c.b_id = m.b_cateid;

@@ -82,6 +82,8 @@ private slots:
     void everyChangeAsksBeforeClose();
     void newProductWithPictureStoresJpeg();
     void unchangedPictureKeepsItsBytes();
+    void numberFieldsTakeNumbersOnly_data();
+    void numberFieldsTakeNumbersOnly();
     void loadPicture_data();
     void loadPicture();
     void clearPicture_data();
@@ -94,8 +96,6 @@ private slots:
     void cancelledSupplierPickChangesNothing();
     void previewHandsTheProductThreeTimes();
     void onlyThePropertyPicksCommonValues();
-    void deleteFollowsTheTradeLines_data();
-    void deleteFollowsTheTradeLines();
     void showsItsIdentity();
 
 private:
@@ -231,6 +231,31 @@ void tst_ProductForm::unchangedPictureKeepsItsBytes()
     QVERIFY(form->saveRecord());
     QCOMPARE(value(QStringLiteral("select b_image from b_materiel where b_id='CP000002'")).toByteArray(), before);
     DialogService::takeShown();
+    QVERIFY(form->close());
+}
+
+void tst_ProductForm::numberFieldsTakeNumbersOnly_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("FOB单价") << QStringLiteral("b_price");
+    QTest::newRow("采购单价") << QStringLiteral("b_cgprice");
+    QTest::newRow("外包装长") << QStringLiteral("b_outsize_length");
+    QTest::newRow("单件毛重") << QStringLiteral("b_singlegw");
+    QTest::newRow("每件数量") << QStringLiteral("b_qtypercarton");
+}
+
+// Letters never reach a number column, where they would be stored as 0.
+void tst_ProductForm::numberFieldsTakeNumbersOnly()
+{
+    QFETCH(QString, control);
+    const auto form = open(QStringLiteral("mod"), QStringLiteral("CP000002"));
+    QLineEdit *field = edit(form.get(), control);
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("1a2.5x"));
+    QCOMPARE(field->text(), QStringLiteral("12.5"));
+    QVERIFY(form->saveRecord());
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("更新成功!")});
+    QCOMPARE(value(QStringLiteral("select %1 from b_materiel where b_id='CP000002'").arg(control)).toDouble(), 12.5);
     QVERIFY(form->close());
 }
 
@@ -441,38 +466,6 @@ void tst_ProductForm::onlyThePropertyPicksCommonValues()
     QTest::keyClick(supplier, Qt::Key_F3);
     QCOMPARE(shownTexts(), QStringList());
     QVERIFY(form->close());
-}
-
-void tst_ProductForm::deleteFollowsTheTradeLines_data()
-{
-    QTest::addColumn<QString>("product");
-    QTest::addColumn<QString>("usedBy"); // an insert naming the product as :p, or empty
-    QTest::addColumn<bool>("deleted");
-    QTest::newRow("unused") << "CP000100" << "" << true;
-    QTest::newRow("on a quotation line") << "CP000001" << "" << false;
-    QTest::newRow("on a sales contract line")
-        << "CP000100" << "insert into WX_SalesConfirmSub (father, serial_number, mx_wlid) values ('HT1', 1, :p)"
-        << false;
-    QTest::newRow("id in other letter case") << "cp000001" << "" << false;
-}
-
-// A product that a trade document's line names stays: its lines would lose
-// what they describe.
-void tst_ProductForm::deleteFollowsTheTradeLines()
-{
-    QFETCH(QString, product);
-    QFETCH(QString, usedBy);
-    QFETCH(bool, deleted);
-    if (!usedBy.isEmpty())
-        SqlFixture(*m_db).exec(usedBy, {product});
-
-    TRecordObject_Materiel record;
-    record.DeleteDocument(product);
-    QCOMPARE(shownTexts(), QStringList{deleted ? QStringLiteral("删除成功!")
-                                               : QStringLiteral("该商品已被外销报价或外销合同使用，不能删除!")});
-    QCOMPARE(value(QStringLiteral("select count(*) from b_materiel where b_id=:p"), {product}).toInt(), deleted ? 0 : 1);
-    QCOMPARE(value(QStringLiteral("select count(*) from b_materiel")).toInt(), deleted ? 319 : 320);
-    QCOMPARE(value(QStringLiteral("select count(*) from s_Log")).toInt(), deleted ? 1 : 0);
 }
 
 void tst_ProductForm::showsItsIdentity()

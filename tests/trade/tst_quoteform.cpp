@@ -11,6 +11,7 @@
 #include <platform/ClickEdit.h>
 #include <platform/DialogService.h>
 #include <platform/Session.h>
+#include <platform/SqlQuery.h>
 #include <platform/TreeList.h>
 
 #include <QAbstractItemView>
@@ -38,6 +39,13 @@ using FormTest::shownTexts;
 using FormTest::text;
 using FormTest::triggerMenu;
 using FormTest::typeCell;
+
+class QuotePreviewProbe : public TQuotefrm
+{
+public:
+    using TQuotefrm::TQuotefrm;
+    using TQuotefrm::prepareReport;
+};
 
 } // namespace
 
@@ -68,6 +76,7 @@ private slots:
     void productsPickedFromTheProductList();
     void commonValuesPickedFromTheirLists_data();
     void commonValuesPickedFromTheirLists();
+    void previewLinesCarryTheirProducts();
 };
 
 void tst_QuoteForm::newQuotationHasNumberAndCostItems()
@@ -418,6 +427,34 @@ void tst_QuoteForm::commonValuesPickedFromTheirLists()
     DialogService::takeShown();
     QCOMPARE(text(form.get(), control), entry);
     QVERIFY(form->isModified());
+}
+
+// The printed lines bring what they do not copy from their product: its
+// property, category and picture; a line whose product is gone still prints.
+void tst_QuoteForm::previewLinesCarryTheirProducts()
+{
+    m_bed.exec(QStringLiteral("insert into WX_QuoteSub (father, serial_number, mx_wlid, mx_b_name) "
+                              "values (:q, 4, 'CP999999', '旧货')"),
+               {demoQuote});
+    const auto form = m_bed.open<QuotePreviewProbe>(QStringLiteral("mod"), demoQuote);
+    Vel::SqlQuery *detail = form->prepareReport(demoQuote).detail;
+    detail->open();
+    QCOMPARE(detail->recordCount(), 4);
+    detail->first();
+    QCOMPARE(detail->fieldByName(QStringLiteral("mx_wlid")).asString(), QStringLiteral("CP000001"));
+    QCOMPARE(detail->fieldByName(QStringLiteral("CustomerID")).asString(), QStringLiteral("C001"));
+    QCOMPARE(detail->fieldByName(QStringLiteral("b_property")).asString(), QStringLiteral("自产"));
+    QCOMPARE(detail->fieldByName(QStringLiteral("b_cateid")).asString(), QStringLiteral("01_01"));
+    QCOMPARE(detail->fieldByName(QStringLiteral("b_catename")).asString(), QStringLiteral("针织服装"));
+    QCOMPARE(detail->fieldByName(QStringLiteral("b_helpcode")).asString(), QStringLiteral("cmTx"));
+    QCOMPARE(detail->fieldByName(QStringLiteral("b_image")).asBytes(),
+             m_bed.value(QStringLiteral("select b_image from b_materiel where b_id='CP000001'")).toByteArray());
+    QVERIFY(detail->fieldByName(QStringLiteral("b_image")).asBytes().startsWith("\xFF\xD8")); // JPEG
+    for (int i = 0; i < 3; ++i)
+        detail->next();
+    QCOMPARE(detail->fieldByName(QStringLiteral("mx_b_name")).asString(), QStringLiteral("旧货"));
+    QVERIFY(detail->fieldByName(QStringLiteral("b_image")).isNull());
+    QVERIFY(form->close());
 }
 
 QTEST_MAIN(tst_QuoteForm)

@@ -58,6 +58,7 @@ private slots:
     void failingSecondLineLeavesNothing();
     void deleteRemovesHeaderAndLines();
     void factoryOpensTheForm();
+    void paymentTakesNumbersOnly();
 };
 
 void tst_StockForm::init()
@@ -328,6 +329,17 @@ void tst_StockForm::factoryOpensTheForm()
     });
     factory->CreateRecordObject(QStringLiteral("CG_Stock"))->EditDocument(stock);
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("TStockfrm")});
+}
+
+// Letters never reach the payable amount, where they would be stored as 0.
+void tst_StockForm::paymentTakesNumbersOnly()
+{
+    const auto form = open(QStringLiteral("new"));
+    QLineEdit *payable = edit(form.get(), QStringLiteral("TotalPay"));
+    QTest::keyClicks(payable, QStringLiteral("1a2.5x"));
+    QCOMPARE(payable->text(), QStringLiteral("12.5"));
+    DialogService::queueButton(QMessageBox::No);
+    QVERIFY(form->close());
 }
 
 QTEST_MAIN(tst_StockForm)

@@ -17,7 +17,6 @@
 #include <platform/TreeList.h>
 
 #include <QApplication>
-#include <QDoubleValidator>
 #include <QHeaderView>
 #include <QMenu>
 
@@ -72,16 +71,6 @@ QStringList TTradeForm::productLineColumns()
         QStringLiteral("mx_bz2|备注2|width=100"),
         QStringLiteral("mx_bz3|备注3|width=100"),
     };
-}
-
-void TTradeForm::acceptNumbersOnly(const QList<QLineEdit *> &edits)
-{
-    for (QLineEdit *edit : edits) {
-        auto *numbers = new QDoubleValidator(edit);
-        numbers->setLocale(QLocale::c());
-        numbers->setNotation(QDoubleValidator::StandardNotation);
-        edit->setValidator(numbers);
-    }
 }
 
 Vel::TreeList *TTradeForm::lineGrid() const

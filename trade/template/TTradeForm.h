@@ -54,10 +54,6 @@ protected:
     // their line grids.
     static QStringList productLineColumns();
 
-    // Header edits of number columns that the user types into: anything but
-    // a number is refused while typing, so nothing typed is stored as 0.
-    static void acceptNumbersOnly(const QList<QLineEdit *> &edits);
-
     // The line grid (the first detail grid).
     Vel::TreeList *lineGrid() const;
     // The pick behind a button column of the line grid, asked at each click
