@@ -15,6 +15,8 @@ namespace ModuleRights {
 
 // The menu command that starts the formula editor, also reached by Ctrl+G.
 inline const QString formulaEditor = QStringLiteral("N34");
+// The price search, also reached from the line menus of the trade forms.
+inline const QString priceSearch = QStringLiteral("PriceSearch");
 
 // Module ids and list tables (lower case) that userId may not open.
 QStringList disabledModules(Vel::SqlConnection &connection, const QString &userId);

@@ -2,6 +2,7 @@
 
 #include "FormControls.h"
 #include "KV_FunLib.h"
+#include "ReportCentre.h"
 #include "TDMObj.h"
 #include "TRecordObject.h"
 
@@ -276,11 +277,9 @@ void TRecordForm::preview()
 
 void TRecordForm::previewAs(const QString &moduleName)
 {
-    Vel::LibraryLoader printhall(QStringLiteral("Printhall"));
-    const auto report = printhall.entry<Vel::Entries::NewOrModReport>("NewOrModReport");
+    const auto report = ReportCentre::newOrModReport();
     if (!report || !readyForPreview())
         return;
-    printhall.keepLoaded();
     // The queries belong to the form's data module: the report centre guards
     // them, since the form may close before its window does.
     const ReportQueries queries = prepareReport(keyEdit()->text());

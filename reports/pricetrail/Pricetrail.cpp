@@ -2,6 +2,8 @@
 
 #include "TPriceSearch.h"
 
+#include <framework/ModuleRights.h>
+
 #include <platform/Application.h>
 #include <platform/DialogService.h>
 #include <platform/ModuleEntries.h>
@@ -14,7 +16,8 @@ void PriceSearch(QApplication *, const QString &ProductID, const QString &CustID
 {
     try {
         TPriceSearch dialog(ProductID, CustID, ModuleName, QApplication::activeWindow());
-        Vel::DialogService::exec(&dialog);
+        if (ModuleRights::mayOpen(dialog.connection(), ModuleRights::priceSearch, dialog.parentWidget()))
+            Vel::DialogService::exec(&dialog);
     } catch (const std::exception &e) {
         Vel::Application::showException(e);
     }

@@ -126,6 +126,11 @@ TPriceSearch::TPriceSearch(const QString &productId, const QString &custId, cons
 
 TPriceSearch::~TPriceSearch() = default;
 
+Vel::SqlConnection &TPriceSearch::connection() const
+{
+    return *m_dataModule->ADOConnection;
+}
+
 QStringList TPriceSearch::statusTexts() const
 {
     QStringList texts;

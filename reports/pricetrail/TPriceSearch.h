@@ -17,6 +17,7 @@ class TPriceSearch;
 }
 
 namespace Vel {
+class SqlConnection;
 class SqlQuery;
 }
 
@@ -35,6 +36,8 @@ public:
                  QWidget *parent = nullptr);
     ~TPriceSearch() override;
 
+    // The window's own connection.
+    Vel::SqlConnection &connection() const;
     // The statistics view of the chosen module; empty before one is chosen.
     QString currentView() const { return m_view; }
     // The texts of the four status panels.

@@ -71,7 +71,9 @@ void Ttjviewfrm::query()
         q_view->setSql(statement.lines.join(u'\n'));
         for (int i = 0; i < statement.values.size() && i < q_view->paramCount(); ++i)
             q_view->param(i).setValue(statement.values.at(i));
-        Vel::StoredSelect::open(*q_view);
+        // A statistic over years of lines may take longer than a stored
+        // selection; a minute still keeps a runaway grouping from hanging.
+        Vel::StoredSelect::open(*q_view, std::chrono::minutes(1));
     } catch (...) {
         q_view->close();
         m_model->endReload();
@@ -95,7 +97,6 @@ void Ttjviewfrm::setupgrid(const QString &groupName)
     fillFooter();
 }
 
-// The sums of the summed columns over the result's rows, with two decimals.
 void Ttjviewfrm::fillFooter()
 {
     m_footer->clear();

@@ -43,10 +43,11 @@ public:
     void query();
     void settings();
     void output();
+    // Sums the summed columns over the result's rows, with two decimals.
+    void fillFooter();
 
 private:
     void setupgrid(const QString &groupName);
-    void fillFooter();
     void syncFooter();
 
     std::unique_ptr<Ui::Ttjviewfrm> m_ui;

@@ -93,6 +93,7 @@ private slots:
     void recordChangedReloadsAndFocuses();
     void layoutSaveKeepsTheColourColumnFirst();
     void closingReleasesTheConnections();
+    void windowOpensOneConnection();
     void disabledModuleOpensNoWindow();
 
 private:
@@ -579,6 +580,22 @@ void tst_Docketpane::closingReleasesTheConnections()
     // The server ends a session a moment after its client left.
     if (server)
         QTRY_COMPARE_WITH_TIMEOUT(m_sql->otherServerConnections(), serverBefore, 10000);
+}
+
+// The right is asked on the connection the window then keeps: on a server
+// each open costs a round trip.
+void tst_Docketpane::windowOpensOneConnection()
+{
+    const auto lastConnection = [this] {
+        Vel::SqlConnection probe;
+        probe.setConnectionString(m_db->connectionString());
+        probe.open();
+        return probe.database().connectionName().section(u'-', -1).toULongLong();
+    };
+    const quint64 before = lastConnection();
+    const auto list = open();
+    QVERIFY(list);
+    QCOMPARE(lastConnection() - before, 2u);
 }
 
 void tst_Docketpane::disabledModuleOpensNoWindow()

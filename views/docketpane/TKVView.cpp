@@ -43,14 +43,17 @@ QString sumText(const QVariant &value)
 
 } // namespace
 
-TKVView::TKVView(const QString &tableName, const QString &caption, QWidget *parent)
+TKVView::TKVView(const QString &tableName, const QString &caption, std::unique_ptr<TDMObj> dataModule,
+                 QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TKVView>())
     , TableName(tableName)
+    , m_dataModule(dataModule.release())
 {
     ui->setupUi(this);
     setWindowTitle(caption);
-    m_dataModule = CreateDataModule(this);
+    m_dataModule->setParent(this);
+    DMObj = m_dataModule;
     m_model = new DocumentListModel(this);
     m_list = new ListGrid(m_dataModule->ADOConnection, TableName, ui->vgrid, m_model, ui->ComboBox1, ui->Edit1, this);
     m_list->setFactory([this] { return adapter(); });

@@ -24,9 +24,10 @@ class TKVView : public QWidget
     Q_OBJECT
 
 public:
-    // Throws Vel::DatabaseError when the database cannot be reached or lacks
-    // the table.
-    TKVView(const QString &tableName, const QString &caption, QWidget *parent = nullptr);
+    // Takes over the data module whose connection the window works on.
+    // Throws Vel::DatabaseError when the database lacks the table.
+    TKVView(const QString &tableName, const QString &caption, std::unique_ptr<TDMObj> dataModule,
+            QWidget *parent = nullptr);
     ~TKVView() override;
 
 private:

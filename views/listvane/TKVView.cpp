@@ -7,11 +7,10 @@
 #include "ui_TKVView.h"
 
 #include <framework/KV_FunLib.h>
+#include <framework/ReportCentre.h>
 #include <framework/TDMObj.h>
 #include <masterdata/Rosterkeep.h>
 
-#include <platform/LibraryLoader.h>
-#include <platform/ModuleEntries.h>
 #include <platform/RecordBroadcaster.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
@@ -135,12 +134,8 @@ void TKVView::DeleteRecord()
 // copies it, and guards the query, which closes with this window.
 void TKVView::Print()
 {
-    Vel::LibraryLoader printhall(QStringLiteral("Printhall"));
-    const auto report = printhall.entry<Vel::Entries::NewOrModReport>("NewOrModReport");
-    if (!report)
-        return;
-    printhall.keepLoaded();
-    report(windowTitle(), m_list->listQuery(), m_list->listQuery(), m_list->listQuery());
+    if (const auto report = ReportCentre::newOrModReport())
+        report(windowTitle(), m_list->listQuery(), m_list->listQuery(), m_list->listQuery());
 }
 
 void TKVView::MoveRecord(QTreeWidgetItem *node, const QString &recordId)

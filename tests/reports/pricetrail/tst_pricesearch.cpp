@@ -6,6 +6,7 @@
 #include <reports/pricetrail/TPriceSearch.h>
 
 #include <platform/DialogService.h>
+#include <platform/Session.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -85,6 +86,8 @@ private slots:
     void dateRangeLimitsListAndFigures();
     void noMatchLeavesTheFiguresEmpty();
     void salesContractLinesAreASource();
+    void purchaseLinesMatchTheSupplier();
+    void disabledRightOpensNothing();
     void settingsAndLayoutShapeTheGrid();
     void hostileTextIsPlainText();
 
@@ -237,6 +240,39 @@ void tst_PriceSearch::salesContractLinesAreASource()
     search.findChild<QComboBox *>(QStringLiteral("modulename"))->setCurrentIndex(0);
     QVERIFY(captions(&search).contains(QStringLiteral("报价单号")));
     QCOMPARE(grid(&search)->model()->rowCount(), 3);
+}
+
+// The supplier a purchase contract passes is matched exactly, as a product.
+void tst_PriceSearch::purchaseLinesMatchTheSupplier()
+{
+    SqlFixture sql(*m_db);
+    const QString header = QStringLiteral("insert into CG_Stock (B_ID, SupplyID, StockDate) values (:b, :s, :d)");
+    sql.exec(header, {"P1", "S1", today.addDays(-20)});
+    sql.exec(header, {"P2", "S10", today.addDays(-2)});
+    const QString line = QStringLiteral("insert into CG_StockSub (father, serial_number, mx_wlid, mx_supplyid, mx_price)"
+                                        " values (:f, 1, 'A1', :s, :p)");
+    sql.exec(line, {"P1", "S1", 8.5});
+    sql.exec(line, {"P2", "S10", 6});
+    TPriceSearch search(QStringLiteral("A1"), QStringLiteral("S1"), QStringLiteral("采购合同"));
+    search.show();
+    QCOMPARE(search.currentView(), QStringLiteral("v_tj_cgsp"));
+    QCOMPARE(grid(&search)->model()->rowCount(), 1);
+    QCOMPARE(search.statusTexts().at(3), QStringLiteral("最近价格:8.5"));
+}
+
+// A user for whom the price search is disabled gets the message from the
+// line menus of the forms too, and no window.
+void tst_PriceSearch::disabledRightOpensNothing()
+{
+    SqlFixture(*m_db).exec(QStringLiteral("insert into b_user_qx (Father, serial_number, userid, moduleid, qx_level)"
+                                          " values ('clerk', 1, 'clerk', 'PriceSearch', :level)"),
+                           {QStringLiteral("禁用")});
+    Vel::Session::instance().setUserId(QStringLiteral("clerk"));
+    PriceSearch(qApp, QStringLiteral("A1"), QStringLiteral("K01"), QStringLiteral("外销报价"));
+    Vel::Session::instance().setUserId(QString());
+    const auto shown = DialogService::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("历史价格查询")), qPrintable(shown.first().text));
 }
 
 // "设置" edits the column set; hiding a column takes it out of the grid.

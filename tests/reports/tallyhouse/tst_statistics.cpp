@@ -12,6 +12,10 @@
 #include <platform/StoredSelect.h>
 #include <platform/TreeList.h>
 
+#include <reports/engine/ReportPreview.h>
+#include <reports/engine/ReportTemplate.h>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -61,6 +65,7 @@ private slots:
     void dialogPresetsAndHeights();
     void windowShowsTitleColumnsAndFooter();
     void cancelKeepsTheResultAndSettingsRebuild();
+    void outputHandsTheResultToTheReportCentre();
 
 private:
     QStringList run(const StatisticsQuery::Statement &statement);
@@ -96,6 +101,19 @@ void tst_Statistics::init()
     sql.exec(line, {"H2", 1, "A1", "毛巾", 50, 16.41, 820.5, "S1", "一厂"});
     sql.exec(line, {"H3", 1, "A2", "浴巾", 9, 11.11, 99.99, "S2", "二厂"});
     sql.exec(line, {"H4", 1, "A3", "床单", 1, 10, 10, "S1", "一厂"});
+    const QString purchase = QStringLiteral("insert into CG_Stock (B_ID, StockDate, SupplyID, SupplyName, TotalAmount,"
+                                            " TotalQty, TotalCartons, TotalPay) values (:b, :d, :s, :n, :a, :q, :c, :p)");
+    sql.exec(purchase, {"P1", QDate(2026, 10, 8), "S1", "一厂", 440, 110, 5, 100});
+    sql.exec(purchase, {"P2", QDate(2026, 11, 2), "S2", "二厂", 950, 190, 10, 0});
+    sql.exec(purchase, {"P3", QDate(2026, 11, 25), "S1", "一厂", 36, 9, 1, QVariant()});
+    const QString purchaseLine = QStringLiteral("insert into CG_StockSub (father, serial_number, mx_wlid, mx_b_name,"
+                                                " mx_productqty, mx_price, mx_amount, mx_cartons, mx_supplyid,"
+                                                " mx_supplyname, mx_wxhtno) values (:f, :n, :p, :name, :q, :price, :a,"
+                                                " :c, :s, :sn, :h)");
+    sql.exec(purchaseLine, {"P1", 1, "A1", "毛巾", 100, 4, 400, 4, "S1", "一厂", "H1"});
+    sql.exec(purchaseLine, {"P1", 2, "A3", "床单", 10, 4, 40, 1, "S1", "一厂", "H4"});
+    sql.exec(purchaseLine, {"P2", 1, "A2", "浴巾", 190, 5, 950, 10, "S2", "二厂", "H1"});
+    sql.exec(purchaseLine, {"P3", 1, "A1", "毛巾", 9, 4, 36, 1, "S1", "一厂", QVariant()});
     m_connection = std::make_unique<Vel::SqlConnection>();
     m_connection->setConnectionString(m_db->connectionString());
     m_connection->open();
@@ -175,6 +193,31 @@ void tst_Statistics::groupedResultEqualsSql_data()
         << QStringLiteral("select Operator, sum(TotalAmount), sum(TotalQty), sum(TotalReceive), count(*)"
                           " from WX_SalesConfirm where CustomerName like :p group by Operator order by Operator")
         << QVariantList{"%公司%"};
+    const QString purchaseLines = QStringLiteral(
+        "select %1, sum(mx_productqty), sum(mx_amount), sum(mx_cartons), count(*)"
+        " from v_tj_cgsp %2 group by %1 %3 order by %4");
+    QTest::newRow("purchase lines by supplier from a date")
+        << "v_tj_cgsp" << "供应商" << QList<Condition>{{"采购日期", ">=", "2026-11-01", ""}} << QList<Condition>{}
+        << purchaseLines.arg(QStringLiteral("SupplyID, SupplyName"), QStringLiteral("where StockDate >= :d"),
+                             QString(), QStringLiteral("SupplyID"))
+        << QVariantList{QDate(2026, 11, 1)};
+    QTest::newRow("purchase lines by product, having a count")
+        << "v_tj_cgsp" << "商品" << QList<Condition>{} << QList<Condition>{{"行数", ">", "1", ""}}
+        << purchaseLines.arg(QStringLiteral("mx_wlid, mx_b_name, mx_b_unit_s"), QString(),
+                             QStringLiteral("having count(*) > :h"), QStringLiteral("mx_wlid"))
+        << QVariantList{1};
+    QTest::newRow("purchase lines of a sales contract by month")
+        << "v_tj_cgsp" << "月份" << QList<Condition>{{"外销合同号", "=", "H1", ""}} << QList<Condition>{}
+        << purchaseLines.arg(QStringLiteral("substr(cast(StockDate as text), 1, 7)"),
+                             QStringLiteral("where mx_wxhtno = :h"), QString(), QStringLiteral("1"))
+        << QVariantList{"H1"};
+    QTest::newRow("purchase contracts by supplier")
+        << "cg_stock" << "供应商" << QList<Condition>{{"供应商名称", "like", "厂", ""}}
+        << QList<Condition>{{"金额合计", ">=", "500", ""}}
+        << QStringLiteral("select SupplyID, SupplyName, sum(TotalAmount), sum(TotalQty), sum(TotalCartons),"
+                          " sum(TotalPay), count(*) from CG_Stock where SupplyName like :p"
+                          " group by SupplyID, SupplyName having sum(TotalAmount) >= :h order by SupplyID")
+        << QVariantList{"%厂%", 500};
     QTest::newRow("a quote in a value is text")
         << "wx_salesconfirm" << "业务员" << QList<Condition>{{"客户名称", "=", "O'Brien Ltd", ""}}
         << QList<Condition>{}
@@ -382,6 +425,57 @@ void tst_Statistics::cancelKeepsTheResultAndSettingsRebuild()
         captions << model->headerData(c, Qt::Horizontal).toString();
     QVERIFY(!captions.contains(QStringLiteral("数量合计")));
     QVERIFY(captions.contains(QStringLiteral("金额合计")));
+}
+
+// "输出" opens the report centre with the window's caption as module; the
+// report prints the grouped rows, and goes on printing them after the
+// statistics window has closed.
+void tst_Statistics::outputHandsTheResultToTheReportCentre()
+{
+    const QString module = QStringLiteral("外销商品统计");
+    Rpt::ReportTemplate sheet = Rpt::ReportTemplate::newBanded();
+    Rpt::ReportObject cell;
+    cell.rect = QRectF(0, 0, 180, 8);
+    cell.text = QStringLiteral("[Master.\"CustomerID\"]|[Master.\"LineCount\"]");
+    sheet.bands[1].objects << cell;
+    // The only template of the module, so the preview prints this one.
+    SqlFixture sql(*m_db);
+    sql.exec(QStringLiteral("delete from s_report where b_ChineseName=:m"), {module});
+    sql.exec(QStringLiteral("insert into s_report (b_id, b_ChineseName, b_ReportTitle, b_ReportContent, b_type)"
+                            " values ('{S1}', :m, '按客户', :c, '普通')"),
+             {module, sheet.save()});
+
+    auto view = std::make_unique<Ttjviewfrm>(module, QStringLiteral("v_tj_wxsp"));
+    view->show();
+    DialogService::queueDialog([](QDialog *dialog) {
+        dialog->findChild<QComboBox *>(QStringLiteral("groupobj"))->setCurrentText(QStringLiteral("客户"));
+        dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    });
+    view->query();
+    view->findChild<QToolButton *>(QStringLiteral("ToolbarButton973"))->click();
+    QWidget *window = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("报表选择"))
+            window = w;
+    QVERIFY(window);
+    const auto preview = [window] {
+        QStringList texts;
+        DialogService::queueDialog([&texts](QDialog *d) {
+            if (auto *shown = qobject_cast<Rpt::ReportPreview *>(d))
+                for (const Rpt::Page &p : shown->report().pages)
+                    for (const Rpt::PageItem &i : p.items)
+                        texts << i.text;
+            d->accept();
+        });
+        window->findChild<QPushButton *>(QStringLiteral("Button4"))->click();
+        return texts;
+    };
+    const QStringList rows{QStringLiteral("K1|3"), QStringLiteral("K2|1"), QStringLiteral("K3|1")};
+    QCOMPARE(preview(), rows);
+    view.reset();
+    QCOMPARE(preview(), rows);
+    window->close();
+    DialogService::takeShown();
 }
 
 QTEST_MAIN(tst_Statistics)
