@@ -7,6 +7,7 @@
 #include "PageSetupDialog.h"
 #include "Report.h"
 #include "ReportError.h"
+#include "ReportExport.h"
 #include "ui_ReportDesigner.h"
 
 #include <platform/DialogService.h>
@@ -16,7 +17,6 @@
 #include <QImage>
 #include <QMenu>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace Rpt {
 
@@ -41,11 +41,6 @@ const Choice chartKinds[] = {{"柱形图", 0}, {"饼图", 1}, {"折线图", 2}};
 enum GridColumnField { Caption, Expression, Width, Alignment, Format, Footer, GridFieldCount };
 
 constexpr qsizetype maxPictureFile = 2 * 1024 * 1024;
-
-QString documentsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
 
 } // namespace
 
@@ -529,7 +524,7 @@ void ReportDesigner::loadPicture()
 {
     if (!selectedObject())
         return;
-    const QString file = Vel::DialogService::openFileName(QStringLiteral("载入图片"), documentsFolder(),
+    const QString file = Vel::DialogService::openFileName(QStringLiteral("载入图片"), ReportExport::startFolder(),
                                                           QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp)"), this);
     if (file.isEmpty())
         return;
@@ -589,7 +584,7 @@ bool ReportDesigner::save()
 bool ReportDesigner::saveAs()
 {
     const QString file = Vel::DialogService::saveFileName(
-        QStringLiteral("另存为"), documentsFolder(), QStringLiteral("报表模板 (*.rmf)"), QStringLiteral("rmf"), this);
+        QStringLiteral("另存为"), ReportExport::startFolder(), QStringLiteral("报表模板 (*.rmf)"), QStringLiteral("rmf"), this);
     if (file.isEmpty())
         return false;
     QSaveFile out(file);

@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QSvgGenerator>
 #include <QTextDocument>
 
@@ -245,6 +246,12 @@ QString ReportExport::pageFileName(const QString &fileName, int page)
     const QString base = info.completeBaseName() + QStringLiteral("_%1").arg(page + 1);
     const QString name = info.suffix().isEmpty() ? base : base + u'.' + info.suffix();
     return info.dir().filePath(name);
+}
+
+QString ReportExport::startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void ReportExport::paint(const PreparedReport &report, QPagedPaintDevice *device, int first, int last)

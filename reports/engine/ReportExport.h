@@ -23,6 +23,10 @@ public:
     static QString suffix(Format format);
     static QString filter(Format format);   // for a file dialog
     static QString caption(Format format);  // menu text
+    // Where the file dialogs of reports and templates start: the user's
+    // documents folder, or home when there is none (a dialog would offer a
+    // missing folder's name as the file name).
+    static QString startFolder();
 
     static QStringList write(const PreparedReport &report, Format format, const QString &fileName);
 

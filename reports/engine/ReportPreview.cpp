@@ -13,7 +13,6 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace Rpt {
@@ -23,11 +22,6 @@ namespace {
 const QString preparedSuffix = QStringLiteral("vrp");
 const QString preparedFilter = QStringLiteral("报表文件 (*.vrp)");
 constexpr double fitWidth = -1;
-
-QString documentsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
 
 } // namespace
 
@@ -145,7 +139,7 @@ void ReportPreview::fail(const QString &message)
 
 bool ReportPreview::exportTo(ReportExport::Format format)
 {
-    const QString file = Vel::DialogService::saveFileName(ReportExport::caption(format), documentsFolder(),
+    const QString file = Vel::DialogService::saveFileName(ReportExport::caption(format), ReportExport::startFolder(),
                                                           ReportExport::filter(format), ReportExport::suffix(format), this);
     if (file.isEmpty())
         return false;
@@ -171,8 +165,12 @@ bool ReportPreview::print()
     dialog.setMinMax(1, int(m_report.pages.size()));
     if (Vel::DialogService::exec(&dialog) != QDialog::Accepted)
         return false;
+    // The dialog leaves no range (0 to 0) when all pages are to be printed.
+    const bool all = printer.printRange() != QPrinter::PageRange || printer.fromPage() < 1;
+    const int first = all ? 0 : printer.fromPage() - 1;
+    const int last = all ? int(m_report.pages.size()) - 1 : printer.toPage() - 1;
     try {
-        ReportExport::paint(m_report, &printer, printer.fromPage() - 1, printer.toPage() - 1);
+        ReportExport::paint(m_report, &printer, first, last);
     } catch (const ReportError &e) {
         fail(e.message());
         return false;
@@ -182,7 +180,7 @@ bool ReportPreview::print()
 
 bool ReportPreview::saveReport()
 {
-    const QString file = Vel::DialogService::saveFileName(QStringLiteral("保存报表"), documentsFolder(), preparedFilter,
+    const QString file = Vel::DialogService::saveFileName(QStringLiteral("保存报表"), ReportExport::startFolder(), preparedFilter,
                                                           preparedSuffix, this);
     if (file.isEmpty())
         return false;
@@ -196,7 +194,7 @@ bool ReportPreview::saveReport()
 
 bool ReportPreview::openReport()
 {
-    const QString file = Vel::DialogService::openFileName(QStringLiteral("打开报表"), documentsFolder(), preparedFilter, this);
+    const QString file = Vel::DialogService::openFileName(QStringLiteral("打开报表"), ReportExport::startFolder(), preparedFilter, this);
     if (file.isEmpty())
         return false;
     QFile in(file);

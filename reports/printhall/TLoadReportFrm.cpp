@@ -1,10 +1,9 @@
 #include "TLoadReportFrm.h"
-
 #include "ui_TLoadReportFrm.h"
 
 #include <platform/DialogService.h>
+#include <reports/engine/ReportExport.h>
 
-#include <QStandardPaths>
 
 TLoadReportFrm::TLoadReportFrm(QWidget *parent)
     : QDialog(parent)
@@ -14,7 +13,7 @@ TLoadReportFrm::TLoadReportFrm(QWidget *parent)
     setFixedSize(size());
     connect(ui->fileButton, &QToolButton::clicked, this, [this] {
         const QString file = Vel::DialogService::openFileName(
-            windowTitle(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            windowTitle(), Rpt::ReportExport::startFolder(),
             QStringLiteral("报表模板 (*.rmf)"), this);
         if (!file.isEmpty())
             ui->mb_file->setText(file);

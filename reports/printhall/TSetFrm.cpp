@@ -9,11 +9,11 @@
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 #include <reports/engine/ReportError.h>
+#include <reports/engine/ReportExport.h>
 #include <reports/engine/ReportTemplate.h>
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QUuid>
 
 namespace {
@@ -131,7 +131,7 @@ void TSetFrm::ExportTemplateFile()
     if (id.isEmpty())
         return; // no template: nothing to write
     const QString title = ui->vGrid->item(ui->vGrid->currentRow(), Title)->text();
-    const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/' + title
+    const QString suggested = Rpt::ReportExport::startFolder() + u'/' + title
                               + QStringLiteral(".rmf");
     const QString file = Vel::DialogService::saveFileName(QStringLiteral("导出"), suggested, QStringLiteral("rmf (*.rmf)"),
                                                           QStringLiteral("rmf"), this);

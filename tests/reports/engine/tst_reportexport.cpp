@@ -2,11 +2,17 @@
 
 #include <reports/engine/ReportError.h>
 #include <reports/engine/ReportExport.h>
+#include <reports/engine/ReportPreview.h>
 #include <reports/engine/ReportRenderer.h>
 #include <reports/engine/TableDataSet.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QPrintDialog>
+
+#include <platform/DialogService.h>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +82,47 @@ private slots:
             for (int x = 0; x < image.width(); ++x)
                 dark += qGray(image.pixel(x, y)) < 128;
         QVERIFY(dark > 100);
+    }
+
+    // Printing with the print dialog's default, all pages, prints them all.
+    void printDialogPrintsAllPages()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("printed.pdf"));
+        ReportPreview preview(m_report);
+        Vel::DialogService::reset();
+        Vel::DialogService::queueDialog([&file](QDialog *d) {
+            auto *dialog = qobject_cast<QPrintDialog *>(d);
+            QVERIFY(dialog);
+            auto *output = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            QVERIFY(output);
+            output->setText(file);
+            dialog->accept();
+        });
+        QVERIFY(preview.print());
+        const QString text = run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        QCOMPARE(text.count(u'\f'), m_report.pages.size());
+        QVERIFY2(text.contains(QStringLiteral("上海客户1\n")), qPrintable(text.left(300)));
+        QVERIFY(text.contains(QStringLiteral("上海客户1000")));
+    }
+
+    // Without a documents folder, file dialogs start at home: the folder's
+    // name would otherwise be offered as the file name.
+    void fileDialogsStartInAFolderThatExists()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        const QString withoutDocuments = ReportExport::startFolder();
+        QDir(home.path()).mkdir(QStringLiteral("Documents"));
+        const QString withDocuments = ReportExport::startFolder();
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        QCOMPARE(withoutDocuments, home.path());
+        QCOMPARE(withDocuments, home.filePath(QStringLiteral("Documents")));
     }
 
     void excelTenPagesPerSheet()

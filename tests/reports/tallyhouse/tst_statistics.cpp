@@ -114,6 +114,17 @@ void tst_Statistics::init()
     sql.exec(purchaseLine, {"P1", 2, "A3", "床单", 10, 4, 40, 1, "S1", "一厂", "H4"});
     sql.exec(purchaseLine, {"P2", 1, "A2", "浴巾", 190, 5, 950, 10, "S2", "二厂", "H1"});
     sql.exec(purchaseLine, {"P3", 1, "A1", "毛巾", 9, 4, 36, 1, "S1", "一厂", QVariant()});
+    const QString shipment = QStringLiteral("insert into doc_document (B_ID, InvoiceDate, CustomerID, CustomerName,"
+                                            " DestCountry, cy_TotalAmount, cy_TotalQty, cy_TotalCartons, TotalReceive)"
+                                            " values (:b, :d, :c, :n, :k, :a, :q, :t, :r)");
+    sql.exec(shipment, {"Y1", QDate(2026, 11, 5), "K1", "甲公司", "德国", 1500, 300, 12, 1500});
+    sql.exec(shipment, {"Y2", QDate(2026, 12, 2), "K2", "乙公司", "德国", 820.5, 50, 3, QVariant()});
+    const QString shippedLine = QStringLiteral("insert into doc_documentSub (father, serial_number, mx_wlid, mx_b_name,"
+                                               " mx_productqty, mx_wxprice, mx_amount, mx_cartons, mx_supplyid,"
+                                               " mx_wxhtid) values (:f, :n, :p, :name, :q, :price, :a, :c, :s, :h)");
+    sql.exec(shippedLine, {"Y1", 1, "A1", "毛巾", 100, 5, 500, 4, "S1", "H1"});
+    sql.exec(shippedLine, {"Y1", 2, "A2", "浴巾", 200, 5, 1000, 8, "S2", "H1"});
+    sql.exec(shippedLine, {"Y2", 1, "A1", "毛巾", 50, 16.41, 820.5, 3, "S1", "H2"});
     m_connection = std::make_unique<Vel::SqlConnection>();
     m_connection->setConnectionString(m_db->connectionString());
     m_connection->open();
@@ -218,6 +229,18 @@ void tst_Statistics::groupedResultEqualsSql_data()
                           " sum(TotalPay), count(*) from CG_Stock where SupplyName like :p"
                           " group by SupplyID, SupplyName having sum(TotalAmount) >= :h order by SupplyID")
         << QVariantList{"%厂%", 500};
+    QTest::newRow("shipped lines by customer from a date")
+        << "v_tj_cysp" << "客户" << QList<Condition>{{"发票日期", ">=", "2026-11-01", ""}} << QList<Condition>{}
+        << QStringLiteral("select CustomerID, CustomerName, sum(mx_productqty), sum(mx_amount), sum(mx_cartons),"
+                          " count(*) from v_tj_cysp where InvoiceDate >= :d group by CustomerID, CustomerName"
+                          " order by CustomerID")
+        << QVariantList{QDate(2026, 11, 1)};
+    QTest::newRow("shipments by country, having a total")
+        << "doc_document" << "目的国" << QList<Condition>{} << QList<Condition>{{"出运金额", ">", "1000", ""}}
+        << QStringLiteral("select DestCountry, sum(cy_TotalAmount), sum(cy_TotalQty), sum(cy_TotalCartons),"
+                          " sum(TotalReceive), count(*) from doc_document group by DestCountry"
+                          " having sum(cy_TotalAmount) > :h order by DestCountry")
+        << QVariantList{1000};
     QTest::newRow("a quote in a value is text")
         << "wx_salesconfirm" << "业务员" << QList<Condition>{{"客户名称", "=", "O'Brien Ltd", ""}}
         << QList<Condition>{}
