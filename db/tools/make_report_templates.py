@@ -320,13 +320,13 @@ def header_pairs(pairs, top, label_width=24, width=WIDTH / 2):
     return objects, top + ((len(pairs) + 1) // 2) * 6
 
 
-def trade_document(name, title, pairs, summary, columns=None):
+def trade_document(name, title, pairs, summary, columns=None, lines="Detail"):
     columns = columns or line_columns()
     objects = [text(0, 0, WIDTH, 9, title, 14, True, CENTER)]
     more, y = header_pairs(pairs, 11)
     objects += more
     objects += [dict(o, rect=[o["rect"][0], y + 2, o["rect"][2], o["rect"][3]]) for o in table_heading(0, columns)]
-    bands = [company_header(), band("masterData", y + 10, objects, "Master"), table_row("Detail", columns),
+    bands = [company_header(), band("masterData", y + 10, objects, "Master"), table_row(lines, columns),
              band("summary", summary[0], summary[1]), page_footer()]
     return document("banded", name, bands=bands)
 
@@ -375,7 +375,57 @@ def trade():
         "quotations": [("外销报价", "外销报价单", quote)],
         "salescontracts": [("外销合同", "外销合同", contract)],
         "purchase": [("采购合同", "采购合同", purchase_contract())],
+        "shipping": shipping_documents(),
     }
+
+
+# The shipping document's papers: the commercial invoice and the packing list
+# over the product lines, the customs invoice over the customs lines.
+def shipping_documents():
+    m = lambda name: field("Master", name)
+    header = [("买方 Messrs:", m("CustomerName"), None), ("发票号 Invoice No.:", m("B_ID"), None),
+              ("收货人 Consignee:", m("Consigneer"), None), ("日期 Date:", m("InvoiceDate"), DATE),
+              ("合同号 S/C No.:", m("SalesNo"), None), ("信用证号 L/C No.:", m("CreditNo"), None),
+              ("装运港 From:", m("ShippingPort"), None), ("目的港 To:", m("AimPort"), None),
+              ("船名 Vessel:", m("VesselName"), None), ("价格条款 Terms:", m("PriceTerm"), None)]
+    marks = text(0, 0, WIDTH, 12, "唛头 Marks: " + m("Shipmark"), 9)
+
+    def summary(cells):
+        objects, x = [], 0
+        for width, content, fmt in cells:
+            objects.append(text(x, 14, width, 7, content, 9, True, RIGHT if fmt else LEFT, BOX, fmt))
+            x += width
+        return objects
+
+    invoice_columns = [col("货号", "Detail", "mx_wlid", 22), col("品名", "Detail", "mx_b_name", 28),
+                       col("英文描述", "Detail", "mx_b_des_e", 50),
+                       col("数量", "Detail", "mx_productqty", 22, RIGHT, QTY),
+                       col("单位", "Detail", "mx_b_unit_s", 12, CENTER),
+                       col("单价", "Detail", "mx_wxprice", 20, RIGHT, MONEY),
+                       col("金额", "Detail", "mx_amount", 26, RIGHT, MONEY)]
+    invoice = trade_document("商业发票", "商业发票 COMMERCIAL INVOICE", header, (40, [marks] + summary([
+        (100, "合计 TOTAL", None), (22, m("cy_TotalQty"), QTY), (32, m("MoneyStyle"), None),
+        (26, m("cy_TotalAmount"), MONEY)]) + [
+        text(0, 23, WIDTH, 6, '[MONEYTOUSD(Master."cy_TotalAmount")]', 9, True),
+        text(100, 32, 80, 6, field("Company", "b_name_e"), 9, True, RIGHT)]), invoice_columns)
+    packing_columns = [col("货号", "Detail", "mx_wlid", 22), col("英文描述", "Detail", "mx_b_des_e", 48),
+                       col("件数", "Detail", "mx_cartons", 18, RIGHT, QTY),
+                       col("数量", "Detail", "mx_productqty", 22, RIGHT, QTY),
+                       col("净重", "Detail", "mx_nw", 22, RIGHT, QTY), col("毛重", "Detail", "mx_gw", 22, RIGHT, QTY),
+                       col("体积", "Detail", "mx_vol", 26, RIGHT, QTY)]
+    packing = trade_document("装箱单", "装箱单 PACKING LIST", header, (40, [marks] + summary([
+        (70, "合计 TOTAL", None), (18, m("cy_TotalCartons"), QTY), (22, m("cy_TotalQty"), QTY),
+        (22, m("cy_TotalNW"), QTY), (22, m("cy_TotalGW"), QTY), (26, m("cy_TotalVol"), QTY)]) + [
+        text(100, 32, 80, 6, field("Company", "b_name_e"), 9, True, RIGHT)]), packing_columns)
+    customs_columns = [col("项号", "Sheet", "b_number", 12, CENTER), col("商品编码", "Sheet", "bg_hscode", 24),
+                       col("中文品名", "Sheet", "bg_b_des_c", 46), col("数量", "Sheet", "bg_qty", 22, RIGHT, QTY),
+                       col("单位", "Sheet", "bg_b_unit_s", 12, CENTER),
+                       col("单价", "Sheet", "bg_price", 20, RIGHT, MONEY),
+                       col("金额", "Sheet", "bg_amount", 26, RIGHT, MONEY),
+                       col("件数", "Sheet", "bg_cartons", 18, RIGHT, QTY)]
+    customs = trade_document("报关发票", "报关发票 INVOICE FOR CUSTOMS", header, (12, [
+        text(0, 2, WIDTH, 6, "币种 Currency: " + m("MoneyStyle"), 9)]), customs_columns, "Sheet")
+    return [("单证管理", "商业发票", invoice), ("单证管理", "装箱单", packing), ("单证管理", "报关发票", customs)]
 
 
 # The purchase contract in Chinese: the supplier sells to the own company;
