@@ -494,7 +494,13 @@ def price_lists():
             lc("币种", "MoneyStyle", 12, CENTER), lc("价格条款", "PriceTerm", 16, CENTER),
             lc("业务员", "Operator", 16)], landscape=True))
     return [("价格查询",) + prices("外销报价价格表", "报价单号", "报价日期", "QuoteDate"),
-            ("价格查询",) + prices("外销合同价格表", "合同编号", "签约日期", "SignatureDate")]
+            ("价格查询",) + prices("外销合同价格表", "合同编号", "签约日期", "SignatureDate"),
+            ("价格查询", "采购合同价格表", grid_list("采购合同价格表", [
+                lc("合同编号", "father", 26), lc("采购日期", "StockDate", 20, CENTER, DATE),
+                lc("供应商名称", "SupplyName", 50), lc("货号", "mx_wlid", 20), lc("品名", "mx_b_name", 30),
+                lc("规格型号", "mx_b_ggxh", 26), lc("数量", "mx_productqty", 20, RIGHT, QTY),
+                lc("单位", "mx_b_unit_s", 10, CENTER), lc("单价", "mx_price", 20, RIGHT, MONEY),
+                lc("外销合同号", "mx_wxhtno", 26)], landscape=True))]
 
 
 # The statistics windows' captions and the sources they count over.

@@ -110,7 +110,8 @@ std::optional<Caller> callerFor(Vel::SqlConnection *connection, const QString &m
     if (module == QStringLiteral("价格查询")) {
         static const QHash<QString, std::pair<QString, QString>> sources{
             {QStringLiteral("外销报价价格表"), {QStringLiteral("v_tj_quotesp"), QStringLiteral("BJ202611-0001")}},
-            {QStringLiteral("外销合同价格表"), {QStringLiteral("v_tj_wxsp"), QStringLiteral("HT202611-0001")}}};
+            {QStringLiteral("外销合同价格表"), {QStringLiteral("v_tj_wxsp"), QStringLiteral("HT202611-0001")}},
+            {QStringLiteral("采购合同价格表"), {QStringLiteral("v_tj_cgsp"), QStringLiteral("CG202611-0001")}}};
         if (!sources.contains(title))
             return std::nullopt;
         const auto [view, expected] = sources.value(title);
