@@ -310,7 +310,7 @@ def line_columns(money_field="MoneyStyle"):
             col("单价", "Detail", "mx_price", 20, RIGHT, MONEY), col("金额", "Detail", "mx_amount", 26, RIGHT, MONEY)]
 
 
-def header_pairs(pairs, top, label_width=24, width=WIDTH / 2):
+def header_pairs(pairs, top, label_width=34, width=WIDTH / 2):
     objects = []
     for i, (caption, expression, fmt) in enumerate(pairs):
         x = 0 if i % 2 == 0 else width
