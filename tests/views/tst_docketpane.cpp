@@ -586,16 +586,9 @@ void tst_Docketpane::closingReleasesTheConnections()
 // each open costs a round trip.
 void tst_Docketpane::windowOpensOneConnection()
 {
-    const auto lastConnection = [this] {
-        Vel::SqlConnection probe;
-        probe.setConnectionString(m_db->connectionString());
-        probe.open();
-        return probe.database().connectionName().section(u'-', -1).toULongLong();
-    };
-    const quint64 before = lastConnection();
-    const auto list = open();
+    std::unique_ptr<ListWindow> list;
+    QCOMPARE(ListWindow::connectionsMadeBy(m_db->connectionString(), [&] { list = open(); }), 1u);
     QVERIFY(list);
-    QCOMPARE(lastConnection() - before, 2u);
 }
 
 void tst_Docketpane::disabledModuleOpensNoWindow()

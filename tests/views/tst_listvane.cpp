@@ -61,6 +61,7 @@ private slots:
     void openAndDeleteThroughTheRecordKind();
     void windowsKeepTheirOwnRows();
     void closingReleasesTheConnections();
+    void windowWorksOnOneConnection();
     void disabledModuleOpensNoWindow();
     void userListNeverReadsPasswords();
 
@@ -577,6 +578,23 @@ void tst_Listvane::closingReleasesTheConnections()
     QVERIFY(list->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(QSqlDatabase::connectionNames().size(), before.size());
+}
+
+// The right is asked on the connection the window then keeps for all it
+// lists: on a server each connection costs a round trip.
+void tst_Listvane::windowWorksOnOneConnection()
+{
+    std::unique_ptr<ListWindow> list;
+    const quint64 made = ListWindow::connectionsMadeBy(m_db->connectionString(), [&] {
+        list = open();
+        if (list) {
+            list->select(QStringLiteral("01"));
+            list->select(QStringLiteral("03"));
+        }
+    });
+    QVERIFY(list);
+    QCOMPARE(made, 1u);
+    QCOMPARE(list->column(), QStringList({QStringLiteral("I1"), QStringLiteral("I2")}));
 }
 
 void tst_Listvane::disabledModuleOpensNoWindow()
