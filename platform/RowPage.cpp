@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace Vel {
 
 RowPage::Builder::Builder(int fields, int keyField, int sortField, int expectedRows)
@@ -65,26 +67,46 @@ RowPage RowPage::Builder::finish(bool reversed)
         m_text.truncate(m_used);
         m_text.squeeze();
         page.m_text = std::move(m_text);
-        m_ends.shrink_to_fit();
-        page.m_ends = std::move(m_ends);
+        page.setEnds(m_ends);
         page.m_firstSort = std::move(m_firstSort);
         page.m_lastSort = std::move(m_lastSort);
         return page;
     }
     // Read from the end backwards: the rows go into their listing order.
     page.m_text.reserve(m_used);
-    page.m_ends.reserve(m_ends.size());
+    std::vector<quint32> ends;
+    ends.reserve(m_ends.size());
     for (int row = m_rows - 1; row >= 0; --row) {
         const std::size_t first = std::size_t(row) * m_fields;
         const quint32 start = first == 0 ? 0 : m_ends[first - 1];
         const quint32 base = quint32(page.m_text.size());
         page.m_text.append(m_text.constData() + start, m_ends[first + m_fields - 1] - start);
         for (int f = 0; f < m_fields; ++f)
-            page.m_ends.push_back(base + m_ends[first + f] - start);
+            ends.push_back(base + m_ends[first + f] - start);
     }
+    page.setEnds(ends);
     page.m_firstSort = std::move(m_lastSort);
     page.m_lastSort = std::move(m_firstSort);
     return page;
+}
+
+void RowPage::setEnds(const std::vector<quint32> &ends)
+{
+    m_ends.resize(ends.size());
+    quint32 high = 0;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        m_ends[i] = quint16(ends[i]);
+        while ((ends[i] >> 16) > high) {
+            m_wraps.push_back(quint32(i));
+            ++high;
+        }
+    }
+}
+
+quint32 RowPage::end(std::size_t value) const
+{
+    const auto high = std::upper_bound(m_wraps.cbegin(), m_wraps.cend(), quint32(value)) - m_wraps.cbegin();
+    return quint32(high) << 16 | m_ends[value];
 }
 
 QString RowPage::text(int row, int field) const
@@ -92,8 +114,8 @@ QString RowPage::text(int row, int field) const
     if (field < 0)
         return {};
     const std::size_t at = std::size_t(row) * m_fields + field;
-    const quint32 start = at == 0 ? 0 : m_ends[at - 1];
-    return QString::fromUtf8(m_text.constData() + start, m_ends[at] - start);
+    const quint32 start = at == 0 ? 0 : end(at - 1);
+    return QString::fromUtf8(m_text.constData() + start, end(at) - start);
 }
 
 } // namespace Vel

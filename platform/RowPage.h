@@ -15,7 +15,8 @@ namespace Vel {
 
 // A page of list rows held compactly: the values of every row as UTF-8 in
 // one block with one end offset per value, so a row costs little more than
-// its text.
+// its text. An offset is kept in two bytes; for a block past 64 KiB the
+// values where the offsets wrap around are noted, a few per page.
 class VELMORA_PLATFORM_EXPORT RowPage
 {
 public:
@@ -57,11 +58,15 @@ public:
     QString lastKey() const { return m_rows ? text(m_rows - 1, m_keyField) : QString(); }
 
 private:
+    void setEnds(const std::vector<quint32> &ends);
+    quint32 end(std::size_t value) const;
+
     int m_rows = 0;
     int m_fields = 0;
     int m_keyField = 0;
     QByteArray m_text;
-    std::vector<quint32> m_ends; // per row and field: where the value ends
+    std::vector<quint16> m_ends;  // per row and field: where the value ends, modulo 64 KiB
+    std::vector<quint32> m_wraps; // the first value ending past each further 64 KiB
     QVariant m_firstSort, m_lastSort;
 };
 
