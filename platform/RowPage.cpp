@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 
+#include <QtEndian>
+
 #include <algorithm>
 
 namespace Vel {
@@ -92,21 +94,53 @@ RowPage RowPage::Builder::finish(bool reversed)
 
 void RowPage::setEnds(const std::vector<quint32> &ends)
 {
-    m_ends.resize(ends.size());
+    const auto startOf = [&](int row) { return row == 0 ? 0u : ends[std::size_t(row) * m_fields - 1]; };
+    quint32 widest = 0;
+    for (int row = 0; row < m_rows; ++row)
+        widest = std::max(widest, ends[std::size_t(row + 1) * m_fields - 1] - startOf(row));
+    m_endWidth = widest <= 0xFF ? 1 : widest <= 0xFFFF ? 2 : 4;
+
+    m_rowStarts.resize(std::size_t(m_rows));
+    m_valueEnds.resize(qsizetype(ends.size()) * m_endWidth);
+    char *out = m_valueEnds.data();
     quint32 high = 0;
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-        m_ends[i] = quint16(ends[i]);
-        while ((ends[i] >> 16) > high) {
-            m_wraps.push_back(quint32(i));
+    for (int row = 0; row < m_rows; ++row) {
+        const quint32 start = startOf(row);
+        m_rowStarts[std::size_t(row)] = quint16(start);
+        while ((start >> 16) > high) {
+            m_wraps.push_back(row);
             ++high;
+        }
+        for (int f = 0; f < m_fields; ++f) {
+            const quint32 end = ends[std::size_t(row) * m_fields + f] - start;
+            if (m_endWidth == 1)
+                *out = char(end);
+            else if (m_endWidth == 2)
+                qToUnaligned(quint16(end), out);
+            else
+                qToUnaligned(end, out);
+            out += m_endWidth;
         }
     }
 }
 
-quint32 RowPage::end(std::size_t value) const
+quint32 RowPage::rowStart(int row) const
 {
-    const auto high = std::upper_bound(m_wraps.cbegin(), m_wraps.cend(), quint32(value)) - m_wraps.cbegin();
-    return quint32(high) << 16 | m_ends[value];
+    const auto high = std::upper_bound(m_wraps.cbegin(), m_wraps.cend(), row) - m_wraps.cbegin();
+    return quint32(high) << 16 | m_rowStarts[std::size_t(row)];
+}
+
+quint32 RowPage::endInRow(std::size_t value) const
+{
+    const char *at = m_valueEnds.constData() + value * std::size_t(m_endWidth);
+    switch (m_endWidth) {
+    case 1:
+        return quint8(*at);
+    case 2:
+        return qFromUnaligned<quint16>(at);
+    default:
+        return qFromUnaligned<quint32>(at);
+    }
 }
 
 QString RowPage::text(int row, int field) const
@@ -114,8 +148,9 @@ QString RowPage::text(int row, int field) const
     if (field < 0)
         return {};
     const std::size_t at = std::size_t(row) * m_fields + field;
-    const quint32 start = at == 0 ? 0 : end(at - 1);
-    return QString::fromUtf8(m_text.constData() + start, end(at) - start);
+    const quint32 row0 = rowStart(row);
+    const quint32 start = field == 0 ? 0 : endInRow(at - 1);
+    return QString::fromUtf8(m_text.constData() + row0 + start, endInRow(at) - start);
 }
 
 } // namespace Vel

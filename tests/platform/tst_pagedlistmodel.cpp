@@ -13,7 +13,7 @@
 using namespace Vel;
 
 // Pages of wide rows: a page's text runs well past 64 KiB, and one value
-// alone is longer than that.
+// alone is longer than that; and a page of short ones.
 class tst_PagedListModel : public QObject
 {
     Q_OBJECT
@@ -49,8 +49,9 @@ void tst_PagedListModel::initTestCase()
     QVERIFY(q.prepare(QStringLiteral("insert into t_pages (b_id, b_name, b_amount) values (?, ?, ?)")));
     m_conn->beginTransaction();
     for (int i = 0; i < Rows; ++i) {
-        // About 300 bytes of UTF-8 a row, three-byte characters among them.
-        QString name = QStringLiteral("客户公司 %1 ").arg(i).repeated(i == HugeRow ? 5000 : 20);
+        // About 300 bytes of UTF-8 a row, three-byte characters among them;
+        // the last page's rows are short.
+        QString name = QStringLiteral("客户公司 %1 ").arg(i).repeated(i == HugeRow ? 5000 : i >= 1000 ? 1 : 20);
         m_ids << QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0'));
         m_names << name;
         m_amounts << (i % 10 == 0 ? QString() : QString::number(i + 0.25));
