@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
+#include "SqliteCursor.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -70,8 +71,12 @@ void PagedListModel::setQuery(SqlConnection *connection, const QString &table, c
     m_fields.clear();
     m_fieldOfColumn.clear();
     m_numeric.clear();
-    if (!m_query || m_query->connection() != connection)
+    if (!m_query || m_query->connection() != connection) {
+        m_pageCursor.reset();
         m_query = std::make_unique<SqlQuery>(connection);
+        if (SqliteCursor::canRead(*connection))
+            m_pageCursor = std::make_unique<SqliteCursor>(connection);
+    }
 
     // Only the shown columns are read, each checked against the catalogue.
     const QList<ColumnInfo> catalogue = connection->tableColumns(table);
@@ -254,6 +259,22 @@ RowPage PagedListModel::runPage(const QString &where, const std::optional<Edge> 
     sql += QStringLiteral(" limit %1").arg(std::max(limit, 0));
     if (offset > 0)
         sql += QStringLiteral(" offset %1").arg(offset);
+    const int sortField = m_sortColumn >= 0 && m_sortColumn < m_fieldOfColumn.size()
+        ? m_fieldOfColumn.at(m_sortColumn)
+        : -1;
+    RowPage::Builder rows(int(m_fields.size()), 0, sortField, std::max(limit, 0));
+    if (m_pageCursor) {
+        QVariantMap params = m_params;
+        if (edge) {
+            params.insert(QStringLiteral("vel_v"), edge->sortValue);
+            params.insert(QStringLiteral("vel_k"), edge->key);
+        }
+        m_pageCursor->open(sql, params);
+        while (m_pageCursor->next())
+            rows.append(m_pageCursor->statement());
+        return rows.finish(backwards);
+    }
+
     if (m_query->sql() != sql)
         m_query->setSql(sql);
     bindBase(*m_query);
@@ -262,11 +283,6 @@ RowPage PagedListModel::runPage(const QString &where, const std::optional<Edge> 
             value->setValue(edge->sortValue);
         m_query->paramByName(QStringLiteral("vel_k")).setString(edge->key);
     }
-
-    const int sortField = m_sortColumn >= 0 && m_sortColumn < m_fieldOfColumn.size()
-        ? m_fieldOfColumn.at(m_sortColumn)
-        : -1;
-    RowPage::Builder rows(int(m_fields.size()), 0, sortField, std::max(limit, 0));
     QSqlQuery &cursor = m_query->openCursor();
     while (cursor.next())
         rows.append(cursor);

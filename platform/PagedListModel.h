@@ -15,6 +15,7 @@ namespace Vel {
 
 class SqlConnection;
 class SqlQuery;
+class SqliteCursor;
 
 // The rows of a listing, read from the database a page at a time as the
 // view asks for them. The database sorts (a header click becomes ORDER BY)
@@ -114,6 +115,7 @@ private:
     QList<Column> m_columns;
     QPointer<SqlConnection> m_connection;
     std::unique_ptr<SqlQuery> m_query;
+    std::unique_ptr<SqliteCursor> m_pageCursor; // pages on SQLite are read straight
     QString m_base;
     QVariantMap m_params;
     QStringList m_fields;       // quoted, as selected: the key first

@@ -7,6 +7,10 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include <sqlite3.h>
 
 namespace Vel {
 
@@ -18,8 +22,9 @@ RowPage::Builder::Builder(int fields, int keyField, int sortField, int expectedR
     const std::size_t values = std::size_t(std::max(expectedRows, 0)) * std::size_t(std::max(fields, 0));
     m_ends.reserve(values);
     // Room for short values up front, so a page seldom grows while read;
-    // the slack goes again when it is finished.
-    m_text.resize(qsizetype(values) * 16);
+    // the slack goes again when it is finished. Kept below the size that
+    // malloc maps afresh, so pages reuse the memory of those read before.
+    m_text.resize(std::min<qsizetype>(qsizetype(values) * 16, 96 * 1024));
 }
 
 void RowPage::Builder::appendText(QStringView text)
@@ -29,6 +34,26 @@ void RowPage::Builder::appendText(QStringView text)
         m_text.resize(std::max(m_used + room, m_text.size() * 2));
     char *end = m_utf8.appendToBuffer(m_text.data() + m_used, text);
     m_used = end - m_text.constData();
+}
+
+void RowPage::Builder::appendUtf8(const char *text, qsizetype size)
+{
+    if (size <= 0)
+        return;
+    if (m_used + size > m_text.size())
+        m_text.resize(std::max(m_used + size, m_text.size() * 2));
+    std::memcpy(m_text.data() + m_used, text, std::size_t(size));
+    m_used += size;
+}
+
+void RowPage::Builder::endValue(int field, const QVariant &value)
+{
+    m_ends.push_back(quint32(m_used));
+    if (field == m_sortField) {
+        if (m_rows == 0)
+            m_firstSort = value;
+        m_lastSort = value;
+    }
 }
 
 void RowPage::Builder::append(const QSqlQuery &cursor)
@@ -49,11 +74,39 @@ void RowPage::Builder::append(const QSqlQuery &cursor)
             if (!value.isNull())
                 appendText(value.toString());
         }
-        m_ends.push_back(quint32(m_used));
-        if (f == m_sortField) {
-            if (m_rows == 0)
-                m_firstSort = value;
-            m_lastSort = value;
+        endValue(f, value);
+    }
+    ++m_rows;
+}
+
+void RowPage::Builder::append(sqlite3_stmt *row)
+{
+    for (int f = 0; f < m_fields; ++f) {
+        // Numbers as the driver's values would show them.
+        switch (sqlite3_column_type(row, f)) {
+        case SQLITE_NULL:
+            endValue(f, QVariant());
+            break;
+        case SQLITE_INTEGER: {
+            const qint64 number = sqlite3_column_int64(row, f);
+            char digits[24];
+            const auto written = std::to_chars(digits, digits + sizeof digits, number);
+            appendUtf8(digits, written.ptr - digits);
+            endValue(f, f == m_sortField ? QVariant(number) : QVariant());
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double number = sqlite3_column_double(row, f);
+            appendText(QString::number(number, 'g', QLocale::FloatingPointShortest));
+            endValue(f, f == m_sortField ? QVariant(number) : QVariant());
+            break;
+        }
+        default: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, f));
+            const int size = sqlite3_column_bytes(row, f);
+            appendUtf8(text, size);
+            endValue(f, f == m_sortField ? QVariant(QString::fromUtf8(text, size)) : QVariant());
+        }
         }
     }
     ++m_rows;

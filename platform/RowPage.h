@@ -10,6 +10,7 @@
 #include <vector>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 
 namespace Vel {
 
@@ -30,11 +31,15 @@ public:
         Builder(int fields, int keyField, int sortField, int expectedRows);
 
         void append(const QSqlQuery &cursor);
+        // The same from a SQLite statement's row: text as SQLite holds it.
+        void append(sqlite3_stmt *row);
         // The page; reversed when the rows were read from its end backwards.
         RowPage finish(bool reversed);
 
     private:
         void appendText(QStringView text);
+        void appendUtf8(const char *text, qsizetype size);
+        void endValue(int field, const QVariant &value);
 
         int m_fields;
         int m_keyField;

@@ -22,6 +22,8 @@ private slots:
     void initTestCase();
     void rowsReadBackWhole_data();
     void rowsReadBackWhole();
+    void parametersAreBound_data();
+    void parametersAreBound();
 
 private:
     static constexpr int Rows = 1200;
@@ -44,9 +46,10 @@ void tst_PagedListModel::initTestCase()
     m_conn->open();
     const bool pg = m_conn->dialect() == SqlDialect::PostgreSQL;
     QSqlQuery q(m_conn->database());
-    QVERIFY(q.exec(QStringLiteral("create table t_pages (b_id %1 primary key, b_name %1, b_amount numeric(18,4))")
-                       .arg(pg ? "citext" : "text collate nocase")));
-    QVERIFY(q.prepare(QStringLiteral("insert into t_pages (b_id, b_name, b_amount) values (?, ?, ?)")));
+    QVERIFY(q.exec(QStringLiteral("create table t_pages (b_id %1 primary key, b_name %1, b_amount numeric(18,4), "
+                                  "b_day %2)")
+                       .arg(pg ? "citext" : "text collate nocase", pg ? "date" : "text")));
+    QVERIFY(q.prepare(QStringLiteral("insert into t_pages (b_id, b_name, b_amount, b_day) values (?, ?, ?, ?)")));
     m_conn->beginTransaction();
     for (int i = 0; i < Rows; ++i) {
         // About 300 bytes of UTF-8 a row, three-byte characters among them;
@@ -54,10 +57,12 @@ void tst_PagedListModel::initTestCase()
         QString name = QStringLiteral("客户公司 %1 ").arg(i).repeated(i == HugeRow ? 5000 : i >= 1000 ? 1 : 20);
         m_ids << QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0'));
         m_names << name;
-        m_amounts << (i % 10 == 0 ? QString() : QString::number(i + 0.25));
+        const double amount = i % 10 == 5 ? i : i + 0.25; // whole numbers too
+        m_amounts << (i % 10 == 0 ? QString() : QString::number(amount));
         q.addBindValue(m_ids.last());
         q.addBindValue(name);
-        q.addBindValue(m_amounts.last().isEmpty() ? QVariant() : QVariant(i + 0.25));
+        q.addBindValue(m_amounts.last().isEmpty() ? QVariant() : QVariant(amount));
+        q.addBindValue(pg ? QVariant(QDate(2026, 1, 1).addDays(i)) : QVariant(QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate)));
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
     m_conn->commit();
@@ -109,6 +114,34 @@ void tst_PagedListModel::rowsReadBackWhole()
         QCOMPARE(model.index(row, 1).data().toString(), m_names.at(source));
         QCOMPARE(model.index(row, 2).data().toString(), m_amounts.at(source));
     }
+}
+
+// Parameters are named without regard to case; values keep their types.
+void tst_PagedListModel::parametersAreBound_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QVariantMap>("params");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("number") << "b_amount > :Least" << QVariantMap{{"least", 1000}} << 180;
+    QTest::newRow("date") << "b_day >= :From" << QVariantMap{{"FROM", QDate(2026, 1, 1).addDays(1000)}} << 200;
+    QTest::newRow("like") << "b_id like :pattern" << QVariantMap{{"Pattern", "r001%"}} << 100;
+    QTest::newRow("twice") << "(b_name like :k or b_id like :K)" << QVariantMap{{"k", "r0002%"}} << 10;
+    QTest::newRow("no value is null") << "b_amount = :nothing" << QVariantMap{} << 0;
+}
+
+void tst_PagedListModel::parametersAreBound()
+{
+    QFETCH(QString, condition);
+    QFETCH(QVariantMap, params);
+    QFETCH(int, rows);
+    PagedListModel model;
+    model.setColumns({{QStringLiteral("b_id"), QStringLiteral("编号")}});
+    model.setQuery(m_conn.get(), QStringLiteral("t_pages"), QStringLiteral("select * from t_pages where ") + condition,
+                   params);
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    QCOMPARE(model.rowCount(), rows);
+    QCOMPARE(model.totalRows(), qint64(rows));
 }
 
 QTEST_MAIN(tst_PagedListModel)
