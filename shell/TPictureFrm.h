@@ -9,6 +9,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenuBar;
 class QTimer;
+class WebBrowser;
 
 namespace Ui {
 class TPictureFrm;
@@ -52,11 +53,13 @@ private:
     void WebBrowser1ProgressChange(int progress, int progressMax);
     void showBusy(bool busy);
     void showWebPage(bool web);
+    WebBrowser *webBrowser();
     QList<QAction *> groups() const;
 
     std::unique_ptr<Ui::TPictureFrm> m_ui;
     QMenuBar *m_menu;
     QTimer *Timer1;
+    WebBrowser *WebBrowser1 = nullptr; // made on first use
     bool m_shown = false;
     QWidget *m_workspace = nullptr; // the MDI area's viewport
     QRect m_fitted;

@@ -167,6 +167,9 @@ QString tst_PictureFrm::localPage(const QString &name, const QString &title)
 
 bool tst_PictureFrm::waitIdle()
 {
+    // The page is started once the window has been painted.
+    if (!QTest::qWaitFor([this] { return page()->findChild<WebBrowser *>(QStringLiteral("WebBrowser1")); }, 5000))
+        return false;
     auto *browser = control<WebBrowser>("WebBrowser1");
     // Loading starts a moment after the request.
     QTest::qWait(50);
@@ -200,8 +203,8 @@ void tst_PictureFrm::startMode()
     if (web) {
         // The page shipped with the program, loaded from the program's directory.
         QCOMPARE(control<QComboBox>("ComboBox1")->currentText(), TPictureFrm::defaultAddress());
-        QCOMPARE(history(), QStringList{TPictureFrm::defaultAddress()});
         QVERIFY(waitIdle());
+        QCOMPARE(history(), QStringList{TPictureFrm::defaultAddress()});
         auto *browser = control<WebBrowser>("WebBrowser1");
         QCOMPARE(browser->url().toString(), TPictureFrm::defaultAddress());
         QCOMPARE(browser->title(), QStringLiteral("W/7 外贸业务管理系统"));
@@ -213,7 +216,11 @@ void tst_PictureFrm::startMode()
         // The first group's enabled commands; separators and the disabled
         // supplier command are left out.
         QCOMPARE(listed(), (QStringList{"客户资料", "公司设定"}));
+        // Once the page has started (the movie plays), the web engine has
+        // still not been started.
+        QTRY_VERIFY(control<Vel::MediaPanel>("Panel3")->isPlaying());
         QVERIFY(history().isEmpty());
+        QVERIFY(!page()->findChild<WebBrowser *>());
     }
 }
 
@@ -242,6 +249,7 @@ void tst_PictureFrm::placedAndSetUpOnce()
     QCOMPARE(groups, (QStringList{"基础数据", "统计查询", "帮助"}));
 
     // Minimised and restored, the page is shown again but not set up again.
+    QTRY_VERIFY(control<Vel::MediaPanel>("Panel3")->isPlaying());
     m_child->showMinimized();
     m_child->showNormal();
     QCOMPARE(sideBar->count(), 3);
@@ -431,6 +439,7 @@ void tst_PictureFrm::slowFirstPageIsStoppedByTheTimer()
     writeSetting(QStringLiteral("HomePage"), QStringLiteral("URL"), address);
 
     m_child = TPictureFrm::open(m_window->menuBar(), m_window->area);
+    QTRY_VERIFY(page()->findChild<WebBrowser *>());
     auto *browser = control<WebBrowser>("WebBrowser1");
     QTRY_VERIFY(browser->isBusy());
     QCOMPARE(page()->cursor().shape(), Qt::WaitCursor);
