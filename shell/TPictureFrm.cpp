@@ -3,12 +3,13 @@
 #include "ui_TPictureFrm.h"
 
 #include "Edition.h"
-#include "WebBrowser.h"
 #include "WebSettings.h"
 
 #include <platform/AppPaths.h>
+#include <platform/DialogService.h>
 #include <platform/FirstPaint.h>
 #include <platform/MdiWorkspace.h>
+#include <platform/WebView.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -128,16 +129,22 @@ bool TPictureFrm::showsWebPage() const
     return !m_ui->webHolder->isHidden();
 }
 
-WebBrowser *TPictureFrm::webBrowser()
+Vel::WebView *TPictureFrm::webBrowser()
 {
     // The web engine costs a start of its own: made when a page is first
     // asked for, so the command list never starts it.
     if (!WebBrowser1) {
-        WebBrowser1 = new WebBrowser(m_ui->webHolder);
-        WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-        m_ui->webLayout->addWidget(WebBrowser1);
-        connect(WebBrowser1, &WebBrowser::progressChange, this, &TPictureFrm::WebBrowser1ProgressChange);
-        connect(WebBrowser1, &WebBrowser::busyChanged, this, &TPictureFrm::showBusy);
+        WebBrowser1 = Vel::WebView::create(m_ui->webHolder);
+        if (!WebBrowser1) {
+            Vel::DialogService::error(QStringLiteral("无法载入网页组件，网页不能显示。"));
+            return nullptr;
+        }
+        WebBrowser1->widget()->setObjectName(QStringLiteral("WebBrowser1"));
+        m_ui->webLayout->addWidget(WebBrowser1->widget());
+        WebBrowser1->progressChanged = [this](int progress, int progressMax) {
+            WebBrowser1ProgressChange(progress, progressMax);
+        };
+        WebBrowser1->busyChanged = [this](bool busy) { showBusy(busy); };
     }
     return WebBrowser1;
 }
@@ -270,14 +277,16 @@ void TPictureFrm::Go()
         m_ui->ComboBox1->addItem(address);
     showWebPage(true);
     m_ui->Gauge1->setValue(0);
-    webBrowser()->navigate(address);
+    if (Vel::WebView *browser = webBrowser())
+        browser->navigate(address);
 }
 
 void TPictureFrm::ComboBox1Click()
 {
     // A visited address chosen again: no new history entry, the gauge and
     // the view stay as they are.
-    webBrowser()->navigate(m_ui->ComboBox1->currentText());
+    if (Vel::WebView *browser = webBrowser())
+        browser->navigate(m_ui->ComboBox1->currentText());
 }
 
 void TPictureFrm::Panel3Click()
