@@ -33,6 +33,7 @@ public:
         void append(const QSqlQuery &cursor);
         // The same from a SQLite statement's row: text as SQLite holds it.
         void append(sqlite3_stmt *row);
+        int rowCount() const { return m_rows; }
         // The page; reversed when the rows were read from its end backwards.
         RowPage finish(bool reversed);
 

@@ -73,16 +73,20 @@ void tst_PagedListModel::rowsReadBackWhole_data()
 {
     QTest::addColumn<int>("sortColumn");
     QTest::addColumn<bool>("fromTheEnd");
-    QTest::newRow("forward") << -1 << false;
-    QTest::newRow("the end first") << -1 << true;
-    QTest::newRow("by name, the end first") << 1 << true;
-    QTest::newRow("by amount") << 2 << false;
+    QTest::addColumn<bool>("readOn"); // as a view scrolls on, before the rows are counted
+    QTest::newRow("forward") << -1 << false << false;
+    QTest::newRow("the end first") << -1 << true << false;
+    QTest::newRow("by name, the end first") << 1 << true << false;
+    QTest::newRow("by amount") << 2 << false << false;
+    QTest::newRow("read on") << -1 << false << true;
+    QTest::newRow("by amount, read on") << 2 << false << true;
 }
 
 void tst_PagedListModel::rowsReadBackWhole()
 {
     QFETCH(int, sortColumn);
     QFETCH(bool, fromTheEnd);
+    QFETCH(bool, readOn);
     PagedListModel model;
     model.setColumns({{QStringLiteral("b_id"), QStringLiteral("编号")},
                       {QStringLiteral("b_name"), QStringLiteral("名称")},
@@ -90,6 +94,11 @@ void tst_PagedListModel::rowsReadBackWhole()
     model.setQuery(m_conn.get(), QStringLiteral("t_pages"), QStringLiteral("select * from t_pages"));
     if (sortColumn >= 0)
         model.sort(sortColumn, Qt::DescendingOrder);
+    if (readOn) {
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+        QCOMPARE(model.rowCount(), Rows);
+    }
     QCOMPARE(model.totalRows(), qint64(Rows));
 
     // The expected order: by the sort column (NULL last when descending),
@@ -127,6 +136,7 @@ void tst_PagedListModel::parametersAreBound_data()
     QTest::newRow("like") << "b_id like :pattern" << QVariantMap{{"Pattern", "r001%"}} << 100;
     QTest::newRow("twice") << "(b_name like :k or b_id like :K)" << QVariantMap{{"k", "r0002%"}} << 10;
     QTest::newRow("no value is null") << "b_amount = :nothing" << QVariantMap{} << 0;
+    QTest::newRow("whole pages") << "b_id < :last" << QVariantMap{{"last", "R01000"}} << 1000;
 }
 
 void tst_PagedListModel::parametersAreBound()
