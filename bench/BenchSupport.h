@@ -12,21 +12,35 @@
 // Helpers shared by the benchmark programs.
 namespace Bench {
 
-// The median time of repeat runs of work, in milliseconds; work may take
+// The time of one run of work in milliseconds: what work returns, when it
+// times the part that counts itself, or else the whole call. Work may take
 // the run's number.
+template<typename Work>
+double timedMs(Work &work, int run)
+{
+    const auto call = [&] {
+        if constexpr (std::is_invocable_v<Work &, int>)
+            return work(run);
+        else
+            return work();
+    };
+    QElapsedTimer t;
+    t.start();
+    if constexpr (std::is_same_v<decltype(call()), double>) {
+        return call();
+    } else {
+        call();
+        return t.nsecsElapsed() / 1e6;
+    }
+}
+
+// The median time of repeat runs of work, in milliseconds.
 template<typename Work>
 double medianMs(int repeat, Work work)
 {
     QList<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer t;
-        t.start();
-        if constexpr (std::is_invocable_v<Work, int>)
-            work(i);
-        else
-            work();
-        times << t.nsecsElapsed() / 1e6;
-    }
+    for (int i = 0; i < repeat; ++i)
+        times << timedMs(work, i);
     std::sort(times.begin(), times.end());
     return times.at(times.size() / 2);
 }
@@ -47,27 +61,19 @@ struct Pair
 
 // Medians of paired rounds: each round times first, then second (the other
 // way round every other round), so both meet the same load on this shared
-// machine. Each side may take the round's number.
+// machine. Each side may take the round's number, and may time itself as
+// timedMs says.
 template<typename First, typename Second>
 Pair pairedMedianMs(int rounds, First first, Second second)
 {
     QList<double> a, b;
     for (int i = 0; i < rounds; ++i) {
-        const auto timed = [i](auto &work) {
-            QElapsedTimer t;
-            t.start();
-            if constexpr (std::is_invocable_v<decltype(work), int>)
-                work(i);
-            else
-                work();
-            return t.nsecsElapsed() / 1e6;
-        };
         if (i % 2 == 0) {
-            a << timed(first);
-            b << timed(second);
+            a << timedMs(first, i);
+            b << timedMs(second, i);
         } else {
-            b << timed(second);
-            a << timed(first);
+            b << timedMs(second, i);
+            a << timedMs(first, i);
         }
     }
     std::sort(a.begin(), a.end());

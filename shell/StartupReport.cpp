@@ -3,6 +3,7 @@
 #include "TMainFrm.h"
 
 #include <platform/DialogService.h>
+#include <platform/FirstPaint.h>
 #include <platform/Session.h>
 
 #include <QFile>
@@ -12,14 +13,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QTimer>
 
 void StartupReport::scheduleIfRequested(TMainFrm *frame)
 {
     const QString fileName = qEnvironmentVariable("VELMORA_E2E_REPORT");
     if (fileName.isEmpty() || !Vel::DialogService::isScripted())
         return;
-    QTimer::singleShot(0, frame, [frame, fileName] {
+    Vel::FirstPaint::then(frame, frame, [frame, fileName] {
         write(frame, fileName);
         frame->close();
     });

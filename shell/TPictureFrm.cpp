@@ -6,7 +6,10 @@
 #include "WebSettings.h"
 
 #include <platform/AppPaths.h>
+#include <platform/DialogService.h>
+#include <platform/FirstPaint.h>
 #include <platform/MdiWorkspace.h>
+#include <platform/WebView.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -95,8 +98,6 @@ TPictureFrm::TPictureFrm(QMenuBar *menu, QWidget *parent)
     connect(m_ui->SpeedButton2, &QToolButton::clicked, this, &TPictureFrm::SpeedButton2Click);
     connect(m_ui->SpeedButton3, &QToolButton::clicked, this, &TPictureFrm::SpeedButton3Click);
     connect(m_ui->ComboBox1, &QComboBox::activated, this, &TPictureFrm::ComboBox1Click);
-    connect(m_ui->WebBrowser1, &WebBrowser::progressChange, this, &TPictureFrm::WebBrowser1ProgressChange);
-    connect(m_ui->WebBrowser1, &WebBrowser::busyChanged, this, &TPictureFrm::showBusy);
     connect(Timer1, &QTimer::timeout, this, &TPictureFrm::Timer1Timer);
     // Enter is taken before the combo box sees it, which would otherwise
     // also report a choice from the list. The box holds the focus for its
@@ -125,7 +126,27 @@ QString TPictureFrm::defaultAddress()
 
 bool TPictureFrm::showsWebPage() const
 {
-    return !m_ui->WebBrowser1->isHidden();
+    return !m_ui->webHolder->isHidden();
+}
+
+Vel::WebView *TPictureFrm::webBrowser()
+{
+    // The web engine costs a start of its own: made when a page is first
+    // asked for, so the command list never starts it.
+    if (!WebBrowser1) {
+        WebBrowser1 = Vel::WebView::create(m_ui->webHolder);
+        if (!WebBrowser1) {
+            Vel::DialogService::error(QStringLiteral("无法载入网页组件，网页不能显示。"));
+            return nullptr;
+        }
+        WebBrowser1->widget()->setObjectName(QStringLiteral("WebBrowser1"));
+        m_ui->webLayout->addWidget(WebBrowser1->widget());
+        WebBrowser1->progressChanged = [this](int progress, int progressMax) {
+            WebBrowser1ProgressChange(progress, progressMax);
+        };
+        WebBrowser1->busyChanged = [this](bool busy) { showBusy(busy); };
+    }
+    return WebBrowser1;
 }
 
 void TPictureFrm::showEvent(QShowEvent *event)
@@ -187,18 +208,22 @@ void TPictureFrm::FormShow()
         m_workspace->installEventFilter(this);
         fitToWorkspace();
     }
-    m_ui->Panel3->play(Vel::AppPaths::programPath(QStringLiteral("w7.avi")));
 
-    if (!WebSettings::showWebPage()) {
-        showWebPage(false);
-        if (m_ui->dxSideBar1->count() > 0)
-            dxSideBar1ItemClick(0);
-        return;
+    const bool web = WebSettings::showWebPage();
+    showWebPage(web);
+    if (web) {
+        m_ui->ComboBox1->setEditText(WebSettings::homePage(defaultAddress()));
+        Timer1->start();
+    } else if (m_ui->dxSideBar1->count() > 0) {
+        dxSideBar1ItemClick(0);
     }
-    showWebPage(true);
-    m_ui->ComboBox1->setEditText(WebSettings::homePage(defaultAddress()));
-    Timer1->start();
-    Go();
+    // The movie and the web page are slow to start: the main window is
+    // painted first.
+    Vel::FirstPaint::then(this, this, [this, web] {
+        m_ui->Panel3->play(Vel::AppPaths::programPath(QStringLiteral("w7.avi")));
+        if (web)
+            Go();
+    });
 }
 
 void TPictureFrm::fitToWorkspace()
@@ -252,14 +277,16 @@ void TPictureFrm::Go()
         m_ui->ComboBox1->addItem(address);
     showWebPage(true);
     m_ui->Gauge1->setValue(0);
-    m_ui->WebBrowser1->navigate(address);
+    if (Vel::WebView *browser = webBrowser())
+        browser->navigate(address);
 }
 
 void TPictureFrm::ComboBox1Click()
 {
     // A visited address chosen again: no new history entry, the gauge and
     // the view stay as they are.
-    m_ui->WebBrowser1->navigate(m_ui->ComboBox1->currentText());
+    if (Vel::WebView *browser = webBrowser())
+        browser->navigate(m_ui->ComboBox1->currentText());
 }
 
 void TPictureFrm::Panel3Click()
@@ -282,8 +309,8 @@ void TPictureFrm::SpeedButton3Click()
 void TPictureFrm::Timer1Timer()
 {
     // The page opened at start gets ten seconds, once.
-    if (m_ui->WebBrowser1->isBusy())
-        m_ui->WebBrowser1->stop();
+    if (WebBrowser1 && WebBrowser1->isBusy())
+        WebBrowser1->stop();
     Timer1->stop();
 }
 
@@ -307,5 +334,5 @@ void TPictureFrm::showBusy(bool busy)
 void TPictureFrm::showWebPage(bool web)
 {
     m_ui->ListView1->setVisible(!web);
-    m_ui->WebBrowser1->setVisible(web);
+    m_ui->webHolder->setVisible(web);
 }

@@ -10,6 +10,10 @@ class QMdiSubWindow;
 class QMenuBar;
 class QTimer;
 
+namespace Vel {
+class WebView;
+}
+
 namespace Ui {
 class TPictureFrm;
 }
@@ -32,6 +36,8 @@ public:
     // The page shipped with the program, used until a home page is set.
     static QString defaultAddress();
     bool showsWebPage() const;
+    // The web page, once one has been asked for.
+    const Vel::WebView *webPage() const { return WebBrowser1; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -52,11 +58,13 @@ private:
     void WebBrowser1ProgressChange(int progress, int progressMax);
     void showBusy(bool busy);
     void showWebPage(bool web);
+    Vel::WebView *webBrowser();
     QList<QAction *> groups() const;
 
     std::unique_ptr<Ui::TPictureFrm> m_ui;
     QMenuBar *m_menu;
     QTimer *Timer1;
+    Vel::WebView *WebBrowser1 = nullptr; // made on first use, owned by its holder
     bool m_shown = false;
     QWidget *m_workspace = nullptr; // the MDI area's viewport
     QRect m_fitted;

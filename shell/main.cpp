@@ -1,7 +1,6 @@
 #include "StartupReport.h"
 #include "TMainFrm.h"
 #include "TPictureFrm.h"
-#include "WebBrowser.h"
 
 #include <outside/linkstarter/Linkstarter.h>
 
@@ -12,12 +11,13 @@
 #include <platform/DialogService.h>
 #include <platform/SqlConnection.h>
 #include <platform/VelmoraError.h>
+#include <platform/WebView.h>
 
 #include <memory>
 
 int main(int argc, char **argv)
 {
-    WebBrowser::prepareProcess();
+    Vel::WebView::prepareProcess();
     Vel::Application app(argc, argv);
     ToAutoConnect();
 

@@ -93,12 +93,13 @@ std::optional<double> benchBackend()
     // the time goes.
     const QString webIni = work.filePath(QStringLiteral("Web.ini"));
     QFile::remove(webIni);
+    // A round counts until the window is up, not while the program ends.
     const Bench::Pair times = Bench::pairedMedianMs(
-        Rounds, [&] { timeToReady(dir + QStringLiteral("/W7_Velmora"), {}, env, ready); },
-        [&] { timeToReady(dir + QStringLiteral("/bench_bare_window"), {ready}, env, ready); });
+        Rounds, [&] { return timeToReady(dir + QStringLiteral("/W7_Velmora"), {}, env, ready); },
+        [&] { return timeToReady(dir + QStringLiteral("/bench_bare_window"), {ready}, env, ready); });
     const double program = times.first - check;
     QSettings(webIni, QSettings::IniFormat).setValue(QStringLiteral("Setup/Show"), QStringLiteral("n"));
-    const double listOnly = Bench::medianMs(3, [&] { timeToReady(dir + QStringLiteral("/W7_Velmora"), {}, env, ready); })
+    const double listOnly = Bench::medianMs(3, [&] { return timeToReady(dir + QStringLiteral("/W7_Velmora"), {}, env, ready); })
         - check;
     out << QStringLiteral("%1: main window up in %2 ms (%3 ms with the password check; %5 ms with the command "
                           "list in place of the web page), bare Qt window %4 ms")

@@ -6,7 +6,6 @@
 #include <ShellRoutines.h>
 #include <TMainFrm.h>
 #include <TPictureFrm.h>
-#include <WebBrowser.h>
 
 #include <outside/signgate/Signgate.h>
 
@@ -20,6 +19,7 @@
 #include <platform/Session.h>
 #include <platform/SideBar.h>
 #include <platform/SqlConnection.h>
+#include <platform/WebView.h>
 
 #include <QLabel>
 #include <QListWidget>
@@ -611,7 +611,7 @@ void tst_MainFrm::lookups()
 
 int main(int argc, char **argv)
 {
-    WebBrowser::prepareProcess();
+    Vel::WebView::prepareProcess();
     QApplication app(argc, argv);
     tst_MainFrm test;
     return QTest::qExec(&test, argc, argv);

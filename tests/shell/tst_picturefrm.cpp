@@ -1,13 +1,13 @@
 #include <tests/support/TestIsolation.h>
 
 #include <TPictureFrm.h>
-#include <WebBrowser.h>
 
 #include <platform/AppPaths.h>
 #include <platform/DialogService.h>
 #include <platform/IniFile.h>
 #include <platform/MediaPanel.h>
 #include <platform/SideBar.h>
+#include <platform/WebView.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -86,6 +86,7 @@ private slots:
 private:
     QMdiSubWindow *openHomePage();
     TPictureFrm *page() const { return qobject_cast<TPictureFrm *>(m_child->widget()); }
+    const Vel::WebView *web() const { return page()->webPage(); }
     template<typename T>
     T *control(const char *name) const
     {
@@ -167,7 +168,10 @@ QString tst_PictureFrm::localPage(const QString &name, const QString &title)
 
 bool tst_PictureFrm::waitIdle()
 {
-    auto *browser = control<WebBrowser>("WebBrowser1");
+    // The page is started once the window has been painted.
+    if (!QTest::qWaitFor([this] { return web(); }, 5000))
+        return false;
+    auto *browser = web();
     // Loading starts a moment after the request.
     QTest::qWait(50);
     return QTest::qWaitFor([browser] { return !browser->isBusy(); }, 15000);
@@ -176,7 +180,7 @@ bool tst_PictureFrm::waitIdle()
 void tst_PictureFrm::startMode_data()
 {
     QTest::addColumn<QString>("show"); // "<none>": key missing
-    QTest::addColumn<bool>("web");
+    QTest::addColumn<bool>("showsWeb");
     QTest::newRow("missing") << "<none>" << true;
     QTest::newRow("y") << "y" << true;
     QTest::newRow("Y") << "Y" << true;
@@ -188,21 +192,21 @@ void tst_PictureFrm::startMode_data()
 void tst_PictureFrm::startMode()
 {
     QFETCH(QString, show);
-    QFETCH(bool, web);
+    QFETCH(bool, showsWeb);
     if (show != u"<none>")
         writeSetting(QStringLiteral("Setup"), QStringLiteral("Show"), show);
     openHomePage();
 
     QCOMPARE(page()->windowTitle(), QStringLiteral("图形化菜单"));
-    QCOMPARE(page()->showsWebPage(), web);
-    QCOMPARE(control<QListWidget>("ListView1")->isVisible(), !web);
-    QCOMPARE(control<QTimer>("Timer1")->isActive(), web);
-    if (web) {
+    QCOMPARE(page()->showsWebPage(), showsWeb);
+    QCOMPARE(control<QListWidget>("ListView1")->isVisible(), !showsWeb);
+    QCOMPARE(control<QTimer>("Timer1")->isActive(), showsWeb);
+    if (showsWeb) {
         // The page shipped with the program, loaded from the program's directory.
         QCOMPARE(control<QComboBox>("ComboBox1")->currentText(), TPictureFrm::defaultAddress());
-        QCOMPARE(history(), QStringList{TPictureFrm::defaultAddress()});
         QVERIFY(waitIdle());
-        auto *browser = control<WebBrowser>("WebBrowser1");
+        QCOMPARE(history(), QStringList{TPictureFrm::defaultAddress()});
+        auto *browser = web();
         QCOMPARE(browser->url().toString(), TPictureFrm::defaultAddress());
         QCOMPARE(browser->title(), QStringLiteral("W/7 外贸业务管理系统"));
         const auto *gauge = control<QProgressBar>("Gauge1");
@@ -213,7 +217,11 @@ void tst_PictureFrm::startMode()
         // The first group's enabled commands; separators and the disabled
         // supplier command are left out.
         QCOMPARE(listed(), (QStringList{"客户资料", "公司设定"}));
+        // Once the page has started (the movie plays), the web engine has
+        // still not been started.
+        QTRY_VERIFY(control<Vel::MediaPanel>("Panel3")->isPlaying());
         QVERIFY(history().isEmpty());
+        QVERIFY(!web());
     }
 }
 
@@ -242,6 +250,7 @@ void tst_PictureFrm::placedAndSetUpOnce()
     QCOMPARE(groups, (QStringList{"基础数据", "统计查询", "帮助"}));
 
     // Minimised and restored, the page is shown again but not set up again.
+    QTRY_VERIFY(control<Vel::MediaPanel>("Panel3")->isPlaying());
     m_child->showMinimized();
     m_child->showNormal();
     QCOMPARE(sideBar->count(), 3);
@@ -336,7 +345,7 @@ void tst_PictureFrm::goAddsAddressToHistoryOnce()
     QTest::keyClick(box, Qt::Key_Return);
     QVERIFY(page()->showsWebPage());
     QVERIFY(waitIdle());
-    QCOMPARE(control<WebBrowser>("WebBrowser1")->title(), QStringLiteral("第一页"));
+    QCOMPARE(web()->title(), QStringLiteral("第一页"));
 
     // The same address again, once by Enter, once by "转向": no second entry.
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
@@ -350,7 +359,7 @@ void tst_PictureFrm::goAddsAddressToHistoryOnce()
     QTest::mouseClick(control<QToolButton>("SpeedButton1"), Qt::LeftButton);
     QVERIFY(waitIdle());
     QCOMPARE(history(), (QStringList{first, second}));
-    QCOMPARE(control<WebBrowser>("WebBrowser1")->title(), QStringLiteral("第二页"));
+    QCOMPARE(web()->title(), QStringLiteral("第二页"));
 }
 
 void tst_PictureFrm::chosenHistoryAddressOnlyNavigates()
@@ -373,7 +382,7 @@ void tst_PictureFrm::chosenHistoryAddressOnlyNavigates()
     emit box->activated(0);
     QVERIFY(waitIdle());
 
-    auto *browser = control<WebBrowser>("WebBrowser1");
+    auto *browser = web();
     QCOMPARE(browser->title(), QStringLiteral("第一页"));
     QVERIFY(!page()->showsWebPage());
     QCOMPARE(history(), (QStringList{first, second}));
@@ -394,7 +403,7 @@ void tst_PictureFrm::emptyHomePageIsKept()
     QTest::mouseClick(control<QToolButton>("SpeedButton3"), Qt::LeftButton); // "转到主页"
     QCOMPARE(box->currentText(), QString());
     QVERIFY(waitIdle());
-    QCOMPARE(control<WebBrowser>("WebBrowser1")->url().toString(), QStringLiteral("about:blank"));
+    QCOMPARE(web()->url().toString(), QStringLiteral("about:blank"));
 
     // A set home page is where "转到主页" goes, also after a new start.
     const QString home = localPage(QStringLiteral("home.html"), QStringLiteral("我的主页"));
@@ -405,7 +414,7 @@ void tst_PictureFrm::emptyHomePageIsKept()
     openHomePage();
     QCOMPARE(control<QComboBox>("ComboBox1")->currentText(), home);
     QVERIFY(waitIdle());
-    QCOMPARE(control<WebBrowser>("WebBrowser1")->title(), QStringLiteral("我的主页"));
+    QCOMPARE(web()->title(), QStringLiteral("我的主页"));
 }
 
 void tst_PictureFrm::defaultPageFromTheAnimation()
@@ -417,7 +426,7 @@ void tst_PictureFrm::defaultPageFromTheAnimation()
     QVERIFY(page()->showsWebPage());
     QCOMPARE(control<QComboBox>("ComboBox1")->currentText(), TPictureFrm::defaultAddress());
     QVERIFY(waitIdle());
-    QCOMPARE(control<WebBrowser>("WebBrowser1")->url().toString(), TPictureFrm::defaultAddress());
+    QCOMPARE(web()->url().toString(), TPictureFrm::defaultAddress());
 }
 
 void tst_PictureFrm::slowFirstPageIsStoppedByTheTimer()
@@ -431,7 +440,8 @@ void tst_PictureFrm::slowFirstPageIsStoppedByTheTimer()
     writeSetting(QStringLiteral("HomePage"), QStringLiteral("URL"), address);
 
     m_child = TPictureFrm::open(m_window->menuBar(), m_window->area);
-    auto *browser = control<WebBrowser>("WebBrowser1");
+    QTRY_VERIFY(web());
+    auto *browser = web();
     QTRY_VERIFY(browser->isBusy());
     QCOMPARE(page()->cursor().shape(), Qt::WaitCursor);
     // Ten seconds, as the program has them.
@@ -462,7 +472,7 @@ void tst_PictureFrm::screenshot()
 
 int main(int argc, char **argv)
 {
-    WebBrowser::prepareProcess();
+    Vel::WebView::prepareProcess();
     QApplication app(argc, argv);
     tst_PictureFrm test;
     return QTest::qExec(&test, argc, argv);

@@ -1,27 +1,14 @@
 #include "WebBrowser.h"
 
-#include <unistd.h>
-
-
 WebBrowser::WebBrowser(QWidget *parent)
     : QWebEngineView(parent)
 {
     connect(this, &QWebEngineView::loadStarted, this, [this] { setBusy(true); });
     connect(this, &QWebEngineView::loadFinished, this, [this] { setBusy(false); });
-    connect(this, &QWebEngineView::loadProgress, this, [this](int percent) { emit progressChange(percent, 100); });
-}
-
-void WebBrowser::prepareProcess()
-{
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The web view's own pages (a page that cannot be reached) speak the
-    // program's language, whatever the desktop's.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--lang=")) {
-        flags += flags.isEmpty() ? "--lang=zh-CN" : " --lang=zh-CN";
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    }
+    connect(this, &QWebEngineView::loadProgress, this, [this](int percent) {
+        if (progressChanged)
+            progressChanged(percent, 100);
+    });
 }
 
 void WebBrowser::navigate(const QString &address)
@@ -37,5 +24,11 @@ void WebBrowser::setBusy(bool busy)
     if (busy == m_busy)
         return;
     m_busy = busy;
-    emit busyChanged(busy);
+    if (busyChanged)
+        busyChanged(busy);
+}
+
+extern "C" Q_DECL_EXPORT Vel::WebView *createWebView(QWidget *parent)
+{
+    return new WebBrowser(parent);
 }
