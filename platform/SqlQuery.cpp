@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace Vel {
 
 namespace {
@@ -85,18 +87,14 @@ void SqlQuery::setConnection(SqlConnection *connection)
 void SqlQuery::setSql(const QString &sql)
 {
     close();
-    if (sql != m_sql) {
-        dropStatement();
-        m_sql = sql;
-    }
+    m_sql = sql;
     parseParams();
 }
 
 void SqlQuery::dropStatement()
 {
-    m_statement = QSqlQuery();
+    m_kept.clear();
     m_plain = QSqlQuery();
-    m_prepared = false;
 }
 
 void SqlQuery::assignStatement(const SqlQuery &other)
@@ -294,6 +292,7 @@ QSqlQuery &SqlQuery::execute(Retry retry)
 
 QSqlQuery &SqlQuery::run()
 {
+    finishCursors();
     // Without parameters the text runs as it is: PostgreSQL prepares only
     // DML, and DDL must run too.
     if (m_occurrences.isEmpty()) {
@@ -303,24 +302,53 @@ QSqlQuery &SqlQuery::run()
             throw DatabaseError(m_plain.lastError());
         return m_plain;
     }
-    if (!m_prepared) {
-        m_statement = QSqlQuery(m_connection->database());
-        m_statement.setForwardOnly(true);
-        if (!m_statement.prepare(m_preparedSql)) {
-            const QSqlError error = m_statement.lastError();
-            dropStatement();
-            throw DatabaseError(error);
-        }
-        m_prepared = true;
-    }
+    QSqlQuery &statement = prepared();
     for (int i = 0; i < m_occurrences.size(); ++i)
-        m_statement.bindValue(i, boundValue(m_params.at(m_occurrences.at(i))));
-    if (!m_statement.exec()) {
-        const QSqlError error = m_statement.lastError();
+        statement.bindValue(i, boundValue(m_params.at(m_occurrences.at(i))));
+    if (!statement.exec()) {
+        const QSqlError error = statement.lastError();
         dropStatement();
         throw DatabaseError(error);
     }
-    return m_statement;
+    return statement;
+}
+
+QSqlQuery &SqlQuery::prepared()
+{
+    auto kept = std::find_if(m_kept.begin(), m_kept.end(),
+                             [this](const KeptStatement &k) { return k.sql == m_preparedSql; });
+    if (kept == m_kept.end()) {
+        if (m_kept.size() < MaxKept) {
+            kept = m_kept.insert(m_kept.end(), KeptStatement());
+        } else {
+            kept = std::min_element(m_kept.begin(), m_kept.end(), [](const KeptStatement &a, const KeptStatement &b) {
+                return a.lastRun < b.lastRun;
+            });
+        }
+        kept->statement = QSqlQuery(m_connection->database());
+        kept->statement.setForwardOnly(true);
+        if (!kept->statement.prepare(m_preparedSql)) {
+            const QSqlError error = kept->statement.lastError();
+            dropStatement();
+            throw DatabaseError(error);
+        }
+        kept->sql = m_preparedSql;
+    }
+    kept->lastRun = ++m_runs;
+    return kept->statement;
+}
+
+// A cursor left open on an earlier statement ends before the next one runs,
+// as it did when a query held one statement: on SQLite an unfinished
+// statement keeps the connection's read snapshot.
+void SqlQuery::finishCursors()
+{
+    if (m_plain.isActive())
+        m_plain.finish();
+    for (KeptStatement &kept : m_kept) {
+        if (kept.statement.isActive())
+            kept.statement.finish();
+    }
 }
 
 void SqlQuery::open()

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <vector>
+
 namespace Vel {
 
 class SqlConnection;
@@ -18,8 +20,10 @@ class SqlConnection;
 // query). Parameter names (":name") match without regard to case; a name
 // used twice is one parameter. open() reads the whole result, so no cursor
 // stays active on the connection while the rows are walked. A statement
-// with parameters is prepared once and kept while its text stays the same:
-// running it again only binds the new values.
+// with parameters is prepared once and kept, along with the query's last
+// few other texts: a data module's shared queries go back and forth
+// between a handful of statements, and running one again only binds the
+// new values.
 class VELMORA_PLATFORM_EXPORT SqlQuery : public QObject
 {
     Q_OBJECT
@@ -32,7 +36,7 @@ public:
     void setConnection(SqlConnection *connection);
 
     // Replaces the statement; parameters are parsed anew and start as NULL
-    // with an unknown type. The same text keeps its prepared statement.
+    // with an unknown type. A text run lately keeps its prepared statement.
     void setSql(const QString &sql);
     QString sql() const { return m_sql; }
 
@@ -88,6 +92,9 @@ private:
     // connection going away runs once more on the new one.
     QSqlQuery &execute(Retry retry);
     QSqlQuery &run();
+    // The kept statement of the current text, prepared now if needed.
+    QSqlQuery &prepared();
+    void finishCursors();
     void dropStatement();
     QVariant boundValue(const SqlParam &param) const;
 
@@ -96,9 +103,18 @@ private:
     QString m_preparedSql;
     QList<SqlParam> m_params;
     QList<int> m_occurrences; // parameter index of each placeholder, in order
-    QSqlQuery m_statement;    // prepared from m_preparedSql, when m_prepared
-    QSqlQuery m_plain;        // the last statement without parameters
-    bool m_prepared = false;
+    struct KeptStatement
+    {
+        QString sql; // as prepared, with positional placeholders
+        QSqlQuery statement;
+        quint64 lastRun = 0;
+    };
+    // The statements of the last few texts; the one run longest ago makes
+    // way for a new text.
+    static constexpr std::size_t MaxKept = 8;
+    std::vector<KeptStatement> m_kept;
+    quint64 m_runs = 0;
+    QSqlQuery m_plain; // the last statement without parameters
 
     bool m_active = false;
     qsizetype m_row = 0;

@@ -1,3 +1,4 @@
+#include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -5,7 +6,10 @@
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
+#include <QSqlDriver>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace Vel;
 
@@ -33,8 +37,18 @@ private slots:
     void handOverCopiesSqlAndValues();
     void transactionRollsBack();
     void catalogueChecksIdentifiers();
+    void switchingTextsKeepsStatements();
+    void failedStatementIsPreparedAnew();
+    void reconnectedLinkPreparesAgain();
+    void cursorOnAnotherTextEnds_data();
+    void cursorOnAnotherTextEnds();
 
 private:
+    // What the database holds prepared on connection, as names or addresses.
+    QStringList preparedOn(SqlConnection &connection);
+    void loseLink(SqlConnection &connection);
+    std::unique_ptr<SqlConnection> newConnection();
+
     std::unique_ptr<TestIsolation> m_isolation;
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<SqlConnection> m_conn;
@@ -368,6 +382,204 @@ void tst_SqlQuery::catalogueChecksIdentifiers()
     QCOMPARE(columns.at(0).name.toLower(), QStringLiteral("b_id"));
     QCOMPARE(columns.at(4).type, FieldType::BCD);
     QCOMPARE(columns.at(5).type, FieldType::Blob);
+}
+
+std::unique_ptr<SqlConnection> tst_SqlQuery::newConnection()
+{
+    auto connection = std::make_unique<SqlConnection>();
+    connection->setConnectionString(m_db->connectionString());
+    connection->open();
+    return connection;
+}
+
+QStringList tst_SqlQuery::preparedOn(SqlConnection &connection)
+{
+    QStringList statements;
+    if (connection.dialect() == SqlDialect::PostgreSQL) {
+        SqlQuery q(&connection);
+        q.setSql(QStringLiteral("select name from pg_prepared_statements order by name"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            statements << q.field(0).asString();
+        return statements;
+    }
+    const QVariant handle = connection.database().driver()->handle();
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    for (sqlite3_stmt *s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+        statements << QString::number(quintptr(s), 16);
+    statements.sort();
+    return statements;
+}
+
+void tst_SqlQuery::loseLink(SqlConnection &connection)
+{
+    if (connection.dialect() == SqlDialect::SQLite) {
+        connection.database().close();
+        return;
+    }
+    SqlQuery pid(&connection);
+    pid.setSql(QStringLiteral("select pg_backend_pid()"));
+    pid.open();
+    const QVariant backend = pid.field(0).value();
+    SqlFixture server(*m_db);
+    server.exec(QStringLiteral("select pg_terminate_backend(:pid)"), {backend});
+    QTRY_COMPARE(server.value(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"), {backend})
+                     .toInt(),
+                 0);
+    // The backend leaves the activity view a moment before its socket closes.
+    QTest::qWait(300);
+}
+
+// A shared query goes back and forth between a few texts: each keeps the
+// statement it was prepared into, and the store stays bounded.
+void tst_SqlQuery::switchingTextsKeepsStatements()
+{
+    const auto connection = newConnection();
+    SqlQuery q(connection.get());
+    const auto round = [&q](int i) {
+        const QString id = QStringLiteral("k%1").arg(i);
+        q.setSql(QStringLiteral("insert into t_probe (b_id, flag) values (:b_id, :flag)"));
+        q.paramByName(QStringLiteral("b_id")).setString(id);
+        q.paramByName(QStringLiteral("flag")).setInteger(i);
+        q.execSql();
+        q.setSql(QStringLiteral("update t_probe set amount = :amount where b_id = :b_id"));
+        q.paramByName(QStringLiteral("amount")).setFloat(i * 1.5);
+        q.paramByName(QStringLiteral("b_id")).setString(id);
+        QCOMPARE(q.execSql(), 1);
+        q.setSql(QStringLiteral("select flag, amount from t_probe where b_id = :b_id"));
+        q.paramByName(QStringLiteral("b_id")).setString(id);
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.field(0).asInteger(), i);
+        QCOMPARE(q.field(1).asFloat(), i * 1.5);
+    };
+    round(0);
+    q.close();
+    const QStringList kept = preparedOn(*connection);
+    QCOMPARE(kept.size(), 3);
+    for (int i = 1; i < 5; ++i)
+        round(i);
+    q.close();
+    QCOMPARE(preparedOn(*connection), kept);
+
+    // Many texts: the ones run longest ago make way.
+    for (int i = 0; i < 20; ++i) {
+        q.setSql(QStringLiteral("select %1 from t_probe where b_id = :b_id").arg(i));
+        q.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("k1"));
+        q.open();
+        QCOMPARE(q.field(0).asInteger(), i);
+    }
+    q.close();
+    const int held = int(preparedOn(*connection).size());
+    QVERIFY2(held > 1 && held <= 8, qPrintable(QString::number(held)));
+}
+
+// A statement that failed, to prepare or to run, is not kept: once the
+// cause is gone the same text runs again.
+void tst_SqlQuery::failedStatementIsPreparedAnew()
+{
+    const auto connection = newConnection();
+    SqlQuery q(connection.get());
+    q.setSql(QStringLiteral("select * from t_later where b_id = :b_id"));
+    q.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("a"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.open());
+
+    SqlQuery ddl(m_conn.get());
+    ddl.setSql(QStringLiteral("create table t_later (b_id varchar(10), n integer)"));
+    ddl.execSql();
+    ddl.setSql(QStringLiteral("insert into t_later values ('a', 1)"));
+    ddl.execSql();
+    q.open();
+    QCOMPARE(q.fieldCount(), 2);
+    QCOMPARE(q.recordCount(), 1);
+
+    // Another text in between, then the table changes shape under the kept
+    // statement: PostgreSQL refuses it once, SQLite prepares it itself.
+    q.setSql(QStringLiteral("select n from t_later where b_id = :b_id"));
+    q.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("a"));
+    q.open();
+    ddl.setSql(QStringLiteral("alter table t_later add column m integer"));
+    ddl.execSql();
+    q.setSql(QStringLiteral("select * from t_later where b_id = :b_id"));
+    q.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("a"));
+    try {
+        q.open();
+    } catch (const DatabaseError &) {
+        QCOMPARE(connection->dialect(), SqlDialect::PostgreSQL);
+        q.open();
+    }
+    QCOMPARE(q.fieldCount(), 3);
+    q.setSql(QStringLiteral("select n from t_later where b_id = :b_id"));
+    q.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("a"));
+    q.open();
+    QCOMPARE(q.field(0).asInteger(), 1);
+
+    // A run that fails (a key taken) leaves the text usable with new values.
+    q.setSql(QStringLiteral("insert into t_probe (b_id) values (:b_id)"));
+    q.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("once"));
+    q.execSql();
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.execSql());
+    q.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("twice"));
+    QCOMPARE(q.execSql(), 1);
+    ddl.setSql(QStringLiteral("drop table t_later"));
+    ddl.execSql();
+}
+
+// Statements prepared on a link that went away are prepared again on the
+// new one, every kept text alike.
+void tst_SqlQuery::reconnectedLinkPreparesAgain()
+{
+    const auto connection = newConnection();
+    SqlQuery q(connection.get());
+    const QStringList texts{QStringLiteral("select count(*) from t_probe where b_id <> :b_id"),
+                            QStringLiteral("select count(*) from t_probe where b_id = :b_id")};
+    for (const QString &text : texts) {
+        q.setSql(text);
+        q.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("x"));
+        q.open();
+    }
+    loseLink(*connection);
+    for (const QString &text : texts) {
+        q.setSql(text);
+        q.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("x"));
+        q.open();
+        QCOMPARE(q.field(0).asInteger(), 0);
+    }
+    q.setSql(QStringLiteral("insert into t_probe (b_id) values (:b_id)"));
+    q.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("after"));
+    QCOMPARE(q.execSql(), 1);
+}
+
+void tst_SqlQuery::cursorOnAnotherTextEnds_data()
+{
+    QTest::addColumn<QString>("cursorSql");
+    QTest::newRow("with parameters") << "select b_id from t_probe where flag >= :flag order by b_id";
+    QTest::newRow("plain") << "select b_id from t_probe order by b_id";
+}
+
+// A cursor half read and left open must not keep the connection on an old
+// view of the data once the query runs another text.
+void tst_SqlQuery::cursorOnAnotherTextEnds()
+{
+    QFETCH(QString, cursorSql);
+    SqlFixture other(*m_db);
+    for (const char *id : {"a", "b", "c"})
+        other.exec(QStringLiteral("insert into t_probe (b_id, flag) values (:id, 1)"), {QString::fromLatin1(id)});
+
+    const auto connection = newConnection();
+    SqlQuery q(connection.get());
+    q.setSql(cursorSql);
+    if (SqlParam *flag = q.findParam(QStringLiteral("flag")))
+        flag->setInteger(0);
+    QSqlQuery &cursor = q.openCursor();
+    QVERIFY(cursor.next());
+    QCOMPARE(cursor.value(0).toString(), QStringLiteral("a"));
+
+    other.exec(QStringLiteral("insert into t_probe (b_id, flag) values ('d', 1)"));
+    q.setSql(QStringLiteral("select count(*) from t_probe where flag = :flag"));
+    q.paramByName(QStringLiteral("flag")).setInteger(1);
+    q.open();
+    QCOMPARE(q.field(0).asInteger(), 4);
 }
 
 QTEST_MAIN(tst_SqlQuery)
