@@ -68,8 +68,10 @@ bool AutoIdCounter::keyExists(const QString &table, const QString &key)
 {
     Vel::SqlQuery *&lookup = m_keyLookups[table];
     if (!lookup) {
-        lookup = new Vel::SqlQuery(qobject_cast<Vel::SqlConnection *>(parent()), this);
-        lookup->setSql(QStringLiteral("select 1 from %1 where B_ID=:B_ID").arg(table));
+        auto *connection = qobject_cast<Vel::SqlConnection *>(parent());
+        const QString checked = connection->checkedTable(table);
+        lookup = new Vel::SqlQuery(connection, this);
+        lookup->setSql(QStringLiteral("select 1 from %1 where B_ID=:B_ID").arg(checked));
     }
     lookup->param(0).setString(key);
     lookup->open();

@@ -38,8 +38,8 @@ public:
     // Sets the counter to at least value (and from NULL to value).
     void raise(const QString &table, qint64 value);
 
-    // Whether a key is stored in table, which must come from
-    // SqlConnection::checkedTable.
+    // Whether a key is stored in table, a rule's table name (checked
+    // against the catalogue once). Throws Vel::DatabaseError.
     bool keyExists(const QString &table, const QString &key);
 
 private:
@@ -48,5 +48,5 @@ private:
     Vel::SqlQuery *m_read;
     Vel::SqlQuery *m_raise;
     Vel::SqlQuery *m_moveUp;
-    QHash<QString, Vel::SqlQuery *> m_keyLookups; // per checked table
+    QHash<QString, Vel::SqlQuery *> m_keyLookups; // per table name
 };

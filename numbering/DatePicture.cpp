@@ -6,7 +6,7 @@ namespace {
 
 QString padded(int value, int width)
 {
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    return QString::number(value).rightJustified(width, u'0');
 }
 
 // The first punctuation of the locale's own format, or the fallback.
@@ -26,11 +26,12 @@ QString numberPart(qsizetype letters, int value)
 }
 
 // Three letters give the locale's short name, four its long name.
-QString calendarPart(qsizetype letters, int value, const QString &shortName, const QString &longName)
+template<typename Name>
+QString calendarPart(qsizetype letters, int value, Name name)
 {
     if (letters <= 2)
         return numberPart(letters, value);
-    return letters == 3 ? shortName : longName;
+    return name(letters == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
 }
 
 qsizetype runLength(const QString &picture, qsizetype from, QChar letter)
@@ -84,12 +85,12 @@ QString DatePicture::format(const QString &picture, const QDateTime &moment, con
             out += numberPart(used, time.minute());
         } else if (letter == u'm') {
             used = qMin<qsizetype>(run, 4);
-            out += calendarPart(used, date.month(), locale.monthName(date.month(), QLocale::ShortFormat),
-                                locale.monthName(date.month(), QLocale::LongFormat));
+            out += calendarPart(used, date.month(),
+                                [&](QLocale::FormatType type) { return locale.monthName(date.month(), type); });
         } else if (letter == u'd') {
             used = qMin<qsizetype>(run, 4);
-            out += calendarPart(used, date.day(), locale.dayName(date.dayOfWeek(), QLocale::ShortFormat),
-                                locale.dayName(date.dayOfWeek(), QLocale::LongFormat));
+            out += calendarPart(used, date.day(),
+                                [&](QLocale::FormatType type) { return locale.dayName(date.dayOfWeek(), type); });
         } else if (letter == u'h' || letter == u'n' || letter == u's') {
             const int value = letter == u'h' ? time.hour() : letter == u'n' ? time.minute() : time.second();
             used = qMin<qsizetype>(run, 2);

@@ -104,7 +104,7 @@ qint64 TGetAutoObj::rescan(qint64 atLeast)
 
 bool TGetAutoObj::numberExists(const QString &number)
 {
-    return counters().keyExists(DataModule->ADOConnection->checkedTable(RuleTableName), number);
+    return counters().keyExists(RuleTableName, number);
 }
 
 AutoIdCounter &TGetAutoObj::counters() const

@@ -88,7 +88,15 @@ void SqlQuery::setSql(const QString &sql)
 {
     close();
     m_sql = sql;
-    parseParams();
+    // A kept text was parsed before: its parameters start over from it.
+    const auto kept = keptStatement();
+    if (kept == m_kept.end()) {
+        parseParams();
+        return;
+    }
+    m_preparedSql = kept->sql;
+    m_params = kept->params;
+    m_occurrences = kept->occurrences;
 }
 
 void SqlQuery::dropStatement()
@@ -313,10 +321,14 @@ QSqlQuery &SqlQuery::run()
     return statement;
 }
 
+std::vector<SqlQuery::KeptStatement>::iterator SqlQuery::keptStatement()
+{
+    return std::find_if(m_kept.begin(), m_kept.end(), [this](const KeptStatement &k) { return k.source == m_sql; });
+}
+
 QSqlQuery &SqlQuery::prepared()
 {
-    auto kept = std::find_if(m_kept.begin(), m_kept.end(),
-                             [this](const KeptStatement &k) { return k.sql == m_preparedSql; });
+    auto kept = keptStatement();
     if (kept == m_kept.end()) {
         if (m_kept.size() < MaxKept) {
             kept = m_kept.insert(m_kept.end(), KeptStatement());
@@ -332,7 +344,12 @@ QSqlQuery &SqlQuery::prepared()
             dropStatement();
             throw DatabaseError(error);
         }
+        kept->source = m_sql;
         kept->sql = m_preparedSql;
+        kept->params.clear();
+        for (const SqlParam &param : std::as_const(m_params))
+            kept->params.append(SqlParam(param.name()));
+        kept->occurrences = m_occurrences;
     }
     kept->lastRun = ++m_runs;
     return kept->statement;
@@ -356,9 +373,12 @@ void SqlQuery::open()
     QSqlQuery &q = execute(Retry::Reading);
     const QSqlRecord record = q.record();
     const int columns = record.count();
+    m_fieldNames.reserve(columns);
+    m_fieldTypes.reserve(columns);
     for (int c = 0; c < columns; ++c) {
-        m_fieldNames << record.fieldName(c);
-        m_fieldTypes << typeOfMeta(record.field(c).metaType().id());
+        const QSqlField field = record.field(c);
+        m_fieldNames << field.name();
+        m_fieldTypes << typeOfMeta(field.metaType().id());
     }
     while (q.next()) {
         QList<QVariant> row;

@@ -87,6 +87,16 @@ public:
 private:
     enum class Retry { No, Reading };
 
+    struct KeptStatement
+    {
+        QString source; // as set, with named parameters
+        QString sql;    // as prepared, with positional placeholders
+        QList<SqlParam> params; // as parsed: names only
+        QList<int> occurrences;
+        QSqlQuery statement;
+        quint64 lastRun = 0;
+    };
+
     void parseParams();
     // Reconnects a lost connection first; a reading statement that meets a
     // connection going away runs once more on the new one.
@@ -94,6 +104,7 @@ private:
     QSqlQuery &run();
     // The kept statement of the current text, prepared now if needed.
     QSqlQuery &prepared();
+    std::vector<KeptStatement>::iterator keptStatement();
     void finishCursors();
     void dropStatement();
     QVariant boundValue(const SqlParam &param) const;
@@ -103,12 +114,6 @@ private:
     QString m_preparedSql;
     QList<SqlParam> m_params;
     QList<int> m_occurrences; // parameter index of each placeholder, in order
-    struct KeptStatement
-    {
-        QString sql; // as prepared, with positional placeholders
-        QSqlQuery statement;
-        quint64 lastRun = 0;
-    };
     // The statements of the last few texts; the one run longest ago makes
     // way for a new text.
     static constexpr std::size_t MaxKept = 8;

@@ -461,6 +461,12 @@ void tst_SqlQuery::switchingTextsKeepsStatements()
         round(i);
     q.close();
     QCOMPARE(preparedOn(*connection), kept);
+    // A kept text set again starts with its parameters NULL and untyped.
+    q.setSql(QStringLiteral("update t_probe set amount = :amount where b_id = :b_id"));
+    QCOMPARE(q.paramCount(), 2);
+    QVERIFY(q.param(0).isNull());
+    QCOMPARE(q.param(0).dataType(), FieldType::Unknown);
+    QCOMPARE(q.param(1).name(), QStringLiteral("b_id"));
 
     // Many texts: the ones run longest ago make way.
     for (int i = 0; i < 20; ++i) {

@@ -34,12 +34,19 @@ ListWindow::ListWindow(QMdiArea *area, const std::function<void()> &open)
 quint64 ListWindow::connectionsMadeBy(const QString &connectionString, const std::function<void()> &action)
 {
     // Connections are numbered as they are made: a probe before and after
-    // tells how many were made between them.
+    // tells how many were made between them. Sessions kept for reuse are
+    // ended around the probe, so that it and the window connect anew.
     const auto lastConnection = [&connectionString] {
-        Vel::SqlConnection probe;
-        probe.setConnectionString(connectionString);
-        probe.open();
-        return probe.database().connectionName().section(u'-', -1).toULongLong();
+        Vel::SqlConnection::closeIdleSessions();
+        quint64 last = 0;
+        {
+            Vel::SqlConnection probe;
+            probe.setConnectionString(connectionString);
+            probe.open();
+            last = probe.database().connectionName().section(u'-', -1).toULongLong();
+        }
+        Vel::SqlConnection::closeIdleSessions();
+        return last;
     };
     const quint64 before = lastConnection();
     action();

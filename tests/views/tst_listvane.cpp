@@ -15,6 +15,7 @@
 #include <platform/MdiWorkspace.h>
 #include <platform/RecordBroadcaster.h>
 #include <platform/Session.h>
+#include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
 #include <QComboBox>
@@ -571,12 +572,16 @@ void tst_Listvane::windowsKeepTheirOwnRows()
 
 void tst_Listvane::closingReleasesTheConnections()
 {
+    // Without sessions kept for reuse, the window connects anew and what it
+    // leaves behind shows.
+    Vel::SqlConnection::closeIdleSessions();
     const QStringList before = QSqlDatabase::connectionNames();
     auto list = open();
     list->select(QStringLiteral("01"));
     QVERIFY(QSqlDatabase::connectionNames().size() > before.size());
     QVERIFY(list->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Vel::SqlConnection::closeIdleSessions();
     QCOMPARE(QSqlDatabase::connectionNames().size(), before.size());
 }
 
