@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
+#include "SqliteCursor.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -60,6 +61,7 @@ void PagedListModel::resetRows()
     m_pages.clear();
     m_total = m_base.isEmpty() ? 0 : -1;
     m_rowsShown = 0;
+    m_fetchBatch = 1;
 }
 
 void PagedListModel::setQuery(SqlConnection *connection, const QString &table, const QString &statement,
@@ -70,8 +72,12 @@ void PagedListModel::setQuery(SqlConnection *connection, const QString &table, c
     m_fields.clear();
     m_fieldOfColumn.clear();
     m_numeric.clear();
-    if (!m_query || m_query->connection() != connection)
+    if (!m_query || m_query->connection() != connection) {
+        m_pageCursor.reset();
         m_query = std::make_unique<SqlQuery>(connection);
+        if (SqliteCursor::canRead(*connection))
+            m_pageCursor = std::make_unique<SqliteCursor>(connection);
+    }
 
     // Only the shown columns are read, each checked against the catalogue.
     const QList<ColumnInfo> catalogue = connection->tableColumns(table);
@@ -189,16 +195,25 @@ void PagedListModel::fetchMore(const QModelIndex &parent)
     if (!canFetchMore(parent))
         return;
     try {
-        const int index = m_rowsShown / PageRows;
-        RowPage next = readPage(index);
-        const int rows = next.rowCount();
+        // Read on in growing steps: one query, one notification for several
+        // pages while the list is read to its end.
+        const int first = m_rowsShown / PageRows;
+        const int batch = continues(first) ? m_fetchBatch : 1;
+        std::vector<RowPage> read = batch > 1 ? readPagesAfter(first, batch) : std::vector<RowPage>{};
+        if (batch == 1)
+            read.push_back(readPage(first));
+        int rows = 0;
+        for (const RowPage &next : read)
+            rows += next.rowCount();
         if (rows > 0) {
             beginInsertRows({}, m_rowsShown, m_rowsShown + rows - 1);
-            m_pages.emplace(index, std::move(next));
+            for (std::size_t i = 0; i < read.size(); ++i)
+                m_pages.insert_or_assign(first + int(i), std::move(read[i]));
             m_rowsShown += rows;
             endInsertRows();
         }
-        if (rows < PageRows) {
+        m_fetchBatch = std::min(m_fetchBatch * 2, MaxFetchBatch);
+        if (rows < batch * PageRows) {
             m_total = m_rowsShown;
             emit countChanged();
         }
@@ -223,29 +238,45 @@ const RowPage *PagedListModel::page(int pageIndex) const
     }
 }
 
-RowPage PagedListModel::readPage(int pageIndex)
+PagedListModel::Edge PagedListModel::edgeOf(const RowPage &page, bool last)
 {
-    const auto edgeOf = [](const RowPage &p, bool last) {
-        return Edge{last ? p.lastSortValue() : p.firstSortValue(), last ? p.lastKey() : p.firstKey()};
-    };
-    if (pageIndex == 0)
-        return runPage({}, std::nullopt, false, PageRows, 0);
-    const auto before = m_pages.find(pageIndex - 1);
-    if (before != m_pages.end() && before->second.rowCount() == PageRows)
-        return runPage(predicate(Side::After, edgeOf(before->second, true)), edgeOf(before->second, true), false,
-                       PageRows, 0);
-    const auto after = m_pages.find(pageIndex + 1);
-    if (after != m_pages.end() && after->second.rowCount() > 0)
-        return runPage(predicate(Side::Before, edgeOf(after->second, false)), edgeOf(after->second, false), true,
-                       PageRows, 0);
-    const qint64 first = qint64(pageIndex) * PageRows;
-    if (isCountKnown() && first + PageRows >= m_total)
-        return runPage({}, std::nullopt, true, int(m_total - first), 0);
-    return runPage({}, std::nullopt, false, PageRows, first);
+    return Edge{last ? page.lastSortValue() : page.firstSortValue(), last ? page.lastKey() : page.firstKey()};
 }
 
-RowPage PagedListModel::runPage(const QString &where, const std::optional<Edge> &edge, bool backwards, int limit,
-                                qint64 offset)
+bool PagedListModel::continues(int pageIndex) const
+{
+    if (pageIndex == 0)
+        return true;
+    const auto before = m_pages.find(pageIndex - 1);
+    return before != m_pages.end() && before->second.rowCount() == PageRows;
+}
+
+std::vector<RowPage> PagedListModel::readPagesAfter(int pageIndex, int pages)
+{
+    if (pageIndex == 0)
+        return runPage({}, std::nullopt, false, pages * PageRows, 0);
+    const Edge edge = edgeOf(m_pages.at(pageIndex - 1), true);
+    return runPage(predicate(Side::After, edge), edge, false, pages * PageRows, 0);
+}
+
+RowPage PagedListModel::readPage(int pageIndex)
+{
+    std::vector<RowPage> read;
+    if (continues(pageIndex)) {
+        read = readPagesAfter(pageIndex, 1);
+    } else if (const auto after = m_pages.find(pageIndex + 1); after != m_pages.end() && after->second.rowCount() > 0) {
+        const Edge edge = edgeOf(after->second, false);
+        read = runPage(predicate(Side::Before, edge), edge, true, PageRows, 0);
+    } else if (const qint64 first = qint64(pageIndex) * PageRows; isCountKnown() && first + PageRows >= m_total) {
+        read = runPage({}, std::nullopt, true, int(m_total - first), 0);
+    } else {
+        read = runPage({}, std::nullopt, false, PageRows, first);
+    }
+    return std::move(read.front());
+}
+
+std::vector<RowPage> PagedListModel::runPage(const QString &where, const std::optional<Edge> &edge, bool backwards,
+                                             int limit, qint64 offset)
 {
     QString sql = QStringLiteral("select %1 from (%2) %3").arg(m_fields.join(u','), m_base, Rows);
     if (!where.isEmpty())
@@ -254,6 +285,36 @@ RowPage PagedListModel::runPage(const QString &where, const std::optional<Edge> 
     sql += QStringLiteral(" limit %1").arg(std::max(limit, 0));
     if (offset > 0)
         sql += QStringLiteral(" offset %1").arg(offset);
+    const int sortField = m_sortColumn >= 0 && m_sortColumn < m_fieldOfColumn.size()
+        ? m_fieldOfColumn.at(m_sortColumn)
+        : -1;
+    // The rows go into pages of PageRows; a read backwards is one page.
+    std::vector<RowPage> pages;
+    std::optional<RowPage::Builder> rows;
+    const auto nextRow = [&]() -> RowPage::Builder & {
+        if (rows && rows->rowCount() == PageRows)
+            pages.push_back(rows->finish(backwards));
+        if (!rows || rows->rowCount() == PageRows)
+            rows.emplace(int(m_fields.size()), 0, sortField, std::clamp(limit, 0, int(PageRows)));
+        return *rows;
+    };
+    const auto lastPages = [&] {
+        if (pages.empty() || (rows && rows->rowCount() > 0))
+            pages.push_back(rows ? rows->finish(backwards) : RowPage());
+        return std::move(pages);
+    };
+    if (m_pageCursor) {
+        QVariantMap params = m_params;
+        if (edge) {
+            params.insert(QStringLiteral("vel_v"), edge->sortValue);
+            params.insert(QStringLiteral("vel_k"), edge->key);
+        }
+        m_pageCursor->open(sql, params);
+        while (m_pageCursor->next())
+            nextRow().append(m_pageCursor->statement());
+        return lastPages();
+    }
+
     if (m_query->sql() != sql)
         m_query->setSql(sql);
     bindBase(*m_query);
@@ -262,18 +323,13 @@ RowPage PagedListModel::runPage(const QString &where, const std::optional<Edge> 
             value->setValue(edge->sortValue);
         m_query->paramByName(QStringLiteral("vel_k")).setString(edge->key);
     }
-
-    const int sortField = m_sortColumn >= 0 && m_sortColumn < m_fieldOfColumn.size()
-        ? m_fieldOfColumn.at(m_sortColumn)
-        : -1;
-    RowPage::Builder rows(int(m_fields.size()), 0, sortField, std::max(limit, 0));
     QSqlQuery &cursor = m_query->openCursor();
     while (cursor.next())
-        rows.append(cursor);
+        nextRow().append(cursor);
     if (cursor.lastError().isValid())
         throw DatabaseError(cursor.lastError());
     cursor.finish();
-    return rows.finish(backwards);
+    return lastPages();
 }
 
 QString PagedListModel::sortField() const

@@ -8,13 +8,15 @@
 #include <QVariantMap>
 
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace Vel {
 
 class SqlConnection;
 class SqlQuery;
+class SqliteCursor;
 
 // The rows of a listing, read from the database a page at a time as the
 // view asks for them. The database sorts (a header click becomes ORDER BY)
@@ -97,11 +99,19 @@ private:
     void readStart();
     void countLater();
     void countNow();
+    static constexpr int MaxFetchBatch = 8; // pages
+
     // The page holding row, read if needed; null when it cannot be read.
     const RowPage *page(int pageIndex) const;
+    static Edge edgeOf(const RowPage &page, bool last);
+    // True when pageIndex can be read on from the page before it, by key.
+    bool continues(int pageIndex) const;
+    std::vector<RowPage> readPagesAfter(int pageIndex, int pages);
     RowPage readPage(int pageIndex);
-    RowPage runPage(const QString &where, const std::optional<Edge> &edge, bool backwards, int limit,
-                    qint64 offset);
+    // The rows of the listing in pages; a read backwards (from the end)
+    // holds one page at most.
+    std::vector<RowPage> runPage(const QString &where, const std::optional<Edge> &edge, bool backwards, int limit,
+                                 qint64 offset);
     QString predicate(Side side, const Edge &edge) const;
     QString orderBy(bool backwards) const;
     QString sortField() const;
@@ -114,6 +124,7 @@ private:
     QList<Column> m_columns;
     QPointer<SqlConnection> m_connection;
     std::unique_ptr<SqlQuery> m_query;
+    std::unique_ptr<SqliteCursor> m_pageCursor; // pages on SQLite are read straight
     QString m_base;
     QVariantMap m_params;
     QStringList m_fields;       // quoted, as selected: the key first
@@ -125,6 +136,7 @@ private:
     mutable std::map<int, RowPage> m_pages;
     qint64 m_total = -1; // -1 while not counted
     int m_rowsShown = 0; // rows announced to views
+    int m_fetchBatch = 1; // pages read at the next fetchMore
     quint64 m_generation = 0;
 };
 

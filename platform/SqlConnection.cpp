@@ -1,6 +1,8 @@
 #include "SqlConnection.h"
 
+#include "ConnectionPool.h"
 #include "DatabaseError.h"
+#include "PgHandle.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -8,26 +10,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <libpq-fe.h>
-
 namespace Vel {
 
 namespace {
-
-// A server that ended an idle session (a restart, a terminated backend) has
-// said so and closed the socket; reading what waits there finds that out
-// before a statement is sent into it. The first read takes the farewell,
-// the second meets the closed socket.
-bool serverHungUp(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
-        return false;
-    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
-    for (int read = 0; read < 2 && PQstatus(conn) == CONNECTION_OK; ++read)
-        PQconsumeInput(conn);
-    return PQstatus(conn) != CONNECTION_OK;
-}
 
 QString nextConnectionName()
 {
@@ -35,25 +20,18 @@ QString nextConnectionName()
     return QStringLiteral("velmora-%1").arg(++counter);
 }
 
-
 } // namespace
 
 SqlConnection::SqlConnection(QObject *parent)
     : QObject(parent)
-    , m_connectionName(nextConnectionName())
 {
 }
 
 SqlConnection::~SqlConnection()
 {
-    emit closing();
-    if (QSqlDatabase::contains(m_connectionName)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-            db.close();
-        }
+    close();
+    if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::removeDatabase(m_connectionName);
-    }
 }
 
 void SqlConnection::setConnectionString(const QString &connectionString)
@@ -71,8 +49,12 @@ void SqlConnection::open(OpenMode mode)
     close();
     const ConnectionSettings settings = ConnectionSettings::parse(m_connectionString);
     m_dialect = settings.dialect();
+    if (m_dialect == SqlDialect::PostgreSQL && takeIdleSession())
+        return;
 
-    if (QSqlDatabase::contains(m_connectionName))
+    if (m_connectionName.isEmpty())
+        m_connectionName = nextConnectionName();
+    else if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::removeDatabase(m_connectionName);
 
     QSqlDatabase db;
@@ -127,12 +109,40 @@ void SqlConnection::open(OpenMode mode)
 void SqlConnection::close()
 {
     emit closing();
+    const bool inTransaction = std::exchange(m_inTransaction, false);
     m_wanted = false;
-    m_inTransaction = false;
-    if (QSqlDatabase::contains(m_connectionName)) {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        db.close();
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    // A server session goes to the pool for the next owner; one that ran a
+    // transaction ends, so the server rolls it back.
+    ConnectionPool *pool = ConnectionPool::instance();
+    if (m_dialect == SqlDialect::PostgreSQL && !inTransaction && pool && isOpen()
+        && pool->park(m_connectionName, m_connectionString)) {
+        // The name goes with the session; the next open names a new one.
+        m_connectionName.clear();
+        return;
     }
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    db.close();
+}
+
+bool SqlConnection::takeIdleSession()
+{
+    ConnectionPool *pool = ConnectionPool::instance();
+    const QString idle = pool ? pool->take(m_connectionString) : QString();
+    if (idle.isEmpty())
+        return false;
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName = idle;
+    m_wanted = true;
+    return true;
+}
+
+void SqlConnection::closeIdleSessions()
+{
+    if (ConnectionPool *pool = ConnectionPool::instance())
+        pool->closeAll();
 }
 
 bool SqlConnection::isOpen() const
@@ -148,7 +158,7 @@ QSqlDatabase SqlConnection::database() const
 
 bool SqlConnection::isLost() const
 {
-    return m_wanted && (!isOpen() || (m_dialect == SqlDialect::PostgreSQL && serverHungUp(database())));
+    return m_wanted && (!isOpen() || (m_dialect == SqlDialect::PostgreSQL && pgServerHungUp(database())));
 }
 
 void SqlConnection::reconnectIfLost()

@@ -14,9 +14,11 @@
 
 namespace Vel {
 
-// One database connection (the stand-in for an ADO connection). Each instance
-// owns its own Qt connection name; destroying it closes the connection, so a
-// window that owns one gives its server connection back when it closes.
+// One database connection (the stand-in for an ADO connection). Each open
+// connection has a Qt connection name of its own; destroying it closes the connection, so a
+// window that owns one gives its server connection back when it closes. A
+// closed server connection is kept a short while for the next one opened to
+// the same database, as the data-access layer's pool keeps them.
 class VELMORA_PLATFORM_EXPORT SqlConnection : public QObject
 {
     Q_OBJECT
@@ -74,6 +76,8 @@ public:
     QString checkedColumn(const QString &table, const QString &column);
     // Drops the cached catalogue of every database (after a schema change).
     static void forgetCatalogue();
+    // Ends the server sessions kept for reuse now.
+    static void closeIdleSessions();
 
 signals:
     // The link is about to close: statements prepared on it must go.
@@ -82,9 +86,11 @@ signals:
 private:
     static QHash<QString, QList<ColumnInfo>> &catalogue();
     void ensureOpen();
+    // Takes over a kept server session to the same database.
+    bool takeIdleSession();
     bool isLost() const;
 
-    QString m_connectionName;
+    QString m_connectionName; // of its Qt connection; empty while it has none
     std::function<QString()> m_source;
     bool m_wanted = false; // opened by its owner and not closed since
     QString m_connectionString;

@@ -10,8 +10,9 @@
 //   search      a quick search that finds every row, read through the
 //               list, over the same search fetched raw;
 //   memory      what the list holds for its rows once every row was
-//               scrolled, beyond the window showing its first page, over
-//               those rows' text (UTF-8) in the shown columns.
+//               scrolled, beyond the window showing its first page (SQLite's
+//               page cache left out), over those rows' text (UTF-8) in the
+//               shown columns.
 // SQLite always, PostgreSQL when VELMORA_TEST_PG names a server; each run in
 // a process of its own. Ends with "ratio <figure> <backend> <rows> <value>
 // <aim> <list>" lines. Run with QT_QPA_PLATFORM=offscreen.
@@ -41,6 +42,7 @@
 #include <algorithm>
 
 #include <malloc.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -139,10 +141,12 @@ void fill(Vel::SqlConnection &c, int rows)
                                                              : QStringLiteral("analyze"));
 }
 
+// The heap in use, less SQLite's own (its page cache fills as a first read
+// goes through the table, whatever reads it, up to a fixed size).
 std::size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd - std::size_t(sqlite3_memory_used());
 }
 
 struct Figures

@@ -97,6 +97,9 @@ void tst_DataModule::twoDataModulesOwnTwoConnections()
 void tst_DataModule::releasedWithItsOwner()
 {
     const bool pg = m_db->dialect() == Vel::SqlDialect::PostgreSQL;
+    // Sessions kept for reuse are ended, so that each module connects anew
+    // and what it leaves behind shows.
+    Vel::SqlConnection::closeIdleSessions();
     const int before = pg ? serverConnections() : 0;
     {
         QObject window;
@@ -106,6 +109,7 @@ void tst_DataModule::releasedWithItsOwner()
             QCOMPARE(serverConnections(), before + 5);
     }
     QVERIFY(DMObj.isNull());
+    Vel::SqlConnection::closeIdleSessions();
     if (pg)
         QTRY_COMPARE(serverConnections(), before);
 }

@@ -11,6 +11,7 @@
 
 #include <platform/ClickEdit.h>
 #include <platform/DialogService.h>
+#include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 #include <platform/TreeList.h>
 
@@ -169,21 +170,27 @@ void tst_RecordForm::connectionsReturnToTheirStart()
 {
     if (m_db->dialect() != Vel::SqlDialect::PostgreSQL)
         QSKIP("the server's connections are counted on PostgreSQL");
-    const int before = SqlFixture(*m_db).otherServerConnections();
+    // Sessions kept for reuse are ended before each count: what a form
+    // leaves behind shows.
+    const auto counted = [this] {
+        Vel::SqlConnection::closeIdleSessions();
+        return SqlFixture(*m_db).otherServerConnections();
+    };
+    const int before = counted();
     {
         std::unique_ptr<TAdapter> factory(TAdapter::create(customerKind));
         DialogService::queueDialog([](QDialog *form) { form->reject(); });
         factory->CreateRecordObject(QStringLiteral("b_customer"))->EditDocument(QStringLiteral("C001"));
         DialogService::queueDialog([](QDialog *form) { form->reject(); });
         factory->CreateRecordObject(QStringLiteral("b_customer"))->NewDocument(QStringLiteral("01"), QString());
-        QCOMPARE(SqlFixture(*m_db).otherServerConnections(), before + 1);
+        QTRY_COMPARE(counted(), before + 1);
     }
-    QTRY_COMPARE(SqlFixture(*m_db).otherServerConnections(), before);
+    QTRY_COMPARE(counted(), before);
     {
         std::unique_ptr<TCustfrm> form(TMasterForm::CreateForRecord<TCustfrm>(nullptr, QStringLiteral("mod"), QStringLiteral("C001"), QStringLiteral("#")));
-        QCOMPARE(SqlFixture(*m_db).otherServerConnections(), before + 1);
+        QTRY_COMPARE(counted(), before + 1);
     }
-    QTRY_COMPARE(SqlFixture(*m_db).otherServerConnections(), before);
+    QTRY_COMPARE(counted(), before);
 }
 
 void tst_RecordForm::readOnlyViewDisablesEveryControl()

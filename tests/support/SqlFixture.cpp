@@ -65,6 +65,8 @@ int SqlFixture::otherServerConnections()
 
 int SqlFixture::settledServerConnections()
 {
+    // Sessions kept for reuse are not any window's.
+    Vel::SqlConnection::closeIdleSessions();
     const QString database = value(QStringLiteral("select current_database()")).toString();
     const int expected = openClientConnections(database) - 1;
     QDeadlineTimer deadline(10000);

@@ -27,7 +27,8 @@ public:
     // fixture's own.
     int otherServerConnections();
     // The same count once the server has ended the sessions this process
-    // already closed: it lists a session a moment after its client left.
+    // already closed (it lists a session a moment after its client left),
+    // the sessions kept for reuse among them.
     int settledServerConnections();
 
 private:

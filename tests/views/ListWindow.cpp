@@ -4,6 +4,8 @@
 
 #include <views/listvane/Listvane.h>
 
+#include <platform/SqlConnection.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -27,6 +29,28 @@ ListWindow::ListWindow(QMdiArea *area, const std::function<void()> &open)
     const QList<QMdiSubWindow *> children = area->subWindowList(QMdiArea::CreationOrder);
     if (children.size() == before + 1)
         m_window = children.last()->widget();
+}
+
+quint64 ListWindow::connectionsMadeBy(const QString &connectionString, const std::function<void()> &action)
+{
+    // Connections are numbered as they are made: a probe before and after
+    // tells how many were made between them. Sessions kept for reuse are
+    // ended around the probe, so that it and the window connect anew.
+    const auto lastConnection = [&connectionString] {
+        Vel::SqlConnection::closeIdleSessions();
+        quint64 last = 0;
+        {
+            Vel::SqlConnection probe;
+            probe.setConnectionString(connectionString);
+            probe.open();
+            last = probe.database().connectionName().section(u'-', -1).toULongLong();
+        }
+        Vel::SqlConnection::closeIdleSessions();
+        return last;
+    };
+    const quint64 before = lastConnection();
+    action();
+    return lastConnection() - before - 1;
 }
 
 QTreeWidget *ListWindow::tree() const

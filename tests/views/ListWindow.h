@@ -41,6 +41,9 @@ public:
     QString recordCount() const;
     bool close();
 
+    // The database connections the process made while action ran.
+    static quint64 connectionsMadeBy(const QString &connectionString, const std::function<void()> &action);
+
 private:
     int columnOf(const QString &caption) const;
 

@@ -567,6 +567,8 @@ void tst_Docketpane::layoutSaveKeepsTheColourColumnFirst()
 void tst_Docketpane::closingReleasesTheConnections()
 {
     const bool server = m_db->dialect() == Vel::SqlDialect::PostgreSQL;
+    // Without sessions kept for reuse, what the window leaves behind shows.
+    Vel::SqlConnection::closeIdleSessions();
     const int before = int(QSqlDatabase::connectionNames().size());
     const int serverBefore = server ? m_sql->settledServerConnections() : 0;
     auto list = open();
@@ -576,6 +578,7 @@ void tst_Docketpane::closingReleasesTheConnections()
     DialogService::takeShown();
     QVERIFY(list->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Vel::SqlConnection::closeIdleSessions();
     QCOMPARE(int(QSqlDatabase::connectionNames().size()), before);
     // The server ends a session a moment after its client left.
     if (server)
@@ -586,16 +589,9 @@ void tst_Docketpane::closingReleasesTheConnections()
 // each open costs a round trip.
 void tst_Docketpane::windowOpensOneConnection()
 {
-    const auto lastConnection = [this] {
-        Vel::SqlConnection probe;
-        probe.setConnectionString(m_db->connectionString());
-        probe.open();
-        return probe.database().connectionName().section(u'-', -1).toULongLong();
-    };
-    const quint64 before = lastConnection();
-    const auto list = open();
+    std::unique_ptr<ListWindow> list;
+    QCOMPARE(ListWindow::connectionsMadeBy(m_db->connectionString(), [&] { list = open(); }), 1u);
     QVERIFY(list);
-    QCOMPARE(lastConnection() - before, 2u);
 }
 
 void tst_Docketpane::disabledModuleOpensNoWindow()

@@ -15,6 +15,7 @@
 #include <platform/MdiWorkspace.h>
 #include <platform/RecordBroadcaster.h>
 #include <platform/Session.h>
+#include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
 #include <QComboBox>
@@ -61,6 +62,7 @@ private slots:
     void openAndDeleteThroughTheRecordKind();
     void windowsKeepTheirOwnRows();
     void closingReleasesTheConnections();
+    void windowWorksOnOneConnection();
     void disabledModuleOpensNoWindow();
     void userListNeverReadsPasswords();
 
@@ -570,13 +572,34 @@ void tst_Listvane::windowsKeepTheirOwnRows()
 
 void tst_Listvane::closingReleasesTheConnections()
 {
+    // Without sessions kept for reuse, the window connects anew and what it
+    // leaves behind shows.
+    Vel::SqlConnection::closeIdleSessions();
     const QStringList before = QSqlDatabase::connectionNames();
     auto list = open();
     list->select(QStringLiteral("01"));
     QVERIFY(QSqlDatabase::connectionNames().size() > before.size());
     QVERIFY(list->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Vel::SqlConnection::closeIdleSessions();
     QCOMPARE(QSqlDatabase::connectionNames().size(), before.size());
+}
+
+// The right is asked on the connection the window then keeps for all it
+// lists: on a server each connection costs a round trip.
+void tst_Listvane::windowWorksOnOneConnection()
+{
+    std::unique_ptr<ListWindow> list;
+    const quint64 made = ListWindow::connectionsMadeBy(m_db->connectionString(), [&] {
+        list = open();
+        if (list) {
+            list->select(QStringLiteral("01"));
+            list->select(QStringLiteral("03"));
+        }
+    });
+    QVERIFY(list);
+    QCOMPARE(made, 1u);
+    QCOMPARE(list->column(), QStringList({QStringLiteral("I1"), QStringLiteral("I2")}));
 }
 
 void tst_Listvane::disabledModuleOpensNoWindow()

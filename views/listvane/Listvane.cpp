@@ -1,15 +1,11 @@
 #include "Listvane.h"
 
+#include "ListWindowOpener.h"
 #include "TKVView.h"
 
-#include <framework/ModuleRights.h>
 #include <framework/TDMObj.h>
 
-#include <platform/Application.h>
-#include <platform/MdiWorkspace.h>
 #include <platform/ModuleEntries.h>
-
-#include <QMdiSubWindow>
 
 #include <type_traits>
 
@@ -17,17 +13,7 @@ static_assert(std::is_same_v<decltype(&ShowViewFrm), Vel::Entries::ShowList>);
 
 void ShowViewFrm(QApplication *, const QString &TableName, const QString &CategoryTable, const QString &Caption)
 {
-    try {
-        {
-            // The right of the list's menu command holds whoever opens it.
-            const TDMObj rights(nullptr);
-            if (!ModuleRights::mayOpen(*rights.ADOConnection, TableName))
-                return;
-        }
-        auto *view = new TKVView(TableName, CategoryTable, Caption);
-        if (QMdiSubWindow *child = Vel::MdiWorkspace::addWindow(view))
-            child->resize(view->size());
-    } catch (const std::exception &e) {
-        Vel::Application::showException(e);
-    }
+    ListWindowOpener::open(TableName, [&](std::unique_ptr<TDMObj> dataModule) {
+        return new TKVView(TableName, CategoryTable, Caption, std::move(dataModule));
+    });
 }

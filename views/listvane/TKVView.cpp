@@ -18,16 +18,19 @@
 #include <QApplication>
 #include <QUuid>
 
-TKVView::TKVView(const QString &tableName, const QString &categoryTable, const QString &caption, QWidget *parent)
+TKVView::TKVView(const QString &tableName, const QString &categoryTable, const QString &caption,
+                 std::unique_ptr<TDMObj> dataModule, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TKVView>())
     , TableName(tableName)
     , CategoryTable(categoryTable)
     , m_dragToken(QUuid::createUuid().toByteArray(QUuid::WithoutBraces))
+    , m_dataModule(dataModule.release())
 {
     ui->setupUi(this);
     setWindowTitle(caption);
-    m_dataModule = CreateDataModule(this);
+    m_dataModule->setParent(this);
+    DMObj = m_dataModule;
     m_model = new ListGridModel(m_dragToken, this);
     m_list = new ListGrid(m_dataModule->ADOConnection, TableName, ui->vgrid, m_model, ui->ComboBox1, ui->Edit1, this);
     m_list->setFactory([this] { return adapter(); });

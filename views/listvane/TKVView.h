@@ -25,10 +25,11 @@ class TKVView : public QWidget
     Q_OBJECT
 
 public:
-    // Throws Vel::DatabaseError when the database cannot be reached or lacks
-    // the table or its category table.
+    // Takes over the data module whose connection the window works on.
+    // Throws Vel::DatabaseError when the database lacks the table or its
+    // category table.
     TKVView(const QString &tableName, const QString &categoryTable, const QString &caption,
-            QWidget *parent = nullptr);
+            std::unique_ptr<TDMObj> dataModule, QWidget *parent = nullptr);
     ~TKVView() override;
 
 private:

@@ -247,6 +247,8 @@ private slots:
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window.isNull());
+        // A session kept for reuse is no longer the window's; ended now.
+        Vel::SqlConnection::closeIdleSessions();
         QVERIFY(!QSqlDatabase::connectionNames().contains(own.first()));
         // The server ends a session a moment after its client left.
         if (server)

@@ -1,0 +1,42 @@
+#include "PgHandle.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <libpq-fe.h>
+
+namespace Vel {
+
+namespace {
+
+PGconn *handleOf(const QSqlDatabase &db)
+{
+    if (!db.isValid())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+} // namespace
+
+bool pgServerHungUp(const QSqlDatabase &db)
+{
+    PGconn *conn = handleOf(db);
+    if (!conn)
+        return false;
+    // The first read takes the farewell, the second meets the closed socket.
+    for (int read = 0; read < 2 && PQstatus(conn) == CONNECTION_OK; ++read)
+        PQconsumeInput(conn);
+    return PQstatus(conn) != CONNECTION_OK;
+}
+
+bool pgIdleOutsideTransaction(const QSqlDatabase &db)
+{
+    PGconn *conn = handleOf(db);
+    return conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE;
+}
+
+} // namespace Vel

@@ -1,0 +1,17 @@
+#pragma once
+
+class QSqlDatabase;
+
+namespace Vel {
+
+// What libpq knows of a PostgreSQL connection that Qt's driver does not
+// tell. Both answer false for any other driver.
+
+// The server ended the session (a restart, a terminated backend) and said
+// so; reading what waits on the socket finds that out before a statement
+// is sent into it.
+bool pgServerHungUp(const QSqlDatabase &db);
+// The session is open and no transaction is running on it.
+bool pgIdleOutsideTransaction(const QSqlDatabase &db);
+
+} // namespace Vel

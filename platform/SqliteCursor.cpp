@@ -1,0 +1,160 @@
+#include "SqliteCursor.h"
+
+#include "DatabaseError.h"
+#include "SqlConnection.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace Vel {
+
+namespace {
+
+sqlite3 *handleOf(const SqlConnection &connection)
+{
+    const QVariant handle = connection.database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+int bindText(sqlite3_stmt *statement, int index, QString text)
+{
+    text.remove(QChar(u'\0'));
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, index, value.toBool() ? -1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                   SQLITE_TRANSIENT);
+    }
+    // Dates are stored as text.
+    case QMetaType::QDate:
+        return bindText(statement, index, value.toDate().toString(Qt::ISODate));
+    case QMetaType::QDateTime:
+        return bindText(statement, index, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    default:
+        return bindText(statement, index, value.toString());
+    }
+}
+
+} // namespace
+
+bool SqliteCursor::canRead(const SqlConnection &connection)
+{
+    return handleOf(connection) != nullptr;
+}
+
+SqliteCursor::SqliteCursor(SqlConnection *connection)
+    : m_connection(connection)
+    , m_closing(QObject::connect(connection, &SqlConnection::closing, connection, [this] { drop(); }))
+{
+}
+
+SqliteCursor::~SqliteCursor()
+{
+    QObject::disconnect(m_closing);
+    drop();
+}
+
+void SqliteCursor::open(const QString &sql, const QVariantMap &params)
+{
+    if (!m_connection)
+        throw DatabaseError(QStringLiteral("数据库连接未打开"));
+    m_connection->reconnectIfLost();
+    prepare(sql);
+    bind(params);
+}
+
+void SqliteCursor::prepare(const QString &sql)
+{
+    sqlite3 *db = handleOf(*m_connection);
+    if (!db)
+        throw DatabaseError(QStringLiteral("数据库连接未打开"));
+    if (m_statement && db == m_db && sql == m_sql)
+        return;
+    drop();
+    m_db = db;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr)
+        != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        drop();
+        throw DatabaseError(message);
+    }
+    m_sql = sql;
+}
+
+void SqliteCursor::bind(const QVariantMap &params)
+{
+    sqlite3_reset(m_statement); // a read left unfinished ends here
+    sqlite3_clear_bindings(m_statement);
+    const int count = sqlite3_bind_parameter_count(m_statement);
+    for (int index = 1; index <= count; ++index) {
+        const char *name = sqlite3_bind_parameter_name(m_statement, index);
+        if (!name)
+            continue;
+        const QString wanted = QString::fromUtf8(name + 1);
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            if (it.key().compare(wanted, Qt::CaseInsensitive) == 0) {
+                if (bindValue(m_statement, index, it.value()) != SQLITE_OK)
+                    fail();
+                break;
+            }
+        }
+    }
+}
+
+bool SqliteCursor::next()
+{
+    if (!m_statement)
+        return false;
+    switch (sqlite3_step(m_statement)) {
+    case SQLITE_ROW:
+        return true;
+    case SQLITE_DONE:
+        // Reset at once, so no read is left open on the connection.
+        sqlite3_reset(m_statement);
+        return false;
+    default:
+        fail();
+    }
+}
+
+void SqliteCursor::fail() const
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_reset(m_statement);
+    throw DatabaseError(message);
+}
+
+void SqliteCursor::drop()
+{
+    sqlite3_finalize(m_statement); // harmless on null
+    m_statement = nullptr;
+    m_db = nullptr;
+    m_sql.clear();
+}
+
+} // namespace Vel

@@ -1,0 +1,146 @@
+#include <tests/support/SqlFixture.h>
+#include <tests/support/TestDatabase.h>
+#include <tests/support/TestIsolation.h>
+
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+
+#include <QtTest>
+
+#include <memory>
+
+// Closed server connections are kept a short while for the next connection
+// to the same database. SQLite opens a file and keeps nothing.
+class tst_ConnectionPool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void closedSessionServesTheNextOpen();
+    void onlyTheSameDatabaseTakesIt();
+    void sessionInATransactionEnds();
+    void endedSessionIsNotHandedOut();
+    void keepsOnlyAFew();
+    void sqliteKeepsNothing();
+
+private:
+    std::unique_ptr<Vel::SqlConnection> opened(const QString &connectionString = {}) const;
+    static int backendPid(Vel::SqlConnection &connection);
+
+    std::unique_ptr<TestIsolation> m_isolation;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<SqlFixture> m_fixture;
+};
+
+void tst_ConnectionPool::initTestCase()
+{
+    m_isolation = std::make_unique<TestIsolation>();
+    VELMORA_TEST_DATABASE(m_db);
+    m_fixture = std::make_unique<SqlFixture>(*m_db);
+    m_fixture->exec(QStringLiteral("create table t (b_id varchar(10) primary key)"));
+}
+
+void tst_ConnectionPool::init()
+{
+    if (TestDatabase::backend() != Vel::SqlDialect::PostgreSQL && QByteArray(QTest::currentTestFunction()) != "sqliteKeepsNothing")
+        QSKIP("server sessions only");
+    Vel::SqlConnection::closeIdleSessions();
+}
+
+std::unique_ptr<Vel::SqlConnection> tst_ConnectionPool::opened(const QString &connectionString) const
+{
+    auto connection = std::make_unique<Vel::SqlConnection>();
+    connection->setConnectionString(connectionString.isEmpty() ? m_db->connectionString() : connectionString);
+    connection->open();
+    return connection;
+}
+
+int tst_ConnectionPool::backendPid(Vel::SqlConnection &connection)
+{
+    Vel::SqlQuery q(&connection);
+    q.setSql(QStringLiteral("select pg_backend_pid()"));
+    q.open();
+    return q.field(0).value().toInt();
+}
+
+void tst_ConnectionPool::closedSessionServesTheNextOpen()
+{
+    int pid = 0;
+    {
+        auto first = opened();
+        pid = backendPid(*first);
+    }
+    auto second = opened();
+    QCOMPARE(backendPid(*second), pid);
+    // Closed by hand and opened again, a connection takes its own session back.
+    second->close();
+    QVERIFY(!second->isOpen());
+    second->open();
+    QCOMPARE(backendPid(*second), pid);
+}
+
+void tst_ConnectionPool::onlyTheSameDatabaseTakesIt()
+{
+    auto first = opened();
+    const int pid = backendPid(*first);
+    first.reset();
+    const QString other = TestDatabase::postgresServer() + QStringLiteral(";Database=postgres");
+    auto elsewhere = opened(QStringLiteral("Provider=PostgreSQL;") + other);
+    QVERIFY(backendPid(*elsewhere) != pid);
+    auto same = opened();
+    QCOMPARE(backendPid(*same), pid);
+}
+
+void tst_ConnectionPool::sessionInATransactionEnds()
+{
+    auto first = opened();
+    const int pid = backendPid(*first);
+    first->beginTransaction();
+    Vel::SqlQuery insert(first.get());
+    insert.setSql(QStringLiteral("insert into t (b_id) values ('open')"));
+    insert.execSql();
+    first.reset();
+    auto second = opened();
+    QVERIFY(backendPid(*second) != pid);
+    QCOMPARE(m_fixture->value(QStringLiteral("select count(*) from t where b_id='open'")).toInt(), 0);
+}
+
+void tst_ConnectionPool::endedSessionIsNotHandedOut()
+{
+    auto first = opened();
+    const int pid = backendPid(*first);
+    first.reset();
+    m_fixture->exec(QStringLiteral("select pg_terminate_backend(:pid)"), {pid});
+    QTRY_COMPARE(m_fixture->value(QStringLiteral("select count(*) from pg_stat_activity where pid=:pid"), {pid}).toInt(), 0);
+    auto second = opened();
+    QVERIFY(backendPid(*second) != pid);
+}
+
+void tst_ConnectionPool::keepsOnlyAFew()
+{
+    const int before = m_fixture->settledServerConnections();
+    {
+        std::vector<std::unique_ptr<Vel::SqlConnection>> many;
+        for (int i = 0; i < 6; ++i)
+            many.push_back(opened());
+        QCOMPARE(m_fixture->otherServerConnections(), before + 6);
+    }
+    // Two of the six stay for reuse; the server ends the others.
+    QTRY_COMPARE(m_fixture->otherServerConnections(), before + 2);
+    QCOMPARE(m_fixture->settledServerConnections(), before);
+}
+
+void tst_ConnectionPool::sqliteKeepsNothing()
+{
+    if (TestDatabase::backend() != Vel::SqlDialect::SQLite)
+        QSKIP("SQLite only");
+    auto connection = opened();
+    const QString name = connection->database().connectionName();
+    connection.reset();
+    QVERIFY(!QSqlDatabase::contains(name));
+}
+
+QTEST_MAIN(tst_ConnectionPool)
+#include "tst_connectionpool.moc"

@@ -1,0 +1,27 @@
+#include "ListWindowOpener.h"
+
+#include <framework/ModuleRights.h>
+#include <framework/TDMObj.h>
+
+#include <platform/Application.h>
+#include <platform/MdiWorkspace.h>
+
+#include <QMdiSubWindow>
+
+namespace ListWindowOpener {
+
+void open(const QString &tableName, const std::function<QWidget *(std::unique_ptr<TDMObj>)> &makeWindow)
+{
+    try {
+        auto dataModule = std::make_unique<TDMObj>(nullptr);
+        if (!ModuleRights::mayOpen(*dataModule->ADOConnection, tableName))
+            return;
+        QWidget *view = makeWindow(std::move(dataModule));
+        if (QMdiSubWindow *child = Vel::MdiWorkspace::addWindow(view))
+            child->resize(view->size());
+    } catch (const std::exception &e) {
+        Vel::Application::showException(e);
+    }
+}
+
+} // namespace ListWindowOpener
