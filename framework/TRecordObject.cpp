@@ -165,6 +165,21 @@ QString controlToCell(const QWidget *control)
 
 } // namespace
 
+class TRecordObject::SaveScope
+{
+public:
+    explicit SaveScope(TRecordObject &record)
+        : m_record(record)
+    {
+        m_record.m_saveControls.emplace(record.BoundForm);
+    }
+    ~SaveScope() { m_record.m_saveControls.reset(); }
+    Q_DISABLE_COPY_MOVE(SaveScope)
+
+private:
+    TRecordObject &m_record;
+};
+
 TRecordObject::TRecordObject()
     : DataModule(DMObj)
 {
@@ -195,6 +210,7 @@ bool TRecordObject::LoadRecord(const QString &id)
 
 bool TRecordObject::SaveNewRecord()
 {
+    const SaveScope scope(*this);
     // The date field's own message comes first, as if the focus had left it.
     const bool datesPassed = ComponentsCheckPassed();
     if (datesPassed && renumberTakenKey())
@@ -226,6 +242,7 @@ bool TRecordObject::SaveNewRecord()
 
 bool TRecordObject::UpdateRecord(const QString &id)
 {
+    const SaveScope scope(*this);
     if (!ComponentsCheckPassed())
         return false;
     try {
@@ -383,7 +400,7 @@ void TRecordObject::DoFormClose(QCloseEvent *)
 
 void TRecordObject::BroadcastChanged()
 {
-    const QLineEdit *key = keyEdit(FormControls(BoundForm));
+    const QLineEdit *key = keyEdit(formControls());
     Vel::RecordBroadcaster::instance().broadcast(key ? key->text() : QString());
 }
 
@@ -391,20 +408,25 @@ bool TRecordObject::InitNewRecord()
 {
     ApplyDefaults(MainView);
     m_ruleNumber = FetchAutoID(MainTable);
-    if (QLineEdit *key = keyEdit(FormControls(BoundForm)))
+    if (QLineEdit *key = keyEdit(formControls()))
         key->setText(m_ruleNumber);
     return true;
 }
 
+FormControls TRecordObject::formControls() const
+{
+    return m_saveControls ? *m_saveControls : FormControls(BoundForm);
+}
+
 QString TRecordObject::keyText() const
 {
-    const QLineEdit *key = keyEdit(FormControls(BoundForm));
+    const QLineEdit *key = keyEdit(formControls());
     return key ? key->text() : QString();
 }
 
 bool TRecordObject::renumberTakenKey()
 {
-    QLineEdit *key = keyEdit(FormControls(BoundForm));
+    QLineEdit *key = keyEdit(formControls());
     if (!key || m_ruleNumber.isEmpty() || key->text() != m_ruleNumber || !ValueExists(QStringLiteral("B_ID"), m_ruleNumber))
         return false;
     const QString taken = m_ruleNumber;
@@ -429,7 +451,7 @@ void TRecordObject::ApplyDefaults(const QString &tableName)
                             "where col_TableName=:col_TableName"));
     q.paramByName(QStringLiteral("col_TableName")).setString(tableName);
     q.open();
-    const FormControls controls(BoundForm);
+    const FormControls controls = formControls();
     for (q.first(); !q.eof(); q.next()) {
         if (q.fieldByName(QStringLiteral("col_NeedReserve")).asBool())
             continue;
@@ -452,7 +474,7 @@ bool TRecordObject::ValidateFields()
                             "where col_TableName=:col_TableName"));
     q.paramByName(QStringLiteral("col_TableName")).setString(MainView);
     q.open();
-    const FormControls controls(BoundForm);
+    const FormControls controls = formControls();
     for (q.first(); !q.eof(); q.next()) {
         const QString field = q.fieldByName(QStringLiteral("col_FieldName")).asString();
         const std::optional<QString> text = ControlText::read(controls.find(field));
@@ -562,7 +584,7 @@ QString TRecordObject::BuildInsertSQL(const QString &tableName)
 
 QString TRecordObject::BuildUpdateSQL(const QString &tableName)
 {
-    const FormControls controls(BoundForm);
+    const FormControls controls = formControls();
     QStringList assignments;
     for (const QString &column : columnNames(tableName)) {
         if (ControlBinding::isBound(controls.find(column)))
@@ -584,7 +606,7 @@ void TRecordObject::SetParamTypes(const QString &tableName, Vel::SqlQuery &query
 
 void TRecordObject::fillParams(Vel::SqlQuery &query)
 {
-    const FormControls controls(BoundForm);
+    const FormControls controls = formControls();
     for (int i = 0; i < query.paramCount(); ++i) {
         Vel::SqlParam &param = query.param(i);
         if (const QWidget *control = controls.find(param.name()))
@@ -600,7 +622,7 @@ void TRecordObject::SetReadOnlyView(const QString &id)
     q.setSql(QStringLiteral("select * from %1 where B_ID=:B_ID").arg(MainView));
     q.paramByName(QStringLiteral("B_ID")).setString(id);
     q.open();
-    const FormControls controls(BoundForm);
+    const FormControls controls = formControls();
     for (const QString &field : q.fieldNames()) {
         if (QWidget *control = controls.find(field))
             control->setEnabled(false);
@@ -626,7 +648,7 @@ bool TRecordObject::LoadMaster(const QString &id)
     q.setSql(QStringLiteral("select * from %1 where B_ID=:B_ID").arg(MainView));
     q.paramByName(QStringLiteral("B_ID")).setString(id);
     q.open();
-    const FormControls controls(BoundForm);
+    const FormControls controls = formControls();
     for (int i = 0; i < q.fieldCount(); ++i) {
         if (QWidget *control = controls.find(q.fieldName(i)))
             ControlBinding::load(control, q.field(i));
@@ -642,7 +664,7 @@ QString TRecordObject::InsertMaster()
     SetParamTypes(MainTable, q);
     fillParams(q);
     q.execSql();
-    const QLineEdit *key = keyEdit(FormControls(BoundForm));
+    const QLineEdit *key = keyEdit(formControls());
     return key ? key->text() : QString();
 }
 

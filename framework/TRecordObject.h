@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DetailBlobs.h"
+#include "FormControls.h"
 #include "IRecordInterFace.h"
 
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QCloseEvent;
 class QKeyEvent;
@@ -183,6 +185,11 @@ protected:
     QPointer<QWidget> BoundForm;
 
 private:
+    class SaveScope;
+
+    // The form's controls: found once while a save or an update runs (each
+    // of its steps looks controls up, and a form has hundreds), else anew.
+    FormControls formControls() const;
     QString keyText() const;
     // The number the rule gave this new record is stored already (another
     // clerk saved it first): the rule's next number goes into the key and
@@ -200,6 +207,7 @@ private:
     void fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *grid, int row,
                           const DetailBlobs::Bytes &blobs, const QList<int> &cellOfParam);
 
+    std::optional<FormControls> m_saveControls;
     QPointer<TFormHook> m_hook;
     QString m_ruleNumber; // the key the numbering rule gave the new record
     DetailBlobs m_detailBlobs;
