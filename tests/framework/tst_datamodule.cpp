@@ -56,7 +56,8 @@ void tst_DataModule::init()
 
 int tst_DataModule::serverConnections()
 {
-    return SqlFixture(*m_db).otherServerConnections();
+    // Once the server has let go of the sessions closed just before.
+    return SqlFixture(*m_db).settledServerConnections();
 }
 
 void tst_DataModule::connectsThroughStorelink()
@@ -97,9 +98,8 @@ void tst_DataModule::twoDataModulesOwnTwoConnections()
 void tst_DataModule::releasedWithItsOwner()
 {
     const bool pg = m_db->dialect() == Vel::SqlDialect::PostgreSQL;
-    // Sessions kept for reuse are ended, so that each module connects anew
-    // and what it leaves behind shows.
-    Vel::SqlConnection::closeIdleSessions();
+    // Sessions kept for reuse are ended (and not counted), so that each
+    // module connects anew and what it leaves behind shows.
     const int before = pg ? serverConnections() : 0;
     {
         QObject window;
@@ -109,7 +109,6 @@ void tst_DataModule::releasedWithItsOwner()
             QCOMPARE(serverConnections(), before + 5);
     }
     QVERIFY(DMObj.isNull());
-    Vel::SqlConnection::closeIdleSessions();
     if (pg)
         QTRY_COMPARE(serverConnections(), before);
 }

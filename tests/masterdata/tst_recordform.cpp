@@ -11,7 +11,6 @@
 
 #include <platform/ClickEdit.h>
 #include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 #include <platform/TreeList.h>
 
@@ -170,12 +169,10 @@ void tst_RecordForm::connectionsReturnToTheirStart()
 {
     if (m_db->dialect() != Vel::SqlDialect::PostgreSQL)
         QSKIP("the server's connections are counted on PostgreSQL");
-    // Sessions kept for reuse are ended before each count: what a form
-    // leaves behind shows.
-    const auto counted = [this] {
-        Vel::SqlConnection::closeIdleSessions();
-        return SqlFixture(*m_db).otherServerConnections();
-    };
+    // Sessions kept for reuse are ended (and not counted) before each
+    // count, once the server has let go of them: what a form leaves behind
+    // shows.
+    const auto counted = [this] { return SqlFixture(*m_db).settledServerConnections(); };
     const int before = counted();
     {
         std::unique_ptr<TAdapter> factory(TAdapter::create(customerKind));
