@@ -107,7 +107,15 @@ TPictureFrm::TPictureFrm(QMenuBar *menu, QWidget *parent)
     m_ui->Panel3->installEventFilter(this);
 }
 
-TPictureFrm::~TPictureFrm() = default;
+TPictureFrm::~TPictureFrm()
+{
+    // The web view goes with the page's children, after the page itself:
+    // what it reports on its way out goes nowhere.
+    if (WebBrowser1) {
+        WebBrowser1->busyChanged = nullptr;
+        WebBrowser1->progressChanged = nullptr;
+    }
+}
 
 QMdiSubWindow *TPictureFrm::open(QMenuBar *menu, QMdiArea *area)
 {
