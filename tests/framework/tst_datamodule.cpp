@@ -234,22 +234,7 @@ void tst_DataModule::foreignSqliteDatabaseIsSaidSo()
 
 void tst_DataModule::loseConnection(TDMObj &dm)
 {
-    if (m_db->dialect() == Vel::SqlDialect::SQLite) {
-        dm.ADOConnection->database().close();
-        return;
-    }
-    Vel::SqlQuery pid(dm.ADOConnection);
-    pid.setSql(QStringLiteral("select pg_backend_pid()"));
-    pid.open();
-    const QVariant backend = pid.field(0).value();
-    SqlFixture server(*m_db);
-    server.exec(QStringLiteral("select pg_terminate_backend(:pid)"), {backend});
-    QTRY_COMPARE(server.value(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"), {backend})
-                     .toInt(),
-                 0);
-    // A backend leaves the activity view a moment before its socket closes;
-    // a user's next click comes much later than that.
-    QTest::qWait(300);
+    SqlFixture(*m_db).loseConnection(*dm.ADOConnection);
 }
 
 int tst_DataModule::logRows(const QString &opType)

@@ -413,21 +413,7 @@ QStringList tst_SqlQuery::preparedOn(SqlConnection &connection)
 
 void tst_SqlQuery::loseLink(SqlConnection &connection)
 {
-    if (connection.dialect() == SqlDialect::SQLite) {
-        connection.database().close();
-        return;
-    }
-    SqlQuery pid(&connection);
-    pid.setSql(QStringLiteral("select pg_backend_pid()"));
-    pid.open();
-    const QVariant backend = pid.field(0).value();
-    SqlFixture server(*m_db);
-    server.exec(QStringLiteral("select pg_terminate_backend(:pid)"), {backend});
-    QTRY_COMPARE(server.value(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"), {backend})
-                     .toInt(),
-                 0);
-    // The backend leaves the activity view a moment before its socket closes.
-    QTest::qWait(300);
+    SqlFixture(*m_db).loseConnection(connection);
 }
 
 // A shared query goes back and forth between a few texts: each keeps the

@@ -77,3 +77,20 @@ int SqlFixture::settledServerConnections()
     }
     return count;
 }
+
+void SqlFixture::loseConnection(Vel::SqlConnection &connection)
+{
+    if (connection.dialect() == Vel::SqlDialect::SQLite) {
+        connection.database().close();
+        return;
+    }
+    Vel::SqlQuery pid(&connection);
+    pid.setSql(QStringLiteral("select pg_backend_pid()"));
+    pid.open();
+    const QVariant backend = pid.field(0).value();
+    exec(QStringLiteral("select pg_terminate_backend(:pid)"), {backend});
+    QTRY_COMPARE(value(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"), {backend}).toInt(), 0);
+    // A backend leaves the activity view a moment before its socket closes;
+    // a user's next click comes much later than that.
+    QTest::qWait(300);
+}

@@ -30,6 +30,9 @@ public:
     // already closed (it lists a session a moment after its client left),
     // the sessions kept for reuse among them.
     int settledServerConnections();
+    // Takes a connection away underneath its owner: on PostgreSQL its server
+    // session is ended, on SQLite the file is closed.
+    void loseConnection(Vel::SqlConnection &connection);
 
 private:
     std::unique_ptr<Vel::SqlConnection> m_connection;
