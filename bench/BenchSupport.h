@@ -3,8 +3,11 @@
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
+#include <QProcess>
+#include <QStringList>
 
 #include <algorithm>
 #include <type_traits>
@@ -79,6 +82,27 @@ Pair pairedMedianMs(int rounds, First first, Second second)
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     return {a.at(a.size() / 2), b.at(b.size() / 2)};
+}
+
+// The backends a benchmark measures: SQLite always, PostgreSQL when
+// VELMORA_TEST_PG names a server.
+inline QStringList backends()
+{
+    QStringList names{QStringLiteral("sqlite")};
+    if (!qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
+        names << QStringLiteral("postgres");
+    return names;
+}
+
+// Runs this program again with the arguments and waits for it; its output
+// goes straight through. A run in a process of its own leaves no caches or
+// heap behind to colour the next.
+inline void runChild(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(-1);
 }
 
 inline void run(Vel::SqlConnection &connection, const QString &sql)

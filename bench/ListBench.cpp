@@ -1,5 +1,7 @@
 #include "ListBench.h"
 
+#include <bench/BenchSupport.h>
+
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -37,11 +39,9 @@ int ListBench::exec() const
         rowCounts << arg.toInt();
     if (rowCounts.isEmpty())
         rowCounts = defaultRows;
-    QStringList backends{QStringLiteral("sqlite")};
-    if (!qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
-        backends << QStringLiteral("postgres");
     QStringList ratios;
-    for (const QString &backend : std::as_const(backends)) {
+    const QStringList backends = Bench::backends();
+    for (const QString &backend : backends) {
         for (int rows : std::as_const(rowCounts)) {
             QProcess child;
             child.setProcessChannelMode(QProcess::MergedChannels);

@@ -169,14 +169,13 @@ int main(int argc, char **argv)
     if (lineCounts.isEmpty())
         lineCounts = {30, 500};
     QStringList ratios;
-    for (const char *backend : {"sqlite", "postgres"}) {
-        if (qstrcmp(backend, "postgres") == 0 && qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
-            continue;
-        qputenv("VELMORA_TEST_BACKEND", backend);
+    const QStringList backends = Bench::backends();
+    for (const QString &backend : backends) {
+        qputenv("VELMORA_TEST_BACKEND", backend.toLatin1());
         for (int lines : std::as_const(lineCounts)) {
             out << backend << ", ";
             if (const std::optional<double> ratio = benchLines(lines))
-                ratios << QStringLiteral("ratio save %1 %2 %3 %4").arg(QLatin1String(backend)).arg(lines)
+                ratios << QStringLiteral("ratio save %1 %2 %3 %4").arg(backend).arg(lines)
                               .arg(*ratio, 0, 'f', 2).arg(Aim);
         }
     }

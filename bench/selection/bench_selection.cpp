@@ -26,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QProcess>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -179,14 +178,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     const QString rows = args.size() > 1 ? args.at(1) : QStringLiteral("100000");
-    QStringList backends{QStringLiteral("sqlite")};
-    if (!qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
-        backends << QStringLiteral("postgres");
-    for (const QString &backend : backends) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        child.start(QCoreApplication::applicationFilePath(), {backend, rows});
-        child.waitForFinished(-1);
-    }
+    for (const QString &backend : Bench::backends())
+        Bench::runChild({backend, rows});
     return 0;
 }

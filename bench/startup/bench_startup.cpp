@@ -116,12 +116,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     TestIsolation isolation;
     QStringList lines;
-    for (const char *backend : {"sqlite", "postgres"}) {
-        if (qstrcmp(backend, "postgres") == 0 && qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
-            continue;
-        qputenv("VELMORA_TEST_BACKEND", backend);
+    const QStringList backends = Bench::backends();
+    for (const QString &backend : backends) {
+        qputenv("VELMORA_TEST_BACKEND", backend.toLatin1());
         if (const std::optional<double> ratio = benchBackend())
-            lines << QStringLiteral("ratio startup %1 demo %2 %3").arg(QLatin1String(backend)).arg(*ratio, 0, 'f', 2)
+            lines << QStringLiteral("ratio startup %1 demo %2 %3").arg(backend).arg(*ratio, 0, 'f', 2)
                          .arg(Aim);
     }
     for (const QString &line : std::as_const(lines))

@@ -10,7 +10,7 @@
 // process of its own. Ends with "ratio <figure> <backend> <lines> <group>
 // <value>" lines. Run with QT_QPA_PLATFORM=offscreen.
 
-#include "../BenchSupport.h"
+#include <bench/BenchSupport.h>
 
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -200,14 +199,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     const QString lines = args.isEmpty() ? QStringLiteral("1000000") : args.first();
-    QStringList backends{QStringLiteral("sqlite")};
-    if (!qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
-        backends << QStringLiteral("postgres");
-    for (const QString &backend : backends) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), backend, lines});
-        child.waitForFinished(-1);
-    }
+    for (const QString &backend : Bench::backends())
+        Bench::runChild({QStringLiteral("--run"), backend, lines});
     return 0;
 }
