@@ -1,3 +1,4 @@
+#include <tests/support/MappedLibraries.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -9,7 +10,6 @@
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
-#include <QFile>
 #include <QtTest>
 
 // Numwright as its callers use it: loaded by absolute path for one call and
@@ -25,7 +25,6 @@ private slots:
     void setAutoIdShowsTheEditor();
 
 private:
-    static bool libraryMapped();
     void exec(const QString &sql);
 
     std::unique_ptr<TestIsolation> m_isolation;
@@ -52,14 +51,6 @@ void tst_Numwright::exec(const QString &sql)
     q.execSql();
 }
 
-bool tst_Numwright::libraryMapped()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return false;
-    return maps.readAll().contains("/Numwright.so");
-}
-
 void tst_Numwright::getAutoIdThroughTheLibrary()
 {
     QString number;
@@ -68,10 +59,10 @@ void tst_Numwright::getAutoIdThroughTheLibrary()
         const auto getAutoId = numwright.entry<GetAutoIDFunction>("GetAutoID");
         QVERIFY2(getAutoId, qPrintable(numwright.errorString()));
         number = getAutoId(QStringLiteral("t_loaded"));
-        QVERIFY(libraryMapped());
+        QVERIFY(MappedLibraries::contains("Numwright.so"));
         QCOMPARE(getAutoId(QStringLiteral("b_without_rule")), QString());
     }
-    QVERIFY(!libraryMapped());
+    QVERIFY(!MappedLibraries::contains("Numwright.so"));
     QCOMPARE(number, QStringLiteral("E042"));
 }
 
@@ -83,7 +74,7 @@ void tst_Numwright::errorOutlivesTheLibrary()
         numwright.entry<GetAutoIDFunction>("GetAutoID")(QStringLiteral("t_gone"));
         QFAIL("numbered a table that does not exist");
     } catch (const Vel::DatabaseError &e) {
-        QVERIFY(!libraryMapped());
+        QVERIFY(!MappedLibraries::contains("Numwright.so"));
         message = e.message();
     }
     QVERIFY2(message.contains(QStringLiteral("t_gone")), qPrintable(message));
@@ -99,7 +90,7 @@ void tst_Numwright::setAutoIdShowsTheEditor()
         QVERIFY(setAutoId);
         setAutoId();
     }
-    QVERIFY(!libraryMapped());
+    QVERIFY(!MappedLibraries::contains("Numwright.so"));
     const auto shown = Vel::DialogService::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().text, QStringLiteral("Tdefviewfrm"));
