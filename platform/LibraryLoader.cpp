@@ -32,4 +32,13 @@ QFunctionPointer LibraryLoader::resolve(const char *symbol)
     return m_library.resolve(symbol);
 }
 
+QFunctionPointer LibraryLoader::resolveResident(const QString &name, const char *symbol)
+{
+    // A library loaded and never unloaded stays in the process, so the
+    // loader itself need not outlive the call.
+    LibraryLoader library(name);
+    library.keepLoaded();
+    return library.resolve(symbol);
+}
+
 } // namespace Vel

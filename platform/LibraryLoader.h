@@ -5,6 +5,8 @@
 #include <QLibrary>
 #include <QString>
 
+#include <type_traits>
+
 namespace Vel {
 
 // Loads a deliverable library of the program's directory by its name
@@ -32,7 +34,20 @@ public:
     // Leaves the library loaded until the process ends.
     void keepLoaded() { m_keep = true; }
 
+    // An object made by factory, an export of a library that, once loaded,
+    // stays until the process ends: for libraries whose objects may live as
+    // long as the program. Null when the library or the export is missing.
+    // Parent is named, not deduced: it must be the factory's own parameter.
+    template<typename T, typename Parent>
+    static T *createResident(const QString &name, const char *factory, std::type_identity_t<Parent> *parent)
+    {
+        const auto create = reinterpret_cast<T *(*)(Parent *)>(resolveResident(name, factory));
+        return create ? create(parent) : nullptr;
+    }
+
 private:
+    static QFunctionPointer resolveResident(const QString &name, const char *symbol);
+
     QLibrary m_library;
     bool m_keep = false;
 };

@@ -1,26 +1,11 @@
 #include "MediaPanel.h"
 
+#include "MediaPlayer.h"
+
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QPainter>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace Vel {
-
-namespace {
-
-// The FFmpeg backend plays with the codec libraries alone; GStreamer needs
-// plugin packages that a desktop may lack, and then stalls instead of
-// failing. A backend chosen in the environment is kept.
-void preferFfmpegBackend()
-{
-    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-}
-
-} // namespace
 
 MediaPanel::MediaPanel(QWidget *parent)
     : QFrame(parent)
@@ -42,38 +27,25 @@ bool MediaPanel::play(const QString &fileName)
     if (!QFileInfo(fileName).isFile())
         return false;
     if (!m_player) {
-        preferFfmpegBackend();
-        m_player = new QMediaPlayer(this);
-        if (!m_player->isAvailable()) {
-            delete std::exchange(m_player, nullptr);
+        m_player = MediaPlayer::create(this);
+        if (!m_player)
             return false;
-        }
-        m_sink = new QVideoSink(this);
-        m_player->setVideoOutput(m_sink);
-        connect(m_sink, &QVideoSink::videoFrameChanged, this, &MediaPanel::showFrame);
-        connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia)
-                restartAtEnd();
-        });
-        // An error stops the clip; the panel keeps its last picture.
-        connect(m_player, &QMediaPlayer::errorOccurred, m_player, &QMediaPlayer::stop);
+        connect(m_player, &MediaPlayer::frameChanged, this, &MediaPanel::showFrame);
+        connect(m_player, &MediaPlayer::endReached, this, &MediaPanel::restartAtEnd);
     }
-    m_player->setSource(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
-    m_player->play();
+    m_player->play(QFileInfo(fileName).absoluteFilePath());
     return true;
 }
 
 void MediaPanel::stop()
 {
-    if (!m_player)
-        return;
-    m_player->stop();
-    m_player->setSource({});
+    if (m_player)
+        m_player->stop();
 }
 
 bool MediaPanel::isPlaying() const
 {
-    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_player && m_player->isPlaying();
 }
 
 void MediaPanel::restartAtEnd()
@@ -81,16 +53,12 @@ void MediaPanel::restartAtEnd()
     // Only a clip that played to its end starts again; a failed one stays
     // stopped.
     ++m_restarts;
-    m_player->setPosition(0);
-    m_player->play();
+    m_player->restart();
 }
 
-void MediaPanel::showFrame(const QVideoFrame &frame)
+void MediaPanel::showFrame(const QImage &frame)
 {
-    const QImage image = frame.toImage();
-    if (image.isNull())
-        return;
-    m_frame = image;
+    m_frame = frame;
     update();
     emit frameShown();
 }

@@ -5,14 +5,12 @@
 #include <QFrame>
 #include <QImage>
 
-class QMediaPlayer;
-class QVideoFrame;
-class QVideoSink;
-
 namespace Vel {
 
+class MediaPlayer;
+
 // A black panel that plays a video file in a loop, scaled to fit. A missing
-// or unplayable file, or a machine without a media backend, leaves the panel
+// or unplayable file, or a machine without a media player, leaves the panel
 // black and says nothing: the animation is decoration.
 class VELMORA_PLATFORM_EXPORT MediaPanel : public QFrame
 {
@@ -38,11 +36,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void showFrame(const QVideoFrame &frame);
+    void showFrame(const QImage &frame);
     void restartAtEnd();
 
-    QMediaPlayer *m_player = nullptr;
-    QVideoSink *m_sink = nullptr;
+    // Made at the first play, so that a panel never played loads no player.
+    MediaPlayer *m_player = nullptr;
     QImage m_frame;
     int m_restarts = 0;
 };

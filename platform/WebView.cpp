@@ -28,15 +28,7 @@ void WebView::prepareProcess()
 
 WebView *WebView::create(QWidget *parent)
 {
-    using Create = WebView *(*)(QWidget *);
-    static LibraryLoader *library = [] {
-        auto *loader = new LibraryLoader(QStringLiteral("VelmoraWebView"));
-        // Its views live until the program ends.
-        loader->keepLoaded();
-        return loader;
-    }();
-    const auto create = library->entry<Create>("createWebView");
-    return create ? create(parent) : nullptr;
+    return LibraryLoader::createResident<WebView, QWidget>(QStringLiteral("VelmoraWebView"), "createWebView", parent);
 }
 
 } // namespace Vel

@@ -1,3 +1,7 @@
+#include "BlackPanel.h"
+
+#include <tests/support/MappedLibraries.h>
+
 #include <platform/AppPaths.h>
 #include <platform/DialogService.h>
 #include <platform/MediaPanel.h>
@@ -10,10 +14,25 @@ class tst_MediaPanel : public QObject
     Q_OBJECT
 
 private slots:
+    // First: it needs a process where nothing has played yet.
+    void multimediaLoadsAtFirstPlay();
     void missingFileLeavesPanelBlack_data();
     void missingFileLeavesPanelBlack();
     void clipLoopsUntilStopped();
 };
+
+void tst_MediaPanel::multimediaLoadsAtFirstPlay()
+{
+    Vel::MediaPanel panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(!panel.play(Vel::AppPaths::programPath(QStringLiteral("missing.avi"))));
+    QVERIFY(!MappedLibraries::contains("libQt6Multimedia.so"));
+
+    QVERIFY(panel.play(Vel::AppPaths::programPath(QStringLiteral("About.avi"))));
+    QVERIFY(MappedLibraries::contains("VelmoraMediaPlayer.so"));
+    QVERIFY(MappedLibraries::contains("libQt6Multimedia.so"));
+}
 
 void tst_MediaPanel::missingFileLeavesPanelBlack_data()
 {
@@ -31,11 +50,7 @@ void tst_MediaPanel::missingFileLeavesPanelBlack()
     panel.resize(94, 60);
     panel.show();
     QVERIFY(!panel.play(fileName));
-    QTest::qWait(200);
-    QVERIFY(!panel.isPlaying());
-    QVERIFY(panel.currentFrame().isNull());
-    QVERIFY(Vel::DialogService::takeShown().isEmpty());
-    QCOMPARE(panel.grab().toImage().pixelColor(47, 30), QColor(Qt::black));
+    verifyBlackAndSilent(panel);
 }
 
 void tst_MediaPanel::clipLoopsUntilStopped()
