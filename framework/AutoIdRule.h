@@ -26,6 +26,8 @@ public:
     // or too many for a 64-bit number.
     qint64 runningNumberOf(const QString &key) const;
 
+    bool operator==(const AutoIdRule &) const = default;
+
     QString qz, zz, hz, wz, autoFormat, datePos;
     bool used = false;
     std::optional<qint64> lastNo;

@@ -58,28 +58,48 @@ QString TGetAutoObj::GetAutoFormat()
 
 QString TGetAutoObj::BuildDocumentNo()
 {
+    std::optional<QDateTime> now; // one moment for the guess and the number
+    // Whether the counter's next number is stored, once a read has told.
+    std::optional<bool> nextTaken;
+    if (const std::optional<AutoIdRule> guess = counters().lastSeen(RuleTableName)) {
+        // The rule as last seen most likely still holds: one statement reads
+        // the rule and whether the number it would give is taken. That
+        // answer counts only if the rule read is the guess.
+        const AutoIdCounter::RuleAndKey read =
+            counters().ruleAndKey(RuleTableName, numberOf(*guess, *guess->lastNo + 1, now));
+        m_rule = read.rule.value_or(AutoIdRule());
+        if (read.rule == guess)
+            nextTaken = read.keyExists;
+    }
     if (!rule().used)
         return QString();
-    const QString datePos = rule().datePos.toUpper();
-    const auto part = [&](const QString &name, const QString &text) {
-        return datePos == name ? FormatDatePart(text) : text;
-    };
-    const QString head = part(QStringLiteral("QZ"), GetPrefix()) + part(QStringLiteral("ZZ"), GetInfix())
-        + part(QStringLiteral("HZ"), GetSuffix());
-    const QString tail = part(QStringLiteral("WZ"), GetTail());
-    const auto numbered = [&](qint64 running) { return head + NumberPicture::format(GetAutoFormat(), running) + tail; };
 
     qint64 last = counter();
-    QString number = numbered(last + 1);
-    if (!numberExists(number))
+    QString number = numberOf(rule(), last + 1, now);
+    if (nextTaken ? !*nextTaken : !numberExists(number))
         return number;
     // Keys were written past the counter (by hand, by an import): the scan
     // finds them, and the counter moves past them.
     last = rescan(last + 1);
-    number = numbered(last + 1);
+    number = numberOf(rule(), last + 1, now);
     while (numberExists(number))
-        number = numbered(++last + 1);
+        number = numberOf(rule(), ++last + 1, now);
     return number;
+}
+
+QString TGetAutoObj::numberOf(const AutoIdRule &rule, qint64 running, std::optional<QDateTime> &moment) const
+{
+    const QString datePos = rule.datePos.toUpper();
+    const auto part = [&](const QString &name, const QString &text) {
+        if (datePos != name)
+            return text;
+        if (!moment)
+            moment = GetNowValue();
+        return FormatDatePart(text, *moment);
+    };
+    return part(QStringLiteral("QZ"), rule.qz) + part(QStringLiteral("ZZ"), rule.zz)
+        + part(QStringLiteral("HZ"), rule.hz) + NumberPicture::format(rule.autoFormat, running)
+        + part(QStringLiteral("WZ"), rule.wz);
 }
 
 QString TGetAutoObj::GetSerialNo()
@@ -120,9 +140,9 @@ qint64 TGetAutoObj::GetMaxID()
     return RunningNumberScan(DataModule->q_update, table, rule().runningStart(), rule().tailLength()).largest();
 }
 
-QString TGetAutoObj::FormatDatePart(const QString &Picture) const
+QString TGetAutoObj::FormatDatePart(const QString &Picture, const QDateTime &Moment) const
 {
-    return DatePicture::format(Picture, GetNowValue());
+    return DatePicture::format(Picture, Moment);
 }
 
 QDateTime TGetAutoObj::GetNowValue() const

@@ -17,7 +17,8 @@ class TDMObj;
 // saves move forward; a counter not known yet is seeded from a scan of the
 // table's keys, and a counter that fell behind the table (keys written past
 // it) is set right by a scan when its next number is found taken. Nothing
-// is reserved.
+// is reserved. The rule this process saw last is taken as a guess, so the
+// common case costs one statement.
 class TGetAutoObj
 {
 public:
@@ -43,7 +44,7 @@ public:
     QString GetTail();
     QString GetAutoFormat();
 
-    QString FormatDatePart(const QString &Picture) const;
+    QString FormatDatePart(const QString &Picture, const QDateTime &Moment) const;
     QDateTime GetNowValue() const;
 
 private:
@@ -51,6 +52,9 @@ private:
     const AutoIdRule &rule();
     // The counter, seeded from a scan when not known yet.
     qint64 counter();
+    // The number rule gives running. The clock is read at the first date
+    // part, into moment, and later calls show that same moment.
+    QString numberOf(const AutoIdRule &rule, qint64 running, std::optional<QDateTime> &moment) const;
     qint64 rescan(qint64 atLeast);
     bool numberExists(const QString &number);
     AutoIdCounter &counters() const;

@@ -1,3 +1,4 @@
+#include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -40,6 +41,10 @@ private slots:
     void runningNumberGrowsPastItsPicture();
     void counter_data();
     void counter();
+    void staleGuess_data();
+    void staleGuess();
+    void guessOfAnotherDatabase();
+    void oneMomentPerNumber();
     void ruleForMissingTableIsADatabaseError();
     void deliveredRulesNameBusinessTables();
 
@@ -238,6 +243,86 @@ void tst_GetAutoID::counter()
     q->open();
     QCOMPARE(q->field(0).asInteger(), counterAfter);
     QVERIFY(!q->field(0).isNull());
+}
+
+void tst_GetAutoID::staleGuess_data()
+{
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("expected");
+
+    const QString rule = QStringLiteral("update s_AutoID set %1 where TableName='t_numbered'");
+    const QString key = QStringLiteral("insert into t_numbered (b_id) values ('%1')");
+    QTest::newRow("unchanged") << QStringList() << March << "BJ202403-0002";
+    QTest::newRow("counter moved") << QStringList{rule.arg("LastNo=20")} << March << "BJ202403-0021";
+    QTest::newRow("counter moved, its next number stored")
+        << QStringList{rule.arg("LastNo=20"), key.arg("BJ202403-0021")} << March << "BJ202403-0022";
+    QTest::newRow("counter forgotten, keys written past it")
+        << QStringList{rule.arg("LastNo=null"), key.arg("BJ202403-0007")} << March << "BJ202403-0008";
+    QTest::newRow("prefix edited") << QStringList{rule.arg("qz='XJ'")} << March << "XJ202403-0002";
+    QTest::newRow("prefix edited in case only") << QStringList{rule.arg("qz='bj'")} << March << "bj202403-0002";
+    QTest::newRow("picture edited") << QStringList{rule.arg("AutoFormat='000'")} << March << "BJ202403-002";
+    QTest::newRow("date moved to the prefix") << QStringList{rule.arg("qz='yymm', DatePos='QZ'")} << March
+                                              << "2403yyyymm-0002";
+    QTest::newRow("rule off") << QStringList{rule.arg("used=0")} << March << "";
+    QTest::newRow("rule removed") << QStringList{"delete from s_AutoID where TableName='t_numbered'"} << March << "";
+    QTest::newRow("guessed number stored") << QStringList{key.arg("BJ202403-0002")} << March << "BJ202403-0003";
+    QTest::newRow("next month") << QStringList() << April << "BJ202404-0002";
+    QTest::newRow("next month's number stored") << QStringList{key.arg("BJ202404-0002")} << April << "BJ202404-0003";
+    QTest::newRow("last month's number stored") << QStringList{key.arg("BJ202403-0002")} << April << "BJ202404-0002";
+}
+
+// The process remembers the rule it saw last and guesses the next number
+// from it; whatever changed behind its back, the number is the right one.
+void tst_GetAutoID::staleGuess()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(QDateTime, now);
+    QFETCH(QString, expected);
+    setRule({"BJ", "yyyymm", "-", "0000", "", "zz"});
+    saveKey(next(March));
+    const std::optional<AutoIdRule> guess = AutoIdCounter::of(DMObj->ADOConnection).lastSeen(QStringLiteral("t_numbered"));
+    QVERIFY(guess);
+    QCOMPARE(guess->lastNo.value_or(0), 1ll);
+
+    SqlFixture elsewhere(*m_db); // as another program would
+    for (const QString &change : changes)
+        elsewhere.exec(change);
+    QCOMPARE(next(now), expected);
+}
+
+// Two databases with the same table and rule: each number comes from its own.
+void tst_GetAutoID::guessOfAnotherDatabase()
+{
+    setRule({"BJ", "yyyymm", "-", "0000", "", "zz"});
+    saveKey(next(March));
+    QString there;
+    {
+        const std::unique_ptr<TestDatabase> other = TestDatabase::create();
+        QObject owner;
+        CreateDataModule(&owner);
+        exec(QStringLiteral("create table t_numbered (b_id varchar(60) primary key)"));
+        setRule({"BJ", "yyyymm", "-", "0000", "", "zz"});
+        addKeys({"BJ202403-0001", "BJ202403-0002"});
+        exec(QStringLiteral("update s_AutoID set LastNo=1 where TableName='t_numbered'"));
+        there = next(March);
+    }
+    m_db->makeCurrent();
+    QCOMPARE(there, QStringLiteral("BJ202403-0003"));
+    QCOMPARE(next(March), QStringLiteral("BJ202403-0002"));
+}
+
+// The month turns while a number is made: the number and its check show
+// the same moment.
+void tst_GetAutoID::oneMomentPerNumber()
+{
+    setRule({"BJ", "yyyymm", "-", "0000", "", "zz"});
+    saveKey(next(March));
+    addKeys({"BJ202404-0002"});
+    QList<QDateTime> moments{March, April};
+    TGetAutoObj numbering(QStringLiteral("t_numbered"));
+    numbering.setClock([&moments] { return moments.size() > 1 ? moments.takeFirst() : moments.first(); });
+    QCOMPARE(numbering.BuildDocumentNo(), QStringLiteral("BJ202403-0002"));
 }
 
 void tst_GetAutoID::ruleForMissingTableIsADatabaseError()
