@@ -60,6 +60,8 @@ void PagedListModel::resetRows()
     ++m_generation;
     m_pages.clear();
     m_total = m_base.isEmpty() ? 0 : -1;
+    m_sums.clear();
+    m_sumsKnown = m_base.isEmpty() || m_sumColumns.isEmpty();
     m_rowsShown = 0;
     m_fetchBatch = 1;
 }
@@ -72,6 +74,7 @@ void PagedListModel::setQuery(SqlConnection *connection, const QString &table, c
     m_fields.clear();
     m_fieldOfColumn.clear();
     m_numeric.clear();
+    m_sumColumns.clear();
     if (!m_query || m_query->connection() != connection) {
         m_pageCursor.reset();
         m_query = std::make_unique<SqlQuery>(connection);
@@ -107,6 +110,10 @@ void PagedListModel::setQuery(SqlConnection *connection, const QString &table, c
         m_fields << connection->checkedColumn(table, info->name);
         selected << info->name.toLower();
     }
+    for (int column : std::as_const(m_summedColumns)) {
+        if (m_numeric.value(column))
+            m_sumColumns << column;
+    }
     m_base = asSubquery(statement);
     m_params = params;
     readStart();
@@ -136,7 +143,7 @@ void PagedListModel::readStart()
         throw;
     }
     endResetModel();
-    if (!isCountKnown())
+    if (!isCountKnown() || !m_sumsKnown)
         countLater();
     emit countChanged();
 }
@@ -144,10 +151,10 @@ void PagedListModel::readStart()
 void PagedListModel::countLater()
 {
     QTimer::singleShot(0, this, [this, generation = m_generation] {
-        if (generation != m_generation || isCountKnown())
+        if (generation != m_generation)
             return;
         try {
-            countNow();
+            settle();
         } catch (const VelmoraError &e) {
             emit readFailed(e.message());
         }
@@ -156,11 +163,7 @@ void PagedListModel::countLater()
 
 void PagedListModel::countNow()
 {
-    m_query->setSql(QStringLiteral("select count(*) from (%1) %2").arg(m_base, Rows));
-    bindBase(*m_query);
-    m_query->open();
-    const qint64 total = std::max<qint64>(m_query->field(0).asInteger(), loadedRows());
-    m_query->close();
+    const qint64 total = std::max(scan(true), qint64(loadedRows()));
     m_total = total;
     if (total > m_rowsShown) {
         beginInsertRows({}, m_rowsShown, int(total) - 1);
@@ -168,6 +171,40 @@ void PagedListModel::countNow()
         endInsertRows();
     }
     emit countChanged();
+}
+
+void PagedListModel::settle()
+{
+    if (!isCountKnown()) {
+        countNow();
+    } else if (!m_sumsKnown) {
+        scan(false);
+        emit countChanged();
+    }
+}
+
+qint64 PagedListModel::scan(bool count)
+{
+    QStringList aggregates;
+    if (count)
+        aggregates << QStringLiteral("count(*)");
+    const bool summing = !m_sumsKnown;
+    if (summing) {
+        for (int column : std::as_const(m_sumColumns))
+            aggregates << QStringLiteral("sum(%1)").arg(m_fields.at(m_fieldOfColumn.at(column)));
+    }
+    m_query->setSql(QStringLiteral("select %1 from (%2) %3").arg(aggregates.join(QStringLiteral(", ")), m_base, Rows));
+    bindBase(*m_query);
+    m_query->open();
+    const int firstSum = count ? 1 : 0;
+    if (summing) {
+        for (int i = 0; i < m_sumColumns.size(); ++i)
+            m_sums.insert(m_sumColumns.at(i), m_query->field(firstSum + i).value());
+        m_sumsKnown = true;
+    }
+    const qint64 rows = count ? m_query->field(0).asInteger() : -1;
+    m_query->close();
+    return rows;
 }
 
 qint64 PagedListModel::totalRows()
@@ -486,7 +523,7 @@ void PagedListModel::sort(int column, Qt::SortOrder order)
     if (m_base.isEmpty())
         return;
     try {
-        totalRows(); // the rows stay the same, only their order changes
+        settle(); // the rows and their sums stay the same, only their order changes
     } catch (const VelmoraError &e) {
         emit readFailed(e.message());
         return;

@@ -4,6 +4,7 @@
 #include "RowPage.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -27,7 +28,9 @@ class SqliteCursor;
 //
 // The first page is read at once. When it is full, the rows are counted
 // right after, from the event loop, so the first rows show before a long
-// list is counted; meanwhile the list grows as it is scrolled.
+// list is counted; meanwhile the list grows as it is scrolled. The summed
+// columns are summed over the whole listing in the same scan (or in a scan
+// of their own when the rows were counted without one).
 class VELMORA_PLATFORM_EXPORT PagedListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -48,6 +51,9 @@ public:
     // shows empty.
     void setColumns(const QList<Column> &columns);
     const QList<Column> &pagedColumns() const { return m_columns; }
+    // The columns to sum from the next listing on; a column that is not a
+    // number in the listed table gets no sum.
+    void setSummedColumns(const QList<int> &columns) { m_summedColumns = columns; }
 
     // Lists the rows that statement (one SELECT over table, named
     // parameters) returns; the statement's rows must carry the table's
@@ -68,6 +74,9 @@ public:
     // The row of the record whose key equals key (as the database compares
     // it), read into the list; -1 when the listing does not hold it.
     int rowOfKey(const QString &key);
+    // The sum of each summed column over the whole listing (null when it
+    // has no value), by column; empty until they are known.
+    QHash<int, QVariant> sums() const { return m_sums; }
 
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
@@ -81,7 +90,7 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 signals:
-    // The rows have been counted (or the listing was replaced).
+    // The rows have been counted or summed (or the listing was replaced).
     void countChanged();
     // Reading a page failed; the rows stay as they were.
     void readFailed(const QString &message);
@@ -95,10 +104,16 @@ private:
     enum class Side { After, Before };
 
     void resetRows();
-    // Reads the first page and, if it is full, asks for the count.
+    // Reads the first page and asks for the count, if it is full, and the
+    // sums.
     void readStart();
     void countLater();
     void countNow();
+    // Counts the rows and sums the columns, as far as they are not known.
+    void settle();
+    // One scan of the listing: sums the columns while their sums are not
+    // known, and returns the number of rows when asked to count them.
+    qint64 scan(bool count);
     static constexpr int MaxFetchBatch = 8; // pages
 
     // The page holding row, read if needed; null when it cannot be read.
@@ -130,11 +145,15 @@ private:
     QStringList m_fields;       // quoted, as selected: the key first
     QList<int> m_fieldOfColumn; // selected field per column, -1 when absent
     QList<bool> m_numeric;      // per column
+    QList<int> m_summedColumns; // as asked
+    QList<int> m_sumColumns;    // those of them the listing can sum
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 
     mutable std::map<int, RowPage> m_pages;
     qint64 m_total = -1; // -1 while not counted
+    QHash<int, QVariant> m_sums;
+    bool m_sumsKnown = true;
     int m_rowsShown = 0; // rows announced to views
     int m_fetchBatch = 1; // pages read at the next fetchMore
     quint64 m_generation = 0;

@@ -7,6 +7,9 @@
 //               over fetching every unarchived row raw;
 //   search      a quick search that finds every document, read through the
 //               list, over the same search fetched raw.
+// The footer's sums (and the row count) come from the event loop after the
+// first rows, so none of these figures holds them: the time from the first
+// rows to the sums is printed beside them, with the same scan run raw.
 // SQLite always, PostgreSQL when VELMORA_TEST_PG names a server; each run in
 // a process of its own. Ends with "ratio <figure> <backend> <rows> <value>"
 // lines. Run with QT_QPA_PLATFORM=offscreen.
@@ -21,6 +24,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -73,8 +77,26 @@ void fill(Vel::SqlConnection &c, int rows)
 
 struct Figures
 {
-    double firstRows = 1e9, firstRaw = 1e9, open = 1e9, openRaw = 1e9, search = 1e9, searchRaw = 1e9;
+    double firstRows = 1e9, firstRaw = 1e9, open = 1e9, openRaw = 1e9, search = 1e9, searchRaw = 1e9, sums = 1e9,
+           sumsRaw = 1e9;
 };
+
+// The list window, opened and its first rows painted.
+QWidget *openList(QMdiArea &area)
+{
+    ShowBillView(qApp, QStringLiteral("WX_Quote"), QStringLiteral("WX_Quote"), QStringLiteral("外销报价管理一览表"));
+    QWidget *window = area.subWindowList().last()->widget();
+    window->findChild<QTableView *>(QStringLiteral("vgrid"))->viewport()->grab(); // paints the visible rows
+    return window;
+}
+
+QString footerSum(QWidget *window, int column)
+{
+    QString sum;
+    QMetaObject::invokeMethod(window->findChild<QWidget *>(QStringLiteral("footer")), "sum", Q_RETURN_ARG(QString, sum),
+                              Q_ARG(int, column));
+    return sum;
+}
 
 // Text and colour, as the view reads them.
 const QList<int> shownRoles{Qt::DisplayRole, Qt::ForegroundRole};
@@ -83,13 +105,8 @@ void measureRound(QMdiArea &area, int rows, Figures &f)
 {
     ListBench::closeAll(area);
     QWidget *window = nullptr;
-    QTableView *grid = nullptr;
-    const double firstRows = ms([&] {
-        ShowBillView(qApp, QStringLiteral("WX_Quote"), QStringLiteral("WX_Quote"), QStringLiteral("外销报价管理一览表"));
-        window = area.subWindowList().last()->widget();
-        grid = window->findChild<QTableView *>(QStringLiteral("vgrid"));
-        grid->viewport()->grab(); // paints the visible rows
-    });
+    const double firstRows = ms([&] { window = openList(area); });
+    auto *grid = window->findChild<QTableView *>(QStringLiteral("vgrid"));
     const double opened = firstRows + ms([&] { ListBench::readAll(grid->model(), shownRoles); });
     if (grid->model()->rowCount() != rows)
         qFatal("the list shows %d rows", grid->model()->rowCount());
@@ -119,6 +136,24 @@ void measureRound(QMdiArea &area, int rows, Figures &f)
     }));
     if (found != foundRaw)
         qFatal("the search finds %d rows of %d", found, foundRaw);
+
+    ListBench::closeAll(area);
+    window = openList(area);
+    const QAbstractItemModel *model = window->findChild<QTableView *>(QStringLiteral("vgrid"))->model();
+    int amount = 0;
+    while (model->headerData(amount, Qt::Horizontal).toString() != QStringLiteral("金额合计"))
+        ++amount;
+    f.sums = std::min(f.sums, ms([&] {
+        const QDeadlineTimer deadline(60000);
+        while (footerSum(window, amount).isEmpty()) {
+            if (deadline.hasExpired())
+                qFatal("the footer shows no sums");
+            QCoreApplication::processEvents();
+        }
+    }));
+    RawFetch sums(*window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection")),
+                  QStringLiteral("select count(*), sum(TotalAmount) from WX_Quote where (s_state<>? or s_state is null)"));
+    f.sumsRaw = std::min(f.sumsRaw, ms([&] { sums.run(QStringLiteral("归档")); }));
 }
 
 void measure(QMdiArea &area, const QString &backend, int rows)
@@ -131,6 +166,9 @@ void measure(QMdiArea &area, const QString &backend, int rows)
                           "search and read all %7 ms (raw %8)")
                .arg(backend).arg(rows).arg(f.firstRows, 0, 'f', 2).arg(f.firstRaw, 0, 'f', 2).arg(f.open, 0, 'f', 1)
                .arg(f.openRaw, 0, 'f', 1).arg(f.search, 0, 'f', 1).arg(f.searchRaw, 0, 'f', 1)
+        << Qt::endl;
+    out << QStringLiteral("%1 %2 documents: count and sums %3 ms after the first rows (the same scan raw %4)")
+               .arg(backend).arg(rows).arg(f.sums, 0, 'f', 1).arg(f.sumsRaw, 0, 'f', 1)
         << Qt::endl;
     out << ListBench::ratio("first-rows", backend, rows, f.firstRows / f.firstRaw) << Qt::endl;
     out << ListBench::ratio("open", backend, rows, f.open / f.openRaw) << Qt::endl;

@@ -24,6 +24,8 @@ private slots:
     void rowsReadBackWhole();
     void parametersAreBound_data();
     void parametersAreBound();
+    void sumsOfTheWholeListing_data();
+    void sumsOfTheWholeListing();
 
 private:
     static constexpr int Rows = 1200;
@@ -151,6 +153,59 @@ void tst_PagedListModel::parametersAreBound()
     while (model.canFetchMore({}))
         model.fetchMore({});
     QCOMPARE(model.rowCount(), rows);
+    QCOMPARE(model.totalRows(), qint64(rows));
+}
+
+// The sums come from the event loop after the first page, whichever way the
+// rows came to be counted meanwhile, and belong to the listing shown.
+void tst_PagedListModel::sumsOfTheWholeListing_data()
+{
+    QTest::addColumn<QString>("before"); // what happens before the event loop turns
+    QTest::addColumn<QString>("last");   // the last listed statement's condition
+    QTest::addColumn<int>("firstRow");   // the listing's rows, by number
+    QTest::addColumn<int>("rows");
+    QTest::newRow("counted after the first page") << "" << "1=1" << 0 << Rows;
+    QTest::newRow("one page, counted without a scan") << "" << "b_id < 'R00100'" << 0 << 100;
+    QTest::newRow("nothing listed") << "" << "1=0" << 0 << 0;
+    QTest::newRow("read to the end") << "read on" << "1=1" << 0 << Rows;
+    QTest::newRow("counted at once") << "count" << "1=1" << 0 << Rows;
+    QTest::newRow("one page, sorted") << "sort" << "b_id < 'R00100'" << 0 << 100;
+    QTest::newRow("listed again") << "list" << "b_id >= 'R01100'" << 1100 << 100;
+}
+
+void tst_PagedListModel::sumsOfTheWholeListing()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, last);
+    QFETCH(int, firstRow);
+    QFETCH(int, rows);
+    PagedListModel model;
+    model.setColumns({{QStringLiteral("b_id"), QStringLiteral("编号")},
+                      {QStringLiteral("b_name"), QStringLiteral("名称")},
+                      {QStringLiteral("b_amount"), QStringLiteral("金额")},
+                      {QStringLiteral("b_none"), QStringLiteral("无")}});
+    model.setSummedColumns({1, 2, 3}); // a text and a missing column get no sum
+    const QString listing = QStringLiteral("select * from t_pages where ");
+    model.setQuery(m_conn.get(), QStringLiteral("t_pages"), listing + (before == QLatin1String("list") ? QStringLiteral("1=1") : last));
+    QVERIFY(model.sums().isEmpty());
+    if (before == QLatin1String("read on")) {
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+    } else if (before == QLatin1String("count")) {
+        model.totalRows();
+    } else if (before == QLatin1String("sort")) {
+        model.sort(2, Qt::DescendingOrder);
+    } else if (before == QLatin1String("list")) {
+        model.setQuery(m_conn.get(), QStringLiteral("t_pages"), listing + last);
+    }
+    QTRY_VERIFY(!model.sums().isEmpty());
+    QCOMPARE(model.sums().keys(), QList<int>{2});
+    double sum = 0;
+    for (int i = firstRow; i < firstRow + rows; ++i)
+        sum += m_amounts.at(i).toDouble();
+    const QVariant found = model.sums().value(2);
+    QCOMPARE(found.isNull(), rows == 0);
+    QCOMPARE(QString::number(found.toDouble(), 'f', 4), QString::number(sum, 'f', 4));
     QCOMPARE(model.totalRows(), qint64(rows));
 }
 

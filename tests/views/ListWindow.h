@@ -34,6 +34,8 @@ public:
 
     void select(const QString &categoryId) const;
     void search(const QString &caption, const QString &text) const;
+    // The model's column with the given caption; -1 without one.
+    int columnOf(const QString &caption) const;
     // The values of the column with the given caption, in grid order.
     QStringList column(const QString &caption = QStringLiteral("编号")) const;
     QStringList sortedColumn(const QString &caption = QStringLiteral("编号")) const;
@@ -45,7 +47,5 @@ public:
     static quint64 connectionsMadeBy(const QString &connectionString, const std::function<void()> &action);
 
 private:
-    int columnOf(const QString &caption) const;
-
     QPointer<QWidget> m_window;
 };

@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,6 +41,7 @@ namespace {
 
 const QString quoteCaption = QStringLiteral("外销报价管理一览表");
 const QString idCaption = QStringLiteral("报价单号");
+const QString amountCaption = QStringLiteral("金额合计");
 const QString archiveQuestion = QStringLiteral("您确认要归档该条数据吗?");
 const QString submitQuestion = QStringLiteral("您确认要送审该条数据吗?");
 const QString submitRefused = QStringLiteral("归档或审核通过的记录不能再送审");
@@ -86,7 +88,9 @@ private slots:
     void rowColour_data();
     void rowColour();
     void rowsDrawnInTheirColour();
-    void footerSumEqualsTheSqlSum();
+    void footerSumsTheWholeListingAfterItsRows_data();
+    void footerSumsTheWholeListingAfterItsRows();
+    void fastTypingShowsTheLastSearchsSums();
     void recordKinds_data();
     void recordKinds();
     void twoKindsAtOnceAndATableWithoutPlugIn();
@@ -201,7 +205,7 @@ void tst_Docketpane::listsUnarchivedDocumentsInDictionaryColumns()
     QCOMPARE(captions.size(), value(QStringLiteral("select count(*) from s_columnlib where col_TableName='wx_quote'"
                                                    " and col_visible<>0")).toInt());
     QCOMPARE(captions.first(), idCaption);
-    QVERIFY(captions.contains(QStringLiteral("金额合计")));
+    QVERIFY(captions.contains(amountCaption));
     QCOMPARE(list->grid()->horizontalHeader()->sortIndicatorSection(), -1);
     QCOMPARE(list->sortedColumn(idCaption),
              QStringList({"BJ-P1", "BJ-S1", "BJ202611-0001", "BJ202611-0002"}));
@@ -409,29 +413,54 @@ void tst_Docketpane::rowsDrawnInTheirColour()
     QCOMPARE(colourOf("BJ202611-0001", 1), QColor(Qt::black));
 }
 
-void tst_Docketpane::footerSumEqualsTheSqlSum()
+void tst_Docketpane::footerSumsTheWholeListingAfterItsRows_data()
 {
+    QTest::addColumn<int>("more"); // unarchived quotations of 1.5 that the search below leaves out
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("one page") << 0 << "38496.05";
+    QTest::newRow("beyond the first page") << 600 << "39396.05";
+}
+
+// The archived quotation's 100 is left out of the list's sums (a search
+// finds it), and the rows not read yet count. The sums follow the rows:
+// until they come the footer shows none, never those of the listing before.
+void tst_Docketpane::footerSumsTheWholeListingAfterItsRows()
+{
+    QFETCH(int, more);
+    QFETCH(QString, sum);
+    for (int i = 0; i < more; ++i)
+        addQuote(QStringLiteral("BJ2026-M%1").arg(i, 4, 10, QLatin1Char('0')), QVariant(), 0, 1.5);
     const auto list = open();
-    int amount = -1;
-    int customer = -1;
-    for (int c = 0; c < list->model()->columnCount(); ++c) {
-        const QString caption = list->model()->headerData(c, Qt::Horizontal).toString();
-        if (caption == QStringLiteral("金额合计"))
-            amount = c;
-        else if (caption == QStringLiteral("客户名称"))
-            customer = c;
-    }
+    const int amount = list->columnOf(amountCaption);
+    const int customer = list->columnOf(QStringLiteral("客户名称"));
     QVERIFY(amount > 0 && customer > 0);
+    QCOMPARE(footerSum(*list, amount), QString());
+    QTRY_COMPARE(footerSum(*list, amount), sum);
     const double unarchived = value(QStringLiteral("select sum(TotalAmount) from WX_Quote where s_state is null or"
                                                    " s_state<>:s"), {QStringLiteral("归档")}).toDouble();
     QCOMPARE(footerSum(*list, amount).toDouble(), unarchived);
-    QCOMPARE(footerSum(*list, amount), QStringLiteral("38496.05"));
     QCOMPARE(footerSum(*list, customer), QString());
 
     list->search(idCaption, QStringLiteral("BJ-"));
-    QCOMPARE(footerSum(*list, amount), QStringLiteral("157.25"));
+    QCOMPARE(footerSum(*list, amount), QString());
+    QTRY_COMPARE(footerSum(*list, amount), QStringLiteral("157.25"));
     list->search(idCaption, QStringLiteral("nothing"));
-    QCOMPARE(footerSum(*list, amount), QStringLiteral("0"));
+    QTRY_COMPARE(footerSum(*list, amount), QStringLiteral("0"));
+}
+
+// Each key typed lists anew before the sums of the last listing come; the
+// sums shown at the end are the last listing's.
+void tst_Docketpane::fastTypingShowsTheLastSearchsSums()
+{
+    const auto list = open();
+    const int amount = list->columnOf(amountCaption);
+    list->child<QComboBox>("ComboBox1")->setCurrentText(idCaption);
+    auto *edit = list->child<QLineEdit>("Edit1");
+    for (const QString &text : {QStringLiteral("B"), QStringLiteral("BJ"), QStringLiteral("BJ-"), QStringLiteral("BJ-S")})
+        edit->setText(text);
+    QTRY_COMPARE(footerSum(*list, amount), QStringLiteral("50"));
+    QTest::qWait(50);
+    QCOMPARE(footerSum(*list, amount), QStringLiteral("50"));
 }
 
 void tst_Docketpane::recordKinds_data()
@@ -508,7 +537,7 @@ void tst_Docketpane::twoKindsAtOnceAndATableWithoutPlugIn()
     const auto docs = open(QStringLiteral("t_doc"), QStringLiteral("单据"));
     QVERIFY(quotes && docs);
     QCOMPARE(docs->sortedColumn(QStringLiteral("单号")), QStringList({"D1", "D2"}));
-    QCOMPARE(footerSum(*docs, 3), QStringLiteral("5"));
+    QTRY_COMPARE(footerSum(*docs, 3), QStringLiteral("5"));
 
     // No plug-in lists t_doc: new, open and delete do nothing.
     docs->grid()->setCurrentIndex(docs->model()->index(0, 1));

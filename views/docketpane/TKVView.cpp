@@ -17,7 +17,6 @@
 #include <platform/RecordBroadcaster.h>
 #include <platform/Session.h>
 #include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
 
 #include <QApplication>
 
@@ -75,7 +74,8 @@ TKVView::TKVView(const QString &tableName, const QString &caption, std::unique_p
     on(ui->SpeedButton10, &QAbstractButton::clicked, [this] { Submit(); });
     on(ui->SpeedButton7, &QAbstractButton::clicked, [this] { ListGrid::closeWindow(this); });
     on(ui->N1, &QAction::triggered, [this] { m_list->saveLayout(); });
-    connect(m_list, &ListGrid::listed, this, [this] { ListGrid::guarded([this] { ShowSums(); }); });
+    // The sums come after the rows: the footer stays empty until they do.
+    connect(m_model, &Vel::PagedListModel::countChanged, this, &TKVView::ShowSums);
     connect(&Vel::RecordBroadcaster::instance(), &Vel::RecordBroadcaster::recordChanged, this,
             [this](const QString &id) { ListGrid::guarded([this, id] { WMRecordChanged(id); }); });
 
@@ -113,11 +113,15 @@ void TKVView::BuildGridColumns()
     colour.fieldName = viewColor;
     colour.visible = false;
     QList<GridColumn> columns{colour};
+    QList<int> summed;
     for (GridColumn column : GridLayout(m_dataModule->ADOConnection, TableName).load()) {
         column.sorted = GridColumn::Unsorted;
+        if (column.summed)
+            summed << int(columns.size());
         columns << column;
     }
     m_list->setColumns(columns);
+    m_model->setSummedColumns(summed);
 }
 
 void TKVView::LoadList()
@@ -128,33 +132,11 @@ void TKVView::LoadList()
 
 void TKVView::ShowSums()
 {
-    Vel::SqlConnection &connection = *m_dataModule->ADOConnection;
-    const QList<Vel::ColumnInfo> catalogue = connection.tableColumns(TableName);
-    const auto numeric = [&](const QString &field) {
-        return std::any_of(catalogue.cbegin(), catalogue.cend(), [&](const Vel::ColumnInfo &info) {
-            return info.name.compare(field, Qt::CaseInsensitive) == 0 && Vel::isNumeric(info.type);
-        });
-    };
-    QList<int> summed;
-    QStringList sums;
-    const QList<GridColumn> &columns = m_model->columns();
-    for (int c = 0; c < columns.size(); ++c) {
-        if (columns.at(c).summed && numeric(columns.at(c).fieldName)) {
-            summed << c;
-            sums << QStringLiteral("sum(%1)").arg(connection.checkedColumn(TableName, columns.at(c).fieldName));
-        }
-    }
+    // The database sums the whole listing, not only the rows read so far.
     QHash<int, QString> texts;
-    if (!summed.isEmpty()) {
-        // The database sums the whole listing, not only the rows read so far.
-        Vel::SqlQuery q(&connection);
-        q.setSql(QStringLiteral("select %1 from (%2) vel_sums").arg(sums.join(QStringLiteral(", ")), m_list->statement()));
-        for (auto it = m_list->parameters().cbegin(); it != m_list->parameters().cend(); ++it)
-            q.paramByName(it.key()).setValue(it.value());
-        q.open();
-        for (int i = 0; i < summed.size(); ++i)
-            texts.insert(summed.at(i), sumText(q.field(i).value()));
-    }
+    const QHash<int, QVariant> sums = m_model->sums();
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        texts.insert(it.key(), sumText(it.value()));
     ui->footer->setSums(texts);
 }
 

@@ -164,7 +164,6 @@ void ListGrid::list(QString sql, const QVariantMap &params)
     m_listQuery->setSql(sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         m_listQuery->paramByName(it.key()).setValue(it.value());
-    emit listed();
 }
 
 void ListGrid::relist()

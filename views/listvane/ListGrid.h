@@ -61,8 +61,6 @@ public:
     void relist();
 
     const QString &table() const { return m_table; } // checked and quoted
-    const QString &statement() const { return m_sql; }
-    const QVariantMap &parameters() const { return m_params; }
     // The statement of the last listing, for the report centre.
     Vel::SqlQuery *listQuery() const { return m_listQuery; }
 
@@ -82,11 +80,6 @@ public:
     bool deleteRecord();
     // Writes the grid's layout into the dictionary and says so.
     void saveLayout();
-
-signals:
-    // A listing was shown (its first rows are read; a long one is counted
-    // right after).
-    void listed();
 
 private:
     QString searchFieldName(const QString &caption) const;
