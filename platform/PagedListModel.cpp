@@ -1,12 +1,11 @@
 #include "PagedListModel.h"
 
 #include "DatabaseError.h"
+#include "ListCursor.h"
+#include "ListStream.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
-#include "SqliteCursor.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,6 +30,7 @@ QString asSubquery(QString statement)
 PagedListModel::PagedListModel(const QString &keyField, QObject *parent)
     : QAbstractTableModel(parent)
     , m_keyField(keyField)
+    , m_streamIdleLimit(ListStream::DefaultIdleLimit)
 {
 }
 
@@ -55,9 +55,18 @@ void PagedListModel::clear()
     emit countChanged();
 }
 
+void PagedListModel::setStreamIdleLimit(std::chrono::milliseconds limit)
+{
+    m_streamIdleLimit = limit;
+    if (m_stream)
+        m_stream->setIdleLimit(limit);
+}
+
 void PagedListModel::resetRows()
 {
     ++m_generation;
+    if (m_stream)
+        m_stream->stop();
     m_pages.clear();
     m_total = m_base.isEmpty() ? 0 : -1;
     m_sums.clear();
@@ -76,10 +85,11 @@ void PagedListModel::setQuery(SqlConnection *connection, const QString &table, c
     m_numeric.clear();
     m_sumColumns.clear();
     if (!m_query || m_query->connection() != connection) {
-        m_pageCursor.reset();
+        m_stream.reset();
         m_query = std::make_unique<SqlQuery>(connection);
-        if (SqliteCursor::canRead(*connection))
-            m_pageCursor = std::make_unique<SqliteCursor>(connection);
+        m_pageCursor = std::make_unique<ListCursor>(connection);
+        m_stream = std::make_unique<ListStream>(connection);
+        m_stream->setIdleLimit(m_streamIdleLimit);
     }
 
     // Only the shown columns are read, each checked against the catalogue.
@@ -236,8 +246,10 @@ void PagedListModel::fetchMore(const QModelIndex &parent)
         // pages while the list is read to its end.
         const int first = m_rowsShown / PageRows;
         const int batch = continues(first) ? m_fetchBatch : 1;
-        std::vector<RowPage> read = batch > 1 ? readPagesAfter(first, batch) : std::vector<RowPage>{};
-        if (batch == 1)
+        std::vector<RowPage> read;
+        if (continues(first))
+            read = readOn(first, batch);
+        else
             read.push_back(readPage(first));
         int rows = 0;
         for (const RowPage &next : read)
@@ -288,19 +300,32 @@ bool PagedListModel::continues(int pageIndex) const
     return before != m_pages.end() && before->second.rowCount() == PageRows;
 }
 
-std::vector<RowPage> PagedListModel::readPagesAfter(int pageIndex, int pages)
+std::optional<PagedListModel::Edge> PagedListModel::edgeBefore(int pageIndex) const
 {
     if (pageIndex == 0)
-        return runPage({}, std::nullopt, false, pages * PageRows, 0);
-    const Edge edge = edgeOf(m_pages.at(pageIndex - 1), true);
-    return runPage(predicate(Side::After, edge), edge, false, pages * PageRows, 0);
+        return std::nullopt;
+    return edgeOf(m_pages.at(pageIndex - 1), true);
+}
+
+std::vector<RowPage> PagedListModel::readOn(int pageIndex, int pages)
+{
+    const std::optional<Edge> edge = edgeBefore(pageIndex);
+    const QString where = edge ? predicate(Side::After, *edge) : QString();
+    // In a transaction a held statement could only be drained, never
+    // cancelled, when something else runs: read the pages with a limit.
+    if (!m_connection || m_connection->inTransaction())
+        return runPage(where, edge, false, pages * PageRows, 0);
+    const int firstRow = pageIndex * PageRows;
+    if (!m_stream->isAt(firstRow))
+        m_stream->open(listSql(where, false), paramsAt(edge), firstRow);
+    return m_stream->read(pages * PageRows, PageRows, sortFieldIndex());
 }
 
 RowPage PagedListModel::readPage(int pageIndex)
 {
     std::vector<RowPage> read;
     if (continues(pageIndex)) {
-        read = readPagesAfter(pageIndex, 1);
+        read = readOn(pageIndex, 1);
     } else if (const auto after = m_pages.find(pageIndex + 1); after != m_pages.end() && after->second.rowCount() > 0) {
         const Edge edge = edgeOf(after->second, false);
         read = runPage(predicate(Side::Before, edge), edge, true, PageRows, 0);
@@ -315,65 +340,42 @@ RowPage PagedListModel::readPage(int pageIndex)
 std::vector<RowPage> PagedListModel::runPage(const QString &where, const std::optional<Edge> &edge, bool backwards,
                                              int limit, qint64 offset)
 {
+    QString sql = listSql(where, backwards) + QStringLiteral(" limit %1").arg(std::max(limit, 0));
+    if (offset > 0)
+        sql += QStringLiteral(" offset %1").arg(offset);
+    m_pageCursor->open(sql, paramsAt(edge));
+    std::vector<RowPage> pages = m_pageCursor->readPages(limit, PageRows, sortFieldIndex(), backwards);
+    m_pageCursor->finish();
+    return pages;
+}
+
+QString PagedListModel::listSql(const QString &where, bool backwards) const
+{
     QString sql = QStringLiteral("select %1 from (%2) %3").arg(m_fields.join(u','), m_base, Rows);
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where;
-    sql += QStringLiteral(" order by ") + orderBy(backwards);
-    sql += QStringLiteral(" limit %1").arg(std::max(limit, 0));
-    if (offset > 0)
-        sql += QStringLiteral(" offset %1").arg(offset);
-    const int sortField = m_sortColumn >= 0 && m_sortColumn < m_fieldOfColumn.size()
-        ? m_fieldOfColumn.at(m_sortColumn)
-        : -1;
-    // The rows go into pages of PageRows; a read backwards is one page.
-    std::vector<RowPage> pages;
-    std::optional<RowPage::Builder> rows;
-    const auto nextRow = [&]() -> RowPage::Builder & {
-        if (rows && rows->rowCount() == PageRows)
-            pages.push_back(rows->finish(backwards));
-        if (!rows || rows->rowCount() == PageRows)
-            rows.emplace(int(m_fields.size()), 0, sortField, std::clamp(limit, 0, int(PageRows)));
-        return *rows;
-    };
-    const auto lastPages = [&] {
-        if (pages.empty() || (rows && rows->rowCount() > 0))
-            pages.push_back(rows ? rows->finish(backwards) : RowPage());
-        return std::move(pages);
-    };
-    if (m_pageCursor) {
-        QVariantMap params = m_params;
-        if (edge) {
-            params.insert(QStringLiteral("vel_v"), edge->sortValue);
-            params.insert(QStringLiteral("vel_k"), edge->key);
-        }
-        m_pageCursor->open(sql, params);
-        while (m_pageCursor->next())
-            nextRow().append(m_pageCursor->statement());
-        return lastPages();
-    }
+    return sql + QStringLiteral(" order by ") + orderBy(backwards);
+}
 
-    if (m_query->sql() != sql)
-        m_query->setSql(sql);
-    bindBase(*m_query);
+QVariantMap PagedListModel::paramsAt(const std::optional<Edge> &edge) const
+{
+    QVariantMap params = m_params;
     if (edge) {
-        if (SqlParam *value = m_query->findParam(QStringLiteral("vel_v")))
-            value->setValue(edge->sortValue);
-        m_query->paramByName(QStringLiteral("vel_k")).setString(edge->key);
+        params.insert(QStringLiteral("vel_v"), edge->sortValue);
+        params.insert(QStringLiteral("vel_k"), edge->key);
     }
-    QSqlQuery &cursor = m_query->openCursor();
-    while (cursor.next())
-        nextRow().append(cursor);
-    if (cursor.lastError().isValid())
-        throw DatabaseError(cursor.lastError());
-    cursor.finish();
-    return lastPages();
+    return params;
+}
+
+int PagedListModel::sortFieldIndex() const
+{
+    return m_sortColumn >= 0 && m_sortColumn < m_fieldOfColumn.size() ? m_fieldOfColumn.at(m_sortColumn) : -1;
 }
 
 QString PagedListModel::sortField() const
 {
-    if (m_sortColumn < 0 || m_sortColumn >= m_fieldOfColumn.size() || m_fieldOfColumn.at(m_sortColumn) < 0)
-        return {};
-    return m_fields.at(m_fieldOfColumn.at(m_sortColumn));
+    const int field = sortFieldIndex();
+    return field < 0 ? QString() : m_fields.at(field);
 }
 
 // The listing's order: the sort column (NULL below every value: first when
@@ -535,6 +537,7 @@ void PagedListModel::sort(int column, Qt::SortOrder order)
     for (const QModelIndex &index : before)
         keys << fieldText(index.row(), m_keyField);
     ++m_generation;
+    m_stream->stop();
     m_pages.clear();
     QModelIndexList after;
     try {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,9 +16,10 @@
 
 namespace Vel {
 
+class ListCursor;
+class ListStream;
 class SqlConnection;
 class SqlQuery;
-class SqliteCursor;
 
 // The rows of a listing, read from the database a page at a time as the
 // view asks for them. The database sorts (a header click becomes ORDER BY)
@@ -30,7 +32,10 @@ class SqliteCursor;
 // right after, from the event loop, so the first rows show before a long
 // list is counted; meanwhile the list grows as it is scrolled. The summed
 // columns are summed over the whole listing in the same scan (or in a scan
-// of their own when the rows were counted without one).
+// of their own when the rows were counted without one). Reading on from
+// the last page read takes the next rows of one open statement, which
+// stops when anything else runs on the connection or when it is left
+// unread for a while.
 class VELMORA_PLATFORM_EXPORT PagedListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -78,6 +83,9 @@ public:
     // has no value), by column; empty until they are known.
     QHash<int, QVariant> sums() const { return m_sums; }
 
+    // How long a statement read on is kept open without a further read.
+    void setStreamIdleLimit(std::chrono::milliseconds limit);
+
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
@@ -121,12 +129,18 @@ private:
     static Edge edgeOf(const RowPage &page, bool last);
     // True when pageIndex can be read on from the page before it, by key.
     bool continues(int pageIndex) const;
-    std::vector<RowPage> readPagesAfter(int pageIndex, int pages);
+    // Pages from pageIndex on, which continues the page before it.
+    std::vector<RowPage> readOn(int pageIndex, int pages);
     RowPage readPage(int pageIndex);
     // The rows of the listing in pages; a read backwards (from the end)
     // holds one page at most.
     std::vector<RowPage> runPage(const QString &where, const std::optional<Edge> &edge, bool backwards, int limit,
                                  qint64 offset);
+    // The listing's rows (after edge when there is one) in order.
+    QString listSql(const QString &where, bool backwards) const;
+    QVariantMap paramsAt(const std::optional<Edge> &edge) const;
+    std::optional<Edge> edgeBefore(int pageIndex) const;
+    int sortFieldIndex() const;
     QString predicate(Side side, const Edge &edge) const;
     QString orderBy(bool backwards) const;
     QString sortField() const;
@@ -139,7 +153,9 @@ private:
     QList<Column> m_columns;
     QPointer<SqlConnection> m_connection;
     std::unique_ptr<SqlQuery> m_query;
-    std::unique_ptr<SqliteCursor> m_pageCursor; // pages on SQLite are read straight
+    std::unique_ptr<ListCursor> m_pageCursor;
+    std::unique_ptr<ListStream> m_stream;
+    std::chrono::milliseconds m_streamIdleLimit;
     QString m_base;
     QVariantMap m_params;
     QStringList m_fields;       // quoted, as selected: the key first

@@ -13,5 +13,9 @@ namespace Vel {
 bool pgServerHungUp(const QSqlDatabase &db);
 // The session is open and no transaction is running on it.
 bool pgIdleOutsideTransaction(const QSqlDatabase &db);
+// Cancels the statement running on the session, if one is, and reads off
+// the little of its result that was on the way; Qt's driver leaves the
+// rest of a result to the next statement, which would read all of it.
+void pgCancelStatement(const QSqlDatabase &db);
 
 } // namespace Vel

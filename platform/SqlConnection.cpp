@@ -108,6 +108,7 @@ void SqlConnection::open(OpenMode mode)
 
 void SqlConnection::close()
 {
+    stopHeldRead();
     emit closing();
     const bool inTransaction = std::exchange(m_inTransaction, false);
     m_wanted = false;
@@ -161,6 +162,31 @@ bool SqlConnection::isLost() const
     return m_wanted && (!isOpen() || (m_dialect == SqlDialect::PostgreSQL && pgServerHungUp(database())));
 }
 
+void SqlConnection::readyForStatement()
+{
+    stopHeldRead();
+    reconnectIfLost();
+}
+
+void SqlConnection::holdRead(HeldRead *read)
+{
+    if (m_heldRead != read)
+        stopHeldRead();
+    m_heldRead = read;
+}
+
+void SqlConnection::letGo(HeldRead *read)
+{
+    if (m_heldRead == read)
+        m_heldRead = nullptr;
+}
+
+void SqlConnection::stopHeldRead()
+{
+    if (HeldRead *read = std::exchange(m_heldRead, nullptr))
+        read->stopRead();
+}
+
 void SqlConnection::reconnectIfLost()
 {
     if (m_inTransaction || !isLost())
@@ -184,7 +210,7 @@ bool SqlConnection::reconnectAfterFailure()
 
 void SqlConnection::ensureOpen()
 {
-    reconnectIfLost();
+    readyForStatement();
     if (!isOpen())
         throw DatabaseError(QStringLiteral("数据库连接未打开"));
 }
@@ -206,6 +232,7 @@ void SqlConnection::beginTransaction()
 
 void SqlConnection::commit()
 {
+    stopHeldRead();
     QSqlDatabase db = database();
     m_inTransaction = false;
     if (!db.commit()) {
@@ -217,6 +244,7 @@ void SqlConnection::commit()
 
 void SqlConnection::rollback()
 {
+    stopHeldRead();
     m_inTransaction = false;
     if (isOpen())
         database().rollback();

@@ -29,6 +29,19 @@ public:
         CreateIfMissing, // the database tool creates the file
     };
 
+    // A read left open on the connection between statements (a listing
+    // read on as it is scrolled). Nothing else can run on a PostgreSQL
+    // session while its rows are pending, and on SQLite an open read keeps
+    // its snapshot, so the connection stops it before any other statement.
+    class HeldRead
+    {
+    public:
+        virtual void stopRead() = 0;
+
+    protected:
+        ~HeldRead() = default;
+    };
+
     explicit SqlConnection(QObject *parent = nullptr);
     ~SqlConnection() override;
 
@@ -44,12 +57,17 @@ public:
     void close();
     bool isOpen() const;
 
-    // A connection that was open and went away on its own (the server
-    // restarted, the network dropped, its backend was ended) is opened again,
-    // once, unless a transaction was running on it: that one is lost, and
+    // Every statement calls it before it runs: stops the held read, and
+    // opens again, once, a connection that was open and went away on its
+    // own (the server restarted, the network dropped, its backend was
+    // ended), unless a transaction was running on it: that one is lost, and
     // its owner rolls back. Throws DatabaseError ("无法连接数据库…") when the
-    // database cannot be reached. Every statement calls it before it runs.
-    void reconnectIfLost();
+    // database cannot be reached.
+    void readyForStatement();
+    // The connection holds read until it is let go or stopped; a read held
+    // before is stopped now.
+    void holdRead(HeldRead *read);
+    void letGo(HeldRead *read);
     // After a failed statement: true when the failure was the connection
     // going away outside a transaction and it is open again, so a statement
     // that changes nothing may be run once more.
@@ -86,6 +104,8 @@ signals:
 private:
     static QHash<QString, QList<ColumnInfo>> &catalogue();
     void ensureOpen();
+    void stopHeldRead();
+    void reconnectIfLost();
     // Takes over a kept server session to the same database.
     bool takeIdleSession();
     bool isLost() const;
@@ -96,6 +116,7 @@ private:
     QString m_connectionString;
     SqlDialect m_dialect = SqlDialect::SQLite;
     bool m_inTransaction = false;
+    HeldRead *m_heldRead = nullptr;
 };
 
 } // namespace Vel

@@ -284,7 +284,7 @@ QSqlQuery &SqlQuery::execute(Retry retry)
     close();
     if (!m_connection)
         throw DatabaseError(QStringLiteral("数据库连接未打开"));
-    m_connection->reconnectIfLost();
+    m_connection->readyForStatement();
     if (!m_connection->isOpen())
         throw DatabaseError(QStringLiteral("数据库连接未打开"));
     try {

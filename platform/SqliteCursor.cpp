@@ -82,7 +82,7 @@ void SqliteCursor::open(const QString &sql, const QVariantMap &params)
 {
     if (!m_connection)
         throw DatabaseError(QStringLiteral("数据库连接未打开"));
-    m_connection->reconnectIfLost();
+    m_connection->readyForStatement();
     prepare(sql);
     bind(params);
 }
@@ -140,6 +140,16 @@ bool SqliteCursor::next()
     default:
         fail();
     }
+}
+
+int SqliteCursor::columnCount() const
+{
+    return m_statement ? sqlite3_column_count(m_statement) : 0;
+}
+
+void SqliteCursor::finish()
+{
+    sqlite3_reset(m_statement); // harmless on null
 }
 
 void SqliteCursor::fail() const

@@ -38,6 +38,9 @@ public:
     // when the statement is done. Throws DatabaseError.
     bool next();
     sqlite3_stmt *statement() const { return m_statement; }
+    int columnCount() const;
+    // Ends a read before its last row, letting go of its snapshot.
+    void finish();
 
 private:
     void prepare(const QString &sql);

@@ -79,8 +79,9 @@ QString refusedCall(const Tokens &tokens)
     return {};
 }
 
-void run(const SqlConnection &connection, const QString &sql)
+void run(SqlConnection &connection, const QString &sql)
 {
+    connection.readyForStatement();
     QSqlQuery q(connection.database());
     if (!q.exec(sql))
         throw DatabaseError(q.lastError());
@@ -186,7 +187,7 @@ void StoredSelect::open(SqlQuery &query, std::chrono::milliseconds timeout)
     const QString refused = refusal(query.sql(), connection->dialect());
     if (!refused.isEmpty())
         throw DatabaseError(refused);
-    connection->reconnectIfLost();
+    connection->readyForStatement();
     const QDeadlineTimer deadline(timeout);
     try {
         const GuardedScope guard(*connection, deadline);

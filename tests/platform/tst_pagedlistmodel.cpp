@@ -1,14 +1,21 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
+#include <tests/support/SqlFixture.h>
+
 #include <platform/PagedListModel.h>
 #include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
+
+#include <QSqlDriver>
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
 #include <numeric>
+
+#include <sqlite3.h>
 
 using namespace Vel;
 
@@ -26,14 +33,31 @@ private slots:
     void parametersAreBound();
     void sumsOfTheWholeListing_data();
     void sumsOfTheWholeListing();
+    void statementBetweenReads_data();
+    void statementBetweenReads();
+    void noReadHeldInTransaction();
+    void idleReadStops();
 
 private:
     static constexpr int Rows = 1200;
     static constexpr int HugeRow = 700; // its name alone is past 64 KiB
+    // Far more than the server sends ahead: a read of them stays running.
+    static constexpr int ManyRows = 200000;
+
+    static QString manyId(int row) { return QStringLiteral("M%1").arg(row, 6, 10, QLatin1Char('0')); }
+    // What the model's connection is doing, in the server's words:
+    // "active" while a statement runs (a read is held open), "idle", or
+    // "idle in transaction".
+    QString sessionState();
+    void openMany(PagedListModel &model);
+    // Reads the rest of the listing and checks every row of it.
+    void checkManyReadToTheEnd(PagedListModel &model);
 
     std::unique_ptr<TestIsolation> m_isolation;
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<SqlConnection> m_conn;
+    std::unique_ptr<SqlFixture> m_fixture;
+    int m_backendPid = 0;
     QStringList m_ids;
     QStringList m_names;
     QStringList m_amounts;
@@ -69,6 +93,53 @@ void tst_PagedListModel::initTestCase()
     }
     m_conn->commit();
     QVERIFY(QByteArray(m_names.at(HugeRow).toUtf8()).size() > 65536);
+
+    QVERIFY(q.exec(QStringLiteral("create table t_many (b_id text primary key, b_name text)")));
+    QVERIFY(q.exec(QStringLiteral("create table t_log (b_id integer)")));
+    const QString many = pg ? QStringLiteral("insert into t_many select 'M' || lpad(i::text, 6, '0'), repeat('x', 200) "
+                                             "from generate_series(0, %1) i")
+                            : QStringLiteral("insert into t_many with recursive n(i) as (select 0 union all select i + 1 "
+                                             "from n where i < %1) select printf('M%06d', i), printf('%.200c', 'x') "
+                                             "from n");
+    QVERIFY2(q.exec(many.arg(ManyRows - 1)), qPrintable(q.lastError().text()));
+    m_fixture = std::make_unique<SqlFixture>(*m_db);
+    if (pg) {
+        SqlQuery pid(m_conn.get());
+        pid.setSql(QStringLiteral("select pg_backend_pid()"));
+        pid.open();
+        m_backendPid = int(pid.field(0).asInteger());
+    }
+}
+
+QString tst_PagedListModel::sessionState()
+{
+    if (m_conn->dialect() == SqlDialect::PostgreSQL)
+        return m_fixture->value(QStringLiteral("select state from pg_stat_activity where pid = :pid"), {m_backendPid})
+            .toString();
+    const QVariant handle = m_conn->database().driver()->handle();
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    for (sqlite3_stmt *s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
+        if (sqlite3_stmt_busy(s))
+            return QStringLiteral("active");
+    }
+    return sqlite3_get_autocommit(db) ? QStringLiteral("idle") : QStringLiteral("idle in transaction");
+}
+
+void tst_PagedListModel::openMany(PagedListModel &model)
+{
+    model.setColumns({{QStringLiteral("b_id"), QStringLiteral("编号")}});
+    model.setQuery(m_conn.get(), QStringLiteral("t_many"), QStringLiteral("select * from t_many"));
+}
+
+void tst_PagedListModel::checkManyReadToTheEnd(PagedListModel &model)
+{
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    QCOMPARE(model.rowCount(), ManyRows);
+    for (int row = 0; row < ManyRows; ++row) {
+        if (model.index(row, 0).data().toString() != manyId(row))
+            QFAIL(qPrintable(QStringLiteral("row %1 is %2").arg(row).arg(model.index(row, 0).data().toString())));
+    }
 }
 
 void tst_PagedListModel::rowsReadBackWhole_data()
@@ -76,12 +147,14 @@ void tst_PagedListModel::rowsReadBackWhole_data()
     QTest::addColumn<int>("sortColumn");
     QTest::addColumn<bool>("fromTheEnd");
     QTest::addColumn<bool>("readOn"); // as a view scrolls on, before the rows are counted
-    QTest::newRow("forward") << -1 << false << false;
-    QTest::newRow("the end first") << -1 << true << false;
-    QTest::newRow("by name, the end first") << 1 << true << false;
-    QTest::newRow("by amount") << 2 << false << false;
-    QTest::newRow("read on") << -1 << false << true;
-    QTest::newRow("by amount, read on") << 2 << false << true;
+    QTest::addColumn<Qt::SortOrder>("sortOrder");
+    QTest::newRow("forward") << -1 << false << false << Qt::DescendingOrder;
+    QTest::newRow("the end first") << -1 << true << false << Qt::DescendingOrder;
+    QTest::newRow("by name, the end first") << 1 << true << false << Qt::DescendingOrder;
+    QTest::newRow("by amount") << 2 << false << false << Qt::DescendingOrder;
+    QTest::newRow("read on") << -1 << false << true << Qt::DescendingOrder;
+    QTest::newRow("by amount, read on") << 2 << false << true << Qt::DescendingOrder;
+    QTest::newRow("by amount rising, read on") << 2 << false << true << Qt::AscendingOrder;
 }
 
 void tst_PagedListModel::rowsReadBackWhole()
@@ -89,13 +162,14 @@ void tst_PagedListModel::rowsReadBackWhole()
     QFETCH(int, sortColumn);
     QFETCH(bool, fromTheEnd);
     QFETCH(bool, readOn);
+    QFETCH(Qt::SortOrder, sortOrder);
     PagedListModel model;
     model.setColumns({{QStringLiteral("b_id"), QStringLiteral("编号")},
                       {QStringLiteral("b_name"), QStringLiteral("名称")},
                       {QStringLiteral("b_amount"), QStringLiteral("金额")}});
     model.setQuery(m_conn.get(), QStringLiteral("t_pages"), QStringLiteral("select * from t_pages"));
     if (sortColumn >= 0)
-        model.sort(sortColumn, Qt::DescendingOrder);
+        model.sort(sortColumn, sortOrder);
     if (readOn) {
         while (model.canFetchMore({}))
             model.fetchMore({});
@@ -103,8 +177,8 @@ void tst_PagedListModel::rowsReadBackWhole()
     }
     QCOMPARE(model.totalRows(), qint64(Rows));
 
-    // The expected order: by the sort column (NULL last when descending),
-    // then by key.
+    // The expected order: by the sort column (NULL last when descending,
+    // first when rising), then by key.
     QList<int> order(Rows);
     std::iota(order.begin(), order.end(), 0);
     if (sortColumn == 1)
@@ -112,6 +186,8 @@ void tst_PagedListModel::rowsReadBackWhole()
     if (sortColumn == 2)
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             const bool nullA = m_amounts[a].isEmpty(), nullB = m_amounts[b].isEmpty();
+            if (sortOrder == Qt::AscendingOrder)
+                return nullA != nullB ? nullA : !nullA && m_amounts[a].toDouble() < m_amounts[b].toDouble();
             return nullA != nullB ? nullB : !nullA && m_amounts[a].toDouble() > m_amounts[b].toDouble();
         });
 
@@ -207,6 +283,86 @@ void tst_PagedListModel::sumsOfTheWholeListing()
     QCOMPARE(found.isNull(), rows == 0);
     QCOMPARE(QString::number(found.toDouble(), 'f', 4), QString::number(sum, 'f', 4));
     QCOMPARE(model.totalRows(), qint64(rows));
+}
+
+// A statement run on the connection while the list reads on stops the read
+// (cancelled on the server, which then runs nothing and holds no
+// transaction), runs as it should, and the list reads on from where it was.
+void tst_PagedListModel::statementBetweenReads_data()
+{
+    QTest::addColumn<QString>("statement");
+    for (const char *statement : {"query", "transaction", "columns", "count", "row of key"})
+        QTest::newRow(statement) << statement;
+}
+
+void tst_PagedListModel::statementBetweenReads()
+{
+    QFETCH(QString, statement);
+    PagedListModel model;
+    openMany(model);
+    model.fetchMore({});
+    QCOMPARE(model.rowCount(), 2 * PagedListModel::PageRows);
+    QCOMPARE(sessionState(), QStringLiteral("active"));
+
+    if (statement == u"query") {
+        SqlQuery q(m_conn.get());
+        q.setSql(QStringLiteral("select count(*) from t_many where b_id > :k"));
+        q.paramByName(QStringLiteral("k")).setString(manyId(ManyRows - 11));
+        q.open();
+        QCOMPARE(q.field(0).asInteger(), 10);
+    } else if (statement == u"transaction") {
+        const qint64 before = m_fixture->value(QStringLiteral("select count(*) from t_log")).toLongLong();
+        m_conn->beginTransaction();
+        SqlQuery q(m_conn.get());
+        q.setSql(QStringLiteral("insert into t_log (b_id) values (1)"));
+        q.execSql();
+        m_conn->commit();
+        QCOMPARE(m_fixture->value(QStringLiteral("select count(*) from t_log")).toLongLong(), before + 1);
+    } else if (statement == u"columns") {
+        SqlConnection::forgetCatalogue();
+        QCOMPARE(m_conn->tableColumns(QStringLiteral("t_many")).size(), 2);
+    } else if (statement == u"count") {
+        QCOMPARE(model.totalRows(), qint64(ManyRows));
+    } else {
+        QCOMPARE(model.rowOfKey(manyId(ManyRows - 3)), ManyRows - 3);
+    }
+    QCOMPARE(sessionState(), QStringLiteral("idle"));
+    checkManyReadToTheEnd(model);
+}
+
+// Inside a transaction the list reads on without holding a read open: one
+// could only be drained, not cancelled, when the transaction goes on.
+void tst_PagedListModel::noReadHeldInTransaction()
+{
+    const qint64 before = m_fixture->value(QStringLiteral("select count(*) from t_log")).toLongLong();
+    SqlQuery insert(m_conn.get());
+    insert.setSql(QStringLiteral("insert into t_log (b_id) values (2)"));
+    m_conn->beginTransaction();
+    insert.execSql();
+    {
+        PagedListModel model;
+        openMany(model);
+        model.fetchMore({});
+        QCOMPARE(sessionState(), QStringLiteral("idle in transaction"));
+        checkManyReadToTheEnd(model);
+    }
+    insert.execSql();
+    m_conn->commit();
+    QCOMPARE(m_fixture->value(QStringLiteral("select count(*) from t_log")).toLongLong(), before + 2);
+}
+
+void tst_PagedListModel::idleReadStops()
+{
+    PagedListModel model;
+    model.setStreamIdleLimit(std::chrono::milliseconds(50));
+    openMany(model);
+    // Counted first, so that only the wait stops the read; a view reading
+    // on by row reads on by the same stream.
+    QCOMPARE(model.totalRows(), qint64(ManyRows));
+    QCOMPARE(model.index(PagedListModel::PageRows, 0).data().toString(), manyId(PagedListModel::PageRows));
+    QCOMPARE(sessionState(), QStringLiteral("active"));
+    QTRY_COMPARE(sessionState(), QStringLiteral("idle"));
+    checkManyReadToTheEnd(model);
 }
 
 QTEST_MAIN(tst_PagedListModel)

@@ -5,6 +5,7 @@
 #include <platform/DatabaseError.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
+#include <platform/StoredSelect.h>
 
 #include <QSqlDriver>
 #include <QtTest>
@@ -42,6 +43,9 @@ private slots:
     void reconnectedLinkPreparesAgain();
     void cursorOnAnotherTextEnds_data();
     void cursorOnAnotherTextEnds();
+    void everyStatementStopsTheHeldRead_data();
+    void everyStatementStopsTheHeldRead();
+    void heldReadIsOneAtATime();
 
 private:
     // What the database holds prepared on connection, as names or addresses.
@@ -572,6 +576,77 @@ void tst_SqlQuery::cursorOnAnotherTextEnds()
     q.paramByName(QStringLiteral("flag")).setInteger(1);
     q.open();
     QCOMPARE(q.field(0).asInteger(), 4);
+}
+
+namespace {
+
+struct CountingRead : SqlConnection::HeldRead
+{
+    void stopRead() override { ++stops; }
+    int stops = 0;
+};
+
+} // namespace
+
+// Whatever runs on the connection stops the read it holds first, once.
+void tst_SqlQuery::everyStatementStopsTheHeldRead_data()
+{
+    QTest::addColumn<QString>("statement");
+    for (const char *statement :
+         {"open", "exec", "cursor", "transaction", "columns", "table names", "stored select", "close"})
+        QTest::newRow(statement) << statement;
+}
+
+void tst_SqlQuery::everyStatementStopsTheHeldRead()
+{
+    QFETCH(QString, statement);
+    const auto connection = newConnection();
+    CountingRead read;
+    connection->holdRead(&read);
+    SqlQuery q(connection.get());
+    q.setSql(QStringLiteral("select count(*) from t_probe"));
+    if (statement == u"open") {
+        q.open();
+    } else if (statement == u"exec") {
+        q.setSql(QStringLiteral("delete from t_probe where b_id = 'none'"));
+        q.execSql();
+    } else if (statement == u"cursor") {
+        q.openCursor();
+    } else if (statement == u"transaction") {
+        connection->beginTransaction();
+        connection->rollback();
+    } else if (statement == u"columns") {
+        SqlConnection::forgetCatalogue();
+        QVERIFY(!connection->tableColumns(QStringLiteral("t_probe")).isEmpty());
+    } else if (statement == u"table names") {
+        QVERIFY(connection->tableNames().contains(QStringLiteral("t_probe")));
+    } else if (statement == u"stored select") {
+        StoredSelect::open(q);
+    } else {
+        connection->close();
+    }
+    QCOMPARE(read.stops, 1);
+
+    // A read let go is no longer the connection's to stop.
+    connection->holdRead(&read);
+    connection->letGo(&read);
+    connection->close();
+    QCOMPARE(read.stops, 1);
+}
+
+void tst_SqlQuery::heldReadIsOneAtATime()
+{
+    const auto connection = newConnection();
+    CountingRead first, second;
+    connection->holdRead(&first);
+    connection->holdRead(&first);
+    QCOMPARE(first.stops, 0);
+    connection->holdRead(&second);
+    QCOMPARE(first.stops, 1);
+    connection->letGo(&first); // no longer held: leaves the second be
+    connection->readyForStatement();
+    QCOMPARE(second.stops, 1);
+    QCOMPARE(first.stops, 1);
 }
 
 QTEST_MAIN(tst_SqlQuery)

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "PlatformExport.h"
+#include "RowPage.h"
+
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+class QSqlQuery;
+
+namespace Vel {
+
+class SqlConnection;
+class SqlQuery;
+class SqliteCursor;
+
+// A listing's SELECT read row by row into pages, on either backend: on
+// SQLite straight from the library, on PostgreSQL through a forward-only
+// query, whose rows the server sends one at a time as they are read.
+class VELMORA_PLATFORM_EXPORT ListCursor
+{
+public:
+    explicit ListCursor(SqlConnection *connection);
+    ~ListCursor();
+    ListCursor(const ListCursor &) = delete;
+    ListCursor &operator=(const ListCursor &) = delete;
+
+    // Runs sql, a parameter named in params taking its value and any other
+    // being NULL. Throws DatabaseError.
+    void open(const QString &sql, const QVariantMap &params);
+    // Up to rows next rows, in pages of pageRows (at least one page, empty
+    // when no row is left); sortField is the field whose value the pages
+    // keep at their edges. Throws DatabaseError.
+    std::vector<RowPage> readPages(int rows, int pageRows, int sortField, bool backwards);
+    // True once a read found the last row.
+    bool atEnd() const { return m_atEnd; }
+    // Ends the read before its last row.
+    void finish();
+
+private:
+    bool next();
+
+    std::unique_ptr<SqliteCursor> m_sqlite;
+    std::unique_ptr<SqlQuery> m_query;
+    QSqlQuery *m_rows = nullptr; // the query's open cursor
+    bool m_atEnd = true;
+};
+
+} // namespace Vel
