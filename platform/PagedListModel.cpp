@@ -311,9 +311,10 @@ std::vector<RowPage> PagedListModel::readOn(int pageIndex, int pages)
 {
     const std::optional<Edge> edge = edgeBefore(pageIndex);
     const QString where = edge ? predicate(Side::After, *edge) : QString();
-    // In a transaction a held statement could only be drained, never
-    // cancelled, when something else runs: read the pages with a limit.
-    if (!m_connection || m_connection->inTransaction())
+    // The first page has a limit, so the database plans for the first rows
+    // rather than for all of them. In a transaction a held statement could
+    // only be drained, never cancelled, when something else runs.
+    if (pageIndex == 0 || !m_connection || m_connection->inTransaction())
         return runPage(where, edge, false, pages * PageRows, 0);
     const int firstRow = pageIndex * PageRows;
     if (!m_stream->isAt(firstRow))

@@ -3,6 +3,7 @@
 
 #include <tests/support/SqlFixture.h>
 
+#include <platform/ListStream.h>
 #include <platform/PagedListModel.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
@@ -37,6 +38,7 @@ private slots:
     void statementBetweenReads();
     void noReadHeldInTransaction();
     void idleReadStops();
+    void endlessReadStops();
 
 private:
     static constexpr int Rows = 1200;
@@ -363,6 +365,29 @@ void tst_PagedListModel::idleReadStops()
     QCOMPARE(sessionState(), QStringLiteral("active"));
     QTRY_COMPARE(sessionState(), QStringLiteral("idle"));
     checkManyReadToTheEnd(model);
+}
+
+// A read that would never end by itself stops at once when a statement
+// comes: cancelled, not read to its end.
+void tst_PagedListModel::endlessReadStops()
+{
+    const bool pg = m_conn->dialect() == SqlDialect::PostgreSQL;
+    ListStream stream(m_conn.get());
+    stream.open(pg ? QStringLiteral("select generate_series(1, 1000000000000)")
+                   : QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n) select i from n"),
+                {}, 0);
+    const std::vector<RowPage> pages = stream.read(1000, PagedListModel::PageRows, -1);
+    QCOMPARE(pages.size(), std::size_t(2));
+    QCOMPARE(pages.back().lastKey(), QStringLiteral("1000"));
+    QVERIFY(stream.isAt(1000));
+    QCOMPARE(sessionState(), QStringLiteral("active"));
+
+    SqlQuery q(m_conn.get());
+    q.setSql(QStringLiteral("select 1"));
+    q.open();
+    QCOMPARE(q.field(0).asInteger(), 1);
+    QVERIFY(!stream.isAt(1000));
+    QCOMPARE(sessionState(), QStringLiteral("idle"));
 }
 
 QTEST_MAIN(tst_PagedListModel)
