@@ -32,12 +32,7 @@ void ListCursor::open(const QString &sql, const QVariantMap &params)
     m_rows = nullptr;
     if (m_query->sql() != sql)
         m_query->setSql(sql);
-    for (int i = 0; i < m_query->paramCount(); ++i)
-        m_query->param(i).setValue(QVariant());
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        if (SqlParam *param = m_query->findParam(it.key()))
-            param->setValue(it.value());
-    }
+    m_query->bindValues(params);
     m_rows = &m_query->openCursor();
 }
 

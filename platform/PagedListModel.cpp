@@ -204,7 +204,7 @@ qint64 PagedListModel::scan(bool count)
             aggregates << QStringLiteral("sum(%1)").arg(m_fields.at(m_fieldOfColumn.at(column)));
     }
     m_query->setSql(QStringLiteral("select %1 from (%2) %3").arg(aggregates.join(QStringLiteral(", ")), m_base, Rows));
-    bindBase(*m_query);
+    m_query->bindValues(m_params);
     m_query->open();
     const int firstSum = count ? 1 : 0;
     if (summing) {
@@ -245,11 +245,10 @@ void PagedListModel::fetchMore(const QModelIndex &parent)
         // Read on in growing steps: one query, one notification for several
         // pages while the list is read to its end.
         const int first = m_rowsShown / PageRows;
-        const int batch = continues(first) ? m_fetchBatch : 1;
-        std::vector<RowPage> read;
-        if (continues(first))
-            read = readOn(first, batch);
-        else
+        const bool onward = continues(first);
+        const int batch = onward ? m_fetchBatch : 1;
+        std::vector<RowPage> read = onward ? readOn(first, batch) : std::vector<RowPage>{};
+        if (!onward)
             read.push_back(readPage(first));
         int rows = 0;
         for (const RowPage &next : read)
@@ -415,18 +414,12 @@ QString PagedListModel::predicate(Side side, const Edge &edge) const
     return QStringLiteral("(%1 or (%2 and %3))").arg(otherValues, sameValue, keyTest);
 }
 
-void PagedListModel::bindBase(SqlQuery &query) const
-{
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        query.paramByName(it.key()).setValue(it.value());
-}
-
 std::optional<PagedListModel::Edge> PagedListModel::edgeOfKey(const QString &key)
 {
     const QString sort = sortField();
     m_query->setSql(QStringLiteral("select %1, %2 from (%3) %4 where %2 = :vel_k")
                         .arg(sort.isEmpty() ? QStringLiteral("null") : sort, m_fields.first(), m_base, Rows));
-    bindBase(*m_query);
+    m_query->bindValues(m_params);
     m_query->paramByName(QStringLiteral("vel_k")).setString(key);
     m_query->open();
     std::optional<Edge> edge;
@@ -440,7 +433,7 @@ qint64 PagedListModel::rowsBefore(const Edge &edge)
 {
     m_query->setSql(QStringLiteral("select count(*) from (%1) %2 where %3")
                         .arg(m_base, Rows, predicate(Side::Before, edge)));
-    bindBase(*m_query);
+    m_query->bindValues(m_params);
     if (SqlParam *value = m_query->findParam(QStringLiteral("vel_v")))
         value->setValue(edge.sortValue);
     m_query->paramByName(QStringLiteral("vel_k")).setString(edge.key);

@@ -146,7 +146,6 @@ private:
     QString sortField() const;
     std::optional<Edge> edgeOfKey(const QString &key);
     qint64 rowsBefore(const Edge &edge);
-    void bindBase(SqlQuery &query) const;
     int loadedRows() const;
 
     QString m_keyField;

@@ -199,6 +199,16 @@ SqlParam *SqlQuery::findParam(const QString &name)
     return nullptr;
 }
 
+void SqlQuery::bindValues(const QVariantMap &values)
+{
+    for (SqlParam &p : m_params)
+        p.clear();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (SqlParam *p = findParam(it.key()))
+            p->setValue(it.value());
+    }
+}
+
 SqlParam &SqlQuery::paramByName(const QString &name)
 {
     if (SqlParam *p = findParam(name))

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     SqlParam &paramByName(const QString &name);
     SqlParam *findParam(const QString &name);
     QList<SqlParam> params() const { return m_params; }
+    // Every parameter takes its value from values (by its name, without
+    // regard to case), NULL when values has none; a value that names no
+    // parameter is left out.
+    void bindValues(const QVariantMap &values);
 
     // Takes over other's statement and parameters (names, types, values),
     // not its rows or its connection: how a window that was handed another
