@@ -8,17 +8,14 @@
 #include <memory>
 #include <vector>
 
-class QSqlQuery;
-
 namespace Vel {
 
+class RowCursor;
 class SqlConnection;
-class SqlQuery;
-class SqliteCursor;
 
-// A listing's SELECT read row by row into pages, on either backend: on
-// SQLite straight from the library, on PostgreSQL through a forward-only
-// query, whose rows the server sends one at a time as they are read.
+// A listing's SELECT read row by row into pages, straight from the
+// backend's own library: SQLite's, or libpq, whose rows the server sends
+// one at a time as they are read.
 class VELMORA_PLATFORM_EXPORT ListCursor
 {
 public:
@@ -42,9 +39,7 @@ public:
 private:
     bool next();
 
-    std::unique_ptr<SqliteCursor> m_sqlite;
-    std::unique_ptr<SqlQuery> m_query;
-    QSqlQuery *m_rows = nullptr; // the query's open cursor
+    std::unique_ptr<RowCursor> m_rows;
     bool m_atEnd = true;
 };
 

@@ -8,9 +8,7 @@
 
 namespace Vel {
 
-namespace {
-
-PGconn *handleOf(const QSqlDatabase &db)
+PGconn *pgConnectionOf(const QSqlDatabase &db)
 {
     if (!db.isValid())
         return nullptr;
@@ -20,11 +18,9 @@ PGconn *handleOf(const QSqlDatabase &db)
     return *static_cast<PGconn *const *>(handle.constData());
 }
 
-} // namespace
-
 bool pgServerHungUp(const QSqlDatabase &db)
 {
-    PGconn *conn = handleOf(db);
+    PGconn *conn = pgConnectionOf(db);
     if (!conn)
         return false;
     // The first read takes the farewell, the second meets the closed socket.
@@ -35,13 +31,13 @@ bool pgServerHungUp(const QSqlDatabase &db)
 
 bool pgIdleOutsideTransaction(const QSqlDatabase &db)
 {
-    PGconn *conn = handleOf(db);
+    PGconn *conn = pgConnectionOf(db);
     return conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE;
 }
 
 void pgCancelStatement(const QSqlDatabase &db)
 {
-    PGconn *conn = handleOf(db);
+    PGconn *conn = pgConnectionOf(db);
     if (!conn || PQtransactionStatus(conn) != PQTRANS_ACTIVE)
         return;
     if (PGcancel *cancel = PQgetCancel(conn)) {

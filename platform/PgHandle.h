@@ -1,11 +1,15 @@
 #pragma once
 
 class QSqlDatabase;
+struct pg_conn;
 
 namespace Vel {
 
 // What libpq knows of a PostgreSQL connection that Qt's driver does not
-// tell. Both answer false for any other driver.
+// tell. They answer false, or do nothing, for any other driver.
+
+// libpq's own connection under Qt's, null for any other driver.
+pg_conn *pgConnectionOf(const QSqlDatabase &db);
 
 // The server ended the session (a restart, a terminated backend) and said
 // so; reading what waits on the socket finds that out before a statement

@@ -1,16 +1,10 @@
 #include "RowPage.h"
 
-#include "DateText.h"
-
-#include <QSqlQuery>
-
 #include <QtEndian>
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-
-#include <sqlite3.h>
 
 namespace Vel {
 
@@ -27,89 +21,39 @@ RowPage::Builder::Builder(int fields, int keyField, int sortField, int expectedR
     m_text.resize(std::min<qsizetype>(qsizetype(values) * 16, 96 * 1024));
 }
 
-void RowPage::Builder::appendText(QStringView text)
-{
-    const qsizetype room = m_utf8.requiredSpace(text.size());
-    if (m_used + room > m_text.size())
-        m_text.resize(std::max(m_used + room, m_text.size() * 2));
-    char *end = m_utf8.appendToBuffer(m_text.data() + m_used, text);
-    m_used = end - m_text.constData();
-}
-
-void RowPage::Builder::appendUtf8(const char *text, qsizetype size)
+void RowPage::Builder::addText(const char *utf8, qsizetype size)
 {
     if (size <= 0)
         return;
     if (m_used + size > m_text.size())
         m_text.resize(std::max(m_used + size, m_text.size() * 2));
-    std::memcpy(m_text.data() + m_used, text, std::size_t(size));
+    std::memcpy(m_text.data() + m_used, utf8, std::size_t(size));
     m_used += size;
 }
 
-void RowPage::Builder::endValue(int field, const QVariant &value)
+void RowPage::Builder::addNumber(qint64 number)
+{
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    addText(digits, written.ptr - digits);
+}
+
+void RowPage::Builder::addNumber(double number)
+{
+    // Room for the longest: the smallest double written out in full.
+    char digits[400];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed);
+    addText(digits, written.ptr - digits);
+}
+
+void RowPage::Builder::endValue(int field, const QVariant &sortValue)
 {
     m_ends.push_back(quint32(m_used));
     if (field == m_sortField) {
         if (m_rows == 0)
-            m_firstSort = value;
-        m_lastSort = value;
+            m_firstSort = sortValue;
+        m_lastSort = sortValue;
     }
-}
-
-void RowPage::Builder::append(const QSqlQuery &cursor)
-{
-    for (int f = 0; f < m_fields; ++f) {
-        const QVariant value = cursor.value(f);
-        switch (value.typeId()) {
-        case QMetaType::QString:
-            appendText(*static_cast<const QString *>(value.constData()));
-            break;
-        case QMetaType::QDate:
-            appendText(DateText::format(value.toDate()));
-            break;
-        case QMetaType::QDateTime:
-            appendText(DateText::format(value.toDateTime()));
-            break;
-        default:
-            if (!value.isNull())
-                appendText(value.toString());
-        }
-        endValue(f, value);
-    }
-    ++m_rows;
-}
-
-void RowPage::Builder::append(sqlite3_stmt *row)
-{
-    for (int f = 0; f < m_fields; ++f) {
-        // Numbers as the driver's values would show them.
-        switch (sqlite3_column_type(row, f)) {
-        case SQLITE_NULL:
-            endValue(f, QVariant());
-            break;
-        case SQLITE_INTEGER: {
-            const qint64 number = sqlite3_column_int64(row, f);
-            char digits[24];
-            const auto written = std::to_chars(digits, digits + sizeof digits, number);
-            appendUtf8(digits, written.ptr - digits);
-            endValue(f, f == m_sortField ? QVariant(number) : QVariant());
-            break;
-        }
-        case SQLITE_FLOAT: {
-            const double number = sqlite3_column_double(row, f);
-            appendText(QString::number(number, 'g', QLocale::FloatingPointShortest));
-            endValue(f, f == m_sortField ? QVariant(number) : QVariant());
-            break;
-        }
-        default: {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, f));
-            const int size = sqlite3_column_bytes(row, f);
-            appendUtf8(text, size);
-            endValue(f, f == m_sortField ? QVariant(QString::fromUtf8(text, size)) : QVariant());
-        }
-        }
-    }
-    ++m_rows;
 }
 
 RowPage RowPage::Builder::finish(bool reversed)

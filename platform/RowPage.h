@@ -4,13 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringEncoder>
 #include <QVariant>
 
 #include <vector>
-
-class QSqlQuery;
-struct sqlite3_stmt;
 
 namespace Vel {
 
@@ -22,26 +18,31 @@ namespace Vel {
 class VELMORA_PLATFORM_EXPORT RowPage
 {
 public:
-    // Collects the rows of a cursor straight into a page's block: dates as
-    // yyyy-MM-dd, numbers in their shortest form. sortField is the field
-    // whose raw value is kept at the page's edges, -1 for none.
+    // Collects rows straight into a page's block, value by value, as a
+    // cursor reads them. sortField is the field whose value the page keeps
+    // at its edges, -1 for none.
     class VELMORA_PLATFORM_EXPORT Builder
     {
     public:
         Builder(int fields, int keyField, int sortField, int expectedRows);
 
-        void append(const QSqlQuery &cursor);
-        // The same from a SQLite statement's row: text as SQLite holds it.
-        void append(sqlite3_stmt *row);
+        // Adds to the text of the row's current value.
+        void addText(const char *utf8, qsizetype size);
+        // Ends the current value (NULL when it had no text); sortValue is
+        // its value for reading on from the page's edges, needed only for
+        // the sort field.
+        void endValue(int field, const QVariant &sortValue = {});
+        // A number as lists show it: its shortest exact form, never with an
+        // exponent.
+        void addNumber(qint64 number);
+        void addNumber(double number);
+        bool isSortField(int field) const { return field == m_sortField; }
+        void endRow() { ++m_rows; }
         int rowCount() const { return m_rows; }
         // The page; reversed when the rows were read from its end backwards.
         RowPage finish(bool reversed);
 
     private:
-        void appendText(QStringView text);
-        void appendUtf8(const char *text, qsizetype size);
-        void endValue(int field, const QVariant &value);
-
         int m_fields;
         int m_keyField;
         int m_sortField;
@@ -50,7 +51,6 @@ public:
         qsizetype m_used = 0;
         std::vector<quint32> m_ends;
         QVariant m_firstSort, m_lastSort;
-        QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     };
 
     RowPage() = default;

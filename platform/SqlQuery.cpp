@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "DateText.h"
+#include "NamedParameters.h"
 #include "SqlConnection.h"
 
 #include <QSqlError>
@@ -14,16 +15,6 @@
 namespace Vel {
 
 namespace {
-
-bool isNameStart(QChar c)
-{
-    return c.isLetter() || c == u'_';
-}
-
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_';
-}
 
 FieldType typeOfMeta(int metaType)
 {
@@ -113,71 +104,14 @@ void SqlQuery::assignStatement(const SqlQuery &other)
     m_params = other.m_params;
 }
 
-// Rewrites ":name" placeholders to positional ones, skipping quoted text,
-// comments and PostgreSQL "::" casts.
 void SqlQuery::parseParams()
 {
+    const NamedParameters parsed(m_sql);
+    m_preparedSql = parsed.positional();
+    m_occurrences = parsed.occurrences();
     m_params.clear();
-    m_occurrences.clear();
-    m_preparedSql.clear();
-    m_preparedSql.reserve(m_sql.size());
-
-    const QString &s = m_sql;
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = s.at(i);
-        if (c == u'\'' || c == u'"') {
-            const qsizetype start = i++;
-            while (i < n) {
-                if (s.at(i) == c) {
-                    if (i + 1 < n && s.at(i + 1) == c) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            m_preparedSql += QStringView(s).sliced(start, i - start);
-        } else if (c == u'-' && i + 1 < n && s.at(i + 1) == u'-') {
-            const qsizetype start = i;
-            while (i < n && s.at(i) != u'\n')
-                ++i;
-            m_preparedSql += QStringView(s).sliced(start, i - start);
-        } else if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
-            const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
-            const qsizetype stop = end < 0 ? n : end + 2;
-            m_preparedSql += QStringView(s).sliced(i, stop - i);
-            i = stop;
-        } else if (c == u':' && i + 1 < n && s.at(i + 1) == u':') {
-            m_preparedSql += QStringLiteral("::");
-            i += 2;
-        } else if (c == u':' && i + 1 < n && isNameStart(s.at(i + 1))) {
-            qsizetype j = i + 1;
-            while (j < n && isNameChar(s.at(j)))
-                ++j;
-            const QString name = s.mid(i + 1, j - i - 1);
-            int index = -1;
-            for (int k = 0; k < m_params.size(); ++k) {
-                if (m_params.at(k).name().compare(name, Qt::CaseInsensitive) == 0) {
-                    index = k;
-                    break;
-                }
-            }
-            if (index < 0) {
-                m_params.append(SqlParam(name));
-                index = int(m_params.size()) - 1;
-            }
-            m_occurrences.append(index);
-            m_preparedSql += u'?';
-            i = j;
-        } else {
-            m_preparedSql += c;
-            ++i;
-        }
-    }
+    for (const QString &name : parsed.names())
+        m_params.append(SqlParam(name));
 }
 
 SqlParam &SqlQuery::param(int index)
@@ -310,7 +244,6 @@ QSqlQuery &SqlQuery::execute(Retry retry)
 
 QSqlQuery &SqlQuery::run()
 {
-    finishCursors();
     // Without parameters the text runs as it is: PostgreSQL prepares only
     // DML, and DDL must run too.
     if (m_occurrences.isEmpty()) {
@@ -365,19 +298,6 @@ QSqlQuery &SqlQuery::prepared()
     return kept->statement;
 }
 
-// A cursor left open on an earlier statement ends before the next one runs,
-// as it did when a query held one statement: on SQLite an unfinished
-// statement keeps the connection's read snapshot.
-void SqlQuery::finishCursors()
-{
-    if (m_plain.isActive())
-        m_plain.finish();
-    for (KeptStatement &kept : m_kept) {
-        if (kept.statement.isActive())
-            kept.statement.finish();
-    }
-}
-
 void SqlQuery::open()
 {
     QSqlQuery &q = execute(Retry::Reading);
@@ -397,16 +317,14 @@ void SqlQuery::open()
             row.append(q.value(c));
         m_rows.append(std::move(row));
     }
-    if (q.lastError().isValid())
-        throw DatabaseError(q.lastError());
+    const QSqlError error = q.lastError();
+    // Finished either way: on SQLite an unfinished statement keeps the
+    // connection's read snapshot.
     q.finish();
+    if (error.isValid())
+        throw DatabaseError(error);
     m_active = true;
     m_row = 0;
-}
-
-QSqlQuery &SqlQuery::openCursor()
-{
-    return execute(Retry::Reading);
 }
 
 int SqlQuery::execSql()

@@ -60,11 +60,6 @@ public:
 
     // Runs a statement that returns rows and reads them; throws DatabaseError.
     void open();
-    // Runs a statement that returns rows and hands back the forward-only
-    // cursor, for a caller that keeps many rows its own way; this query
-    // stays closed. The cursor lives until the query runs again or is
-    // dropped. Throws DatabaseError.
-    QSqlQuery &openCursor();
     // Runs any other statement; returns the number of rows it touched.
     int execSql();
     void close();
@@ -110,7 +105,6 @@ private:
     // The kept statement of the current text, prepared now if needed.
     QSqlQuery &prepared();
     std::vector<KeptStatement>::iterator keptStatement();
-    void finishCursors();
     void dropStatement();
     QVariant boundValue(const SqlParam &param) const;
 

@@ -61,11 +61,6 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
 
 } // namespace
 
-bool SqliteCursor::canRead(const SqlConnection &connection)
-{
-    return handleOf(connection) != nullptr;
-}
-
 SqliteCursor::SqliteCursor(SqlConnection *connection)
     : m_connection(connection)
     , m_closing(QObject::connect(connection, &SqlConnection::closing, connection, [this] { drop(); }))
@@ -145,6 +140,38 @@ bool SqliteCursor::next()
 int SqliteCursor::columnCount() const
 {
     return m_statement ? sqlite3_column_count(m_statement) : 0;
+}
+
+void SqliteCursor::appendRow(RowPage::Builder &page) const
+{
+    const int fields = sqlite3_column_count(m_statement);
+    for (int f = 0; f < fields; ++f) {
+        const bool sorted = page.isSortField(f);
+        switch (sqlite3_column_type(m_statement, f)) {
+        case SQLITE_NULL:
+            page.endValue(f);
+            break;
+        case SQLITE_INTEGER: {
+            const qint64 number = sqlite3_column_int64(m_statement, f);
+            page.addNumber(number);
+            page.endValue(f, sorted ? QVariant(number) : QVariant());
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double number = sqlite3_column_double(m_statement, f);
+            page.addNumber(number);
+            page.endValue(f, sorted ? QVariant(number) : QVariant());
+            break;
+        }
+        default: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, f));
+            const int size = sqlite3_column_bytes(m_statement, f);
+            page.addText(text, size);
+            page.endValue(f, sorted ? QVariant(QString::fromUtf8(text, size)) : QVariant());
+        }
+        }
+    }
+    page.endRow();
 }
 
 void SqliteCursor::finish()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlatformExport.h"
+#include "RowCursor.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,33 +15,25 @@ namespace Vel {
 
 class SqlConnection;
 
-// A SELECT prepared straight on a SQLite connection, whose rows are read as
-// SQLite holds them: a long read then does not turn every value into UTF-16
-// and a QVariant on the way. The statement is kept while its text stays the
-// same and goes before its connection closes. Parameters are named
-// (":name", matched without regard to case) and bound as the query object
+// A SELECT prepared straight on a SQLite connection, its rows read as SQLite
+// holds them. The statement is kept while its text stays the same and goes
+// before its connection closes. Parameters are bound as the query object
 // binds values without a declared type.
-class VELMORA_PLATFORM_EXPORT SqliteCursor
+class VELMORA_PLATFORM_EXPORT SqliteCursor final : public RowCursor
 {
 public:
-    // True for a connection on SQLite.
-    static bool canRead(const SqlConnection &connection);
-
     explicit SqliteCursor(SqlConnection *connection);
-    ~SqliteCursor();
+    ~SqliteCursor() override;
     SqliteCursor(const SqliteCursor &) = delete;
     SqliteCursor &operator=(const SqliteCursor &) = delete;
 
-    // Runs sql with the values of its parameters; a parameter without one
-    // is NULL. Throws DatabaseError.
-    void open(const QString &sql, const QVariantMap &params);
-    // The next row, read through statement(); false after the last one,
-    // when the statement is done. Throws DatabaseError.
-    bool next();
-    sqlite3_stmt *statement() const { return m_statement; }
-    int columnCount() const;
-    // Ends a read before its last row, letting go of its snapshot.
-    void finish();
+    void open(const QString &sql, const QVariantMap &params) override;
+    bool next() override;
+    int columnCount() const override;
+    // Text as SQLite holds it; numbers as the page writes them.
+    void appendRow(RowPage::Builder &page) const override;
+    // Lets go of the read's snapshot too.
+    void finish() override;
 
 private:
     void prepare(const QString &sql);

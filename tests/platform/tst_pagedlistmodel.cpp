@@ -3,6 +3,7 @@
 
 #include <tests/support/SqlFixture.h>
 
+#include <platform/DatabaseError.h>
 #include <platform/ListStream.h>
 #include <platform/PagedListModel.h>
 #include <platform/SqlConnection.h>
@@ -39,6 +40,12 @@ private slots:
     void noReadHeldInTransaction();
     void idleReadStops();
     void endlessReadStops();
+    void valuesShown_data();
+    void valuesShown();
+    void sortedByEveryKind_data();
+    void sortedByEveryKind();
+    void failedReadIsTold();
+    void listAfterTheSessionWasLost();
 
 private:
     static constexpr int Rows = 1200;
@@ -46,7 +53,10 @@ private:
     // Far more than the server sends ahead: a read of them stays running.
     static constexpr int ManyRows = 200000;
 
+    static constexpr int KindRows = 1100;
+
     static QString manyId(int row) { return QStringLiteral("M%1").arg(row, 6, 10, QLatin1Char('0')); }
+    void createKinds();
     // What the model's connection is doing, in the server's words:
     // "active" while a statement runs (a read is held open), "idle", or
     // "idle in transaction".
@@ -104,6 +114,7 @@ void tst_PagedListModel::initTestCase()
                                              "from n where i < %1) select printf('M%06d', i), printf('%.200c', 'x') "
                                              "from n");
     QVERIFY2(q.exec(many.arg(ManyRows - 1)), qPrintable(q.lastError().text()));
+    createKinds();
     m_fixture = std::make_unique<SqlFixture>(*m_db);
     if (pg) {
         SqlQuery pid(m_conn.get());
@@ -111,6 +122,33 @@ void tst_PagedListModel::initTestCase()
         pid.open();
         m_backendPid = int(pid.field(0).asInteger());
     }
+}
+
+// A column of each kind, with repeated values and NULLs across the pages,
+// and date-times apart by fractions of a second only.
+void tst_PagedListModel::createKinds()
+{
+    const bool pg = m_conn->dialect() == SqlDialect::PostgreSQL;
+    QSqlQuery q(m_conn->database());
+    QVERIFY(q.exec(QStringLiteral("create table t_kinds (b_id text primary key, b_num numeric(18,4), b_int integer, "
+                                  "b_day date, b_at timestamp, b_float %1, b_text text)")
+                       .arg(pg ? "double precision" : "real")));
+    QVERIFY(q.prepare(QStringLiteral("insert into t_kinds values (?, ?, ?, ?, ?, ?, ?)")));
+    m_conn->beginTransaction();
+    for (int i = 0; i < KindRows; ++i) {
+        q.addBindValue(QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')));
+        q.addBindValue(i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("%1.%2").arg(i % 40 * 250000).arg(i % 3)));
+        q.addBindValue(i % 9 == 0 ? QVariant() : QVariant(i % 11 - 5));
+        q.addBindValue(i % 8 == 0 ? QVariant() : QVariant(QDate(2026, 1, 1).addDays(i % 30).toString(Qt::ISODate)));
+        q.addBindValue(i % 10 == 0 ? QVariant()
+                                   : QVariant(QStringLiteral("2026-12-17 10:11:%1.%2")
+                                                  .arg(i % 3 + 10)
+                                                  .arg(i % 50 * 7, 3, 10, QLatin1Char('0'))));
+        q.addBindValue(i % 6 == 0 ? QVariant() : QVariant(i % 13 * 0.1));
+        q.addBindValue(i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("客户 %1").arg(i % 17)));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    m_conn->commit();
 }
 
 QString tst_PagedListModel::sessionState()
@@ -388,6 +426,131 @@ void tst_PagedListModel::endlessReadStops()
     QCOMPARE(q.field(0).asInteger(), 1);
     QVERIFY(!stream.isAt(1000));
     QCOMPARE(sessionState(), QStringLiteral("idle"));
+}
+
+// Values show as stored: numbers in their shortest exact form and never
+// with an exponent, dates as yyyy-MM-dd, date-times to the second.
+void tst_PagedListModel::valuesShown_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("stored"); // as an SQL literal
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("decimal, a million") << "b_num" << "1000000" << "1000000";
+    QTest::newRow("decimal, a fraction") << "b_num" << "2.5" << "2.5";
+    QTest::newRow("decimal, the smallest") << "b_num" << "0.0001" << "0.0001";
+    QTest::newRow("decimal, negative") << "b_num" << "-1234.5678" << "-1234.5678";
+    QTest::newRow("decimal, zero") << "b_num" << "0" << "0";
+    QTest::newRow("decimal, fourteen digits") << "b_num" << "12345678901234" << "12345678901234";
+    QTest::newRow("decimal, none") << "b_num" << "null" << "";
+    QTest::newRow("integer") << "b_int" << "-42" << "-42";
+    QTest::newRow("float, a million") << "b_float" << "1000000" << "1000000";
+    QTest::newRow("float, a tenth") << "b_float" << "0.1" << "0.1";
+    QTest::newRow("date") << "b_day" << "'2026-02-28'" << "2026-02-28";
+    QTest::newRow("date and time") << "b_at" << "'2026-12-17 10:11:12'" << "2026-12-17 10:11:12";
+    QTest::newRow("text") << "b_text" << "'客户 ''甲'''" << "客户 '甲'";
+    QTest::newRow("empty text") << "b_text" << "''" << "";
+}
+
+void tst_PagedListModel::valuesShown()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    // The stored value takes the column's type.
+    m_fixture->exec(QStringLiteral("delete from t_kinds where b_id = 'V'"));
+    m_fixture->exec(QStringLiteral("insert into t_kinds (b_id, %1) values ('V', %2)").arg(field, stored));
+    PagedListModel model;
+    model.setColumns({{field, QStringLiteral("值")}});
+    model.setQuery(m_conn.get(), QStringLiteral("t_kinds"), QStringLiteral("select * from t_kinds where b_id = 'V'"));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.index(0, 0).data().toString(), shown);
+    m_fixture->exec(QStringLiteral("delete from t_kinds where b_id = 'V'"));
+}
+
+// Sorted by a column of each kind, the list reads on from the edges of its
+// pages to exactly the database's order, forwards and from the end.
+void tst_PagedListModel::sortedByEveryKind_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<bool>("fromTheEnd");
+    for (const char *field : {"b_num", "b_int", "b_day", "b_at", "b_float", "b_text"}) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            for (const bool fromTheEnd : {false, true}) {
+                QTest::addRow("%s %s%s", field, order == Qt::AscendingOrder ? "rising" : "falling",
+                              fromTheEnd ? ", the end first" : "")
+                    << QString::fromLatin1(field) << order << fromTheEnd;
+            }
+        }
+    }
+}
+
+void tst_PagedListModel::sortedByEveryKind()
+{
+    QFETCH(QString, field);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(bool, fromTheEnd);
+    QStringList expected;
+    {
+        QSqlQuery q(m_conn->database());
+        QVERIFY(q.exec(QStringLiteral("select b_id from t_kinds order by %1 %2, b_id")
+                           .arg(field, order == Qt::AscendingOrder ? "asc nulls first" : "desc nulls last")));
+        while (q.next())
+            expected << q.value(0).toString();
+    }
+    QCOMPARE(expected.size(), KindRows);
+
+    PagedListModel model;
+    model.setColumns({{QStringLiteral("b_id"), QStringLiteral("编号")}, {field, QStringLiteral("值")}});
+    model.setQuery(m_conn.get(), QStringLiteral("t_kinds"), QStringLiteral("select * from t_kinds"));
+    model.sort(1, order);
+    if (fromTheEnd) {
+        QCOMPARE(model.totalRows(), qint64(KindRows));
+        for (int row = KindRows - 1; row >= 0; --row)
+            QCOMPARE(model.index(row, 0).data().toString(), expected.at(row));
+    } else {
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+        QCOMPARE(model.rowCount(), KindRows);
+        for (int row = 0; row < KindRows; ++row)
+            QCOMPARE(model.index(row, 0).data().toString(), expected.at(row));
+    }
+}
+
+// A statement the database refuses is told with its own message, and the
+// connection goes on serving.
+void tst_PagedListModel::failedReadIsTold()
+{
+    PagedListModel model;
+    model.setColumns({{QStringLiteral("b_id"), QStringLiteral("编号")}});
+    try {
+        model.setQuery(m_conn.get(), QStringLiteral("t_pages"),
+                       QStringLiteral("select * from t_pages where b_nothing = 1"));
+        QFAIL("the statement ran");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("b_nothing")), qPrintable(e.message()));
+    }
+    QCOMPARE(model.rowCount(), 0);
+    model.setQuery(m_conn.get(), QStringLiteral("t_pages"), QStringLiteral("select * from t_pages"));
+    QCOMPARE(model.totalRows(), qint64(Rows));
+    QCOMPARE(sessionState(), QStringLiteral("idle"));
+}
+
+// A list opened after the server ended the session reads on a new one.
+void tst_PagedListModel::listAfterTheSessionWasLost()
+{
+    SqlConnection connection;
+    connection.setConnectionString(m_db->connectionString());
+    connection.open();
+    PagedListModel model;
+    model.setColumns({{QStringLiteral("b_id"), QStringLiteral("编号")}});
+    model.setQuery(&connection, QStringLiteral("t_pages"), QStringLiteral("select * from t_pages"));
+    m_fixture->loseConnection(connection);
+    model.setQuery(&connection, QStringLiteral("t_pages"), QStringLiteral("select * from t_pages"));
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    QCOMPARE(model.rowCount(), Rows);
+    QCOMPARE(model.index(Rows - 1, 0).data().toString(), m_ids.last());
 }
 
 QTEST_MAIN(tst_PagedListModel)

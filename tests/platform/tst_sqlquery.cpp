@@ -3,6 +3,7 @@
 #include <tests/support/TestIsolation.h>
 
 #include <platform/DatabaseError.h>
+#include <platform/ListCursor.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 #include <platform/StoredSelect.h>
@@ -41,8 +42,6 @@ private slots:
     void switchingTextsKeepsStatements();
     void failedStatementIsPreparedAnew();
     void reconnectedLinkPreparesAgain();
-    void cursorOnAnotherTextEnds_data();
-    void cursorOnAnotherTextEnds();
     void everyStatementStopsTheHeldRead_data();
     void everyStatementStopsTheHeldRead();
     void heldReadIsOneAtATime();
@@ -546,38 +545,6 @@ void tst_SqlQuery::reconnectedLinkPreparesAgain()
     QCOMPARE(q.execSql(), 1);
 }
 
-void tst_SqlQuery::cursorOnAnotherTextEnds_data()
-{
-    QTest::addColumn<QString>("cursorSql");
-    QTest::newRow("with parameters") << "select b_id from t_probe where flag >= :flag order by b_id";
-    QTest::newRow("plain") << "select b_id from t_probe order by b_id";
-}
-
-// A cursor half read and left open must not keep the connection on an old
-// view of the data once the query runs another text.
-void tst_SqlQuery::cursorOnAnotherTextEnds()
-{
-    QFETCH(QString, cursorSql);
-    SqlFixture other(*m_db);
-    for (const char *id : {"a", "b", "c"})
-        other.exec(QStringLiteral("insert into t_probe (b_id, flag) values (:id, 1)"), {QString::fromLatin1(id)});
-
-    const auto connection = newConnection();
-    SqlQuery q(connection.get());
-    q.setSql(cursorSql);
-    if (SqlParam *flag = q.findParam(QStringLiteral("flag")))
-        flag->setInteger(0);
-    QSqlQuery &cursor = q.openCursor();
-    QVERIFY(cursor.next());
-    QCOMPARE(cursor.value(0).toString(), QStringLiteral("a"));
-
-    other.exec(QStringLiteral("insert into t_probe (b_id, flag) values ('d', 1)"));
-    q.setSql(QStringLiteral("select count(*) from t_probe where flag = :flag"));
-    q.paramByName(QStringLiteral("flag")).setInteger(1);
-    q.open();
-    QCOMPARE(q.field(0).asInteger(), 4);
-}
-
 namespace {
 
 struct CountingRead : SqlConnection::HeldRead
@@ -593,7 +560,7 @@ void tst_SqlQuery::everyStatementStopsTheHeldRead_data()
 {
     QTest::addColumn<QString>("statement");
     for (const char *statement :
-         {"open", "exec", "cursor", "transaction", "columns", "table names", "stored select", "close"})
+         {"open", "exec", "list", "transaction", "columns", "table names", "stored select", "close"})
         QTest::newRow(statement) << statement;
 }
 
@@ -610,8 +577,10 @@ void tst_SqlQuery::everyStatementStopsTheHeldRead()
     } else if (statement == u"exec") {
         q.setSql(QStringLiteral("delete from t_probe where b_id = 'none'"));
         q.execSql();
-    } else if (statement == u"cursor") {
-        q.openCursor();
+    } else if (statement == u"list") {
+        ListCursor list(connection.get());
+        list.open(q.sql(), {});
+        list.finish();
     } else if (statement == u"transaction") {
         connection->beginTransaction();
         connection->rollback();

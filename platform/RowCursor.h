@@ -1,0 +1,30 @@
+#pragma once
+
+#include "RowPage.h"
+
+#include <QString>
+#include <QVariantMap>
+
+namespace Vel {
+
+// A SELECT read row by row straight from a database's own library into
+// list pages, without a QVariant per value on the way.
+class RowCursor
+{
+public:
+    virtual ~RowCursor() = default;
+
+    // Runs sql with the values of its parameters (":name", matched without
+    // regard to case); a parameter without one is NULL. Throws DatabaseError.
+    virtual void open(const QString &sql, const QVariantMap &params) = 0;
+    // Moves to the next row; false after the last one, when the statement
+    // is done. Throws DatabaseError.
+    virtual bool next() = 0;
+    virtual int columnCount() const = 0;
+    // The current row into page.
+    virtual void appendRow(RowPage::Builder &page) const = 0;
+    // Ends a read before its last row.
+    virtual void finish() = 0;
+};
+
+} // namespace Vel
