@@ -59,24 +59,22 @@ QString TGetAutoObj::GetAutoFormat()
 QString TGetAutoObj::BuildDocumentNo()
 {
     std::optional<QDateTime> now; // one moment for the guess and the number
-    // Whether the counter's next number is stored, once a read has told.
-    std::optional<bool> nextTaken;
     if (const std::optional<AutoIdRule> guess = counters().lastSeen(RuleTableName)) {
         // The rule as last seen most likely still holds: one statement reads
         // the rule and whether the number it would give is taken. That
         // answer counts only if the rule read is the guess.
-        const AutoIdCounter::RuleAndKey read =
-            counters().ruleAndKey(RuleTableName, numberOf(*guess, *guess->lastNo + 1, now));
+        const QString guessed = numberOf(*guess, *guess->lastNo + 1, now);
+        const AutoIdCounter::RuleAndKey read = counters().ruleAndKey(RuleTableName, guessed);
         m_rule = read.rule.value_or(AutoIdRule());
-        if (read.rule == guess)
-            nextTaken = read.keyExists;
+        if (read.rule == guess && !read.keyExists)
+            return guessed;
     }
     if (!rule().used)
         return QString();
 
     qint64 last = counter();
     QString number = numberOf(rule(), last + 1, now);
-    if (nextTaken ? !*nextTaken : !numberExists(number))
+    if (!numberExists(number))
         return number;
     // Keys were written past the counter (by hand, by an import): the scan
     // finds them, and the counter moves past them.
