@@ -56,6 +56,23 @@ QString footerSum(const ListWindow &list, int column)
     return sum;
 }
 
+// Each row's document and the colour its cells are drawn in, asked of every
+// cell row after row as the view does; a row whose cells differ shows all.
+QStringList rowsAsDrawn(const ListWindow &list)
+{
+    const QAbstractItemModel *model = list.model();
+    const int id = list.columnOf(idCaption);
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList colours;
+        for (int column = 0; column < model->columnCount(); ++column)
+            colours << model->index(row, column).data(Qt::ForegroundRole).value<QColor>().name();
+        colours.removeDuplicates();
+        rows << model->index(row, id).data().toString() + u' ' + colours.join(u',');
+    }
+    return rows;
+}
+
 QStringList texts(const QList<DialogService::Shown> &shown)
 {
     QStringList result;
@@ -88,6 +105,8 @@ private slots:
     void rowColour_data();
     void rowColour();
     void rowsDrawnInTheirColour();
+    void rowColourFollowsItsDocument_data();
+    void rowColourFollowsItsDocument();
     void footerSumsTheWholeListingAfterItsRows_data();
     void footerSumsTheWholeListingAfterItsRows();
     void fastTypingShowsTheLastSearchsSums();
@@ -411,6 +430,43 @@ void tst_Docketpane::rowsDrawnInTheirColour()
     QCOMPARE(colourOf("BJ-S1", 5), QColor(255, 0, 0));
     QCOMPARE(colourOf("BJ-P1", 1), QColor(Qt::black)); // no colour stored
     QCOMPARE(colourOf("BJ202611-0001", 1), QColor(Qt::black));
+}
+
+void tst_Docketpane::rowColourFollowsItsDocument_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("sort") << "sort"
+                          << QStringList{"BJ202611-0002 #000000", "BJ202611-0001 #000000", "BJ-S1 #ff0000",
+                                         "BJ-P1 #000000"};
+    QTest::newRow("search") << "search" << QStringList{"BJ-A1 #000000", "BJ-P1 #000000", "BJ-S1 #ff0000"};
+    // The same rows in the same places, in the colours stored meanwhile.
+    QTest::newRow("reload") << "reload"
+                            << QStringList{"BJ-P1 #00ff00", "BJ-S1 #000000", "BJ202611-0001 #000000",
+                                           "BJ202611-0002 #000000"};
+}
+
+// Rows changing under colours already drawn are drawn in their own
+// documents' colours, never in those of the rows they replace.
+void tst_Docketpane::rowColourFollowsItsDocument()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, rows);
+    const auto list = open();
+    QCOMPARE(rowsAsDrawn(*list), QStringList({"BJ-P1 #000000", "BJ-S1 #ff0000", "BJ202611-0001 #000000",
+                                              "BJ202611-0002 #000000"}));
+    list->model()->index(0, 1).data(Qt::ForegroundRole); // the top row repainted last
+    if (change == QLatin1String("sort")) {
+        list->grid()->sortByColumn(list->columnOf(idCaption), Qt::DescendingOrder);
+    } else if (change == QLatin1String("search")) {
+        list->search(idCaption, QStringLiteral("BJ-"));
+    } else {
+        const QString recolour = QStringLiteral("update WX_Quote set viewcolor=:c where B_ID=:i");
+        m_sql->exec(recolour, {65280, QStringLiteral("BJ-P1")});
+        m_sql->exec(recolour, {0, QStringLiteral("BJ-S1")});
+        Vel::RecordBroadcaster::instance().broadcast(QStringLiteral("BJ-P1"));
+    }
+    QCOMPARE(rowsAsDrawn(*list), rows);
 }
 
 void tst_Docketpane::footerSumsTheWholeListingAfterItsRows_data()
