@@ -67,7 +67,7 @@ void PagedListModel::resetRows()
     ++m_generation;
     if (m_stream)
         m_stream->stop();
-    m_pages.clear();
+    dropPages();
     m_total = m_base.isEmpty() ? 0 : -1;
     m_sums.clear();
     m_sumsKnown = m_base.isEmpty() || m_sumColumns.isEmpty();
@@ -272,18 +272,30 @@ void PagedListModel::fetchMore(const QModelIndex &parent)
 
 const RowPage *PagedListModel::page(int pageIndex) const
 {
-    const auto found = m_pages.find(pageIndex);
-    if (found != m_pages.end())
-        return &found->second;
-    auto *self = const_cast<PagedListModel *>(this);
-    try {
-        return &m_pages.emplace(pageIndex, self->readPage(pageIndex)).first->second;
-    } catch (const VelmoraError &e) {
-        // Told once, after the painting that asked for the rows.
-        QMetaObject::invokeMethod(self, [self, message = e.message()] { emit self->readFailed(message); },
-                                  Qt::QueuedConnection);
-        return &m_pages.emplace(pageIndex, RowPage()).first->second;
+    // A view asks for every cell: mostly of the page asked for last.
+    if (m_lastPage && m_lastPageIndex == pageIndex)
+        return m_lastPage;
+    auto found = m_pages.find(pageIndex);
+    if (found == m_pages.end()) {
+        auto *self = const_cast<PagedListModel *>(this);
+        try {
+            found = m_pages.emplace(pageIndex, self->readPage(pageIndex)).first;
+        } catch (const VelmoraError &e) {
+            // Told once, after the painting that asked for the rows.
+            QMetaObject::invokeMethod(self, [self, message = e.message()] { emit self->readFailed(message); },
+                                      Qt::QueuedConnection);
+            found = m_pages.emplace(pageIndex, RowPage()).first;
+        }
     }
+    m_lastPageIndex = pageIndex;
+    m_lastPage = &found->second;
+    return m_lastPage;
+}
+
+void PagedListModel::dropPages()
+{
+    m_pages.clear();
+    m_lastPage = nullptr;
 }
 
 PagedListModel::Edge PagedListModel::edgeOf(const RowPage &page, bool last)
@@ -532,7 +544,7 @@ void PagedListModel::sort(int column, Qt::SortOrder order)
         keys << fieldText(index.row(), m_keyField);
     ++m_generation;
     m_stream->stop();
-    m_pages.clear();
+    dropPages();
     QModelIndexList after;
     try {
         for (qsizetype i = 0; i < before.size(); ++i) {

@@ -126,6 +126,7 @@ private:
 
     // The page holding row, read if needed; null when it cannot be read.
     const RowPage *page(int pageIndex) const;
+    void dropPages();
     static Edge edgeOf(const RowPage &page, bool last);
     // True when pageIndex can be read on from the page before it, by key.
     bool continues(int pageIndex) const;
@@ -166,6 +167,8 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 
     mutable std::map<int, RowPage> m_pages;
+    mutable int m_lastPageIndex = -1;
+    mutable const RowPage *m_lastPage = nullptr; // in m_pages, while it holds it
     qint64 m_total = -1; // -1 while not counted
     QHash<int, QVariant> m_sums;
     bool m_sumsKnown = true;

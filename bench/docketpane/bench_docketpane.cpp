@@ -114,7 +114,8 @@ void measureRound(QMdiArea &area, int rows, Figures &f)
     Vel::SqlConnection &c = *window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection"));
     const QString unarchived = QStringLiteral("select * from WX_Quote where (s_state<>? or s_state is null)");
     RawFetch screen(c, unarchived + QStringLiteral(" order by B_ID limit %1").arg(Screen));
-    RawFetch whole(c, unarchived);
+    // The list shows the documents in key order: the raw work sorts too.
+    RawFetch whole(c, unarchived + QStringLiteral(" order by B_ID"));
     f.firstRows = std::min(f.firstRows, firstRows);
     f.firstRaw = std::min(f.firstRaw, ms([&] { screen.run(QStringLiteral("归档")); }));
     f.open = std::min(f.open, opened);
@@ -131,7 +132,7 @@ void measureRound(QMdiArea &area, int rows, Figures &f)
     int foundRaw = 0;
     f.search = std::min(f.search, search);
     f.searchRaw = std::min(f.searchRaw, ms([&] {
-        RawFetch all(c, QStringLiteral("select * from WX_Quote where B_ID like ?"));
+        RawFetch all(c, QStringLiteral("select * from WX_Quote where B_ID like ? order by B_ID"));
         foundRaw = all.run(QStringLiteral("%BJ2026%"));
     }));
     if (found != foundRaw)
