@@ -234,12 +234,12 @@ void PgCursor::appendRow(RowPage::Builder &page) const
 {
     const int fields = int(m_shown.size());
     for (int f = 0; f < fields; ++f) {
-        if (PQgetisnull(m_row, 0, f)) {
+        const qsizetype size = PQgetlength(m_row, 0, f);
+        if (size == 0 && PQgetisnull(m_row, 0, f)) {
             page.endValue(f);
             continue;
         }
         const char *text = PQgetvalue(m_row, 0, f);
-        const qsizetype size = PQgetlength(m_row, 0, f);
         switch (m_shown[std::size_t(f)]) {
         case Shown::Decimal:
             page.addText(text, decimalSize(text, size));
