@@ -30,7 +30,7 @@ bool ListCursor::next()
 {
     if (m_atEnd)
         return false;
-    m_atEnd = true;
+    m_atEnd = true; // and so it stays when the read fails
     m_atEnd = !m_rows->next();
     return !m_atEnd;
 }
