@@ -251,6 +251,9 @@ void tst_PagedListModel::parametersAreBound_data()
     QTest::addColumn<int>("rows");
     QTest::newRow("number") << "b_amount > :Least" << QVariantMap{{"least", 1000}} << 180;
     QTest::newRow("date") << "b_day >= :From" << QVariantMap{{"FROM", QDate(2026, 1, 1).addDays(1000)}} << 200;
+    QTest::newRow("date and time")
+        << "b_day > :after" << QVariantMap{{"after", QDateTime(QDate(2026, 1, 1).addDays(999), QTime(12, 0))}} << 200;
+    QTest::newRow("yes and no") << "b_amount > :yes" << QVariantMap{{"yes", true}} << 1080;
     QTest::newRow("like") << "b_id like :pattern" << QVariantMap{{"Pattern", "r001%"}} << 100;
     QTest::newRow("twice") << "(b_name like :k or b_id like :K)" << QVariantMap{{"k", "r0002%"}} << 10;
     QTest::newRow("no value is null") << "b_amount = :nothing" << QVariantMap{} << 0;
