@@ -6,9 +6,11 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 
 namespace Vel {
 
@@ -102,6 +104,13 @@ void SqlConnection::open(OpenMode mode)
         setup.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     } else {
         setup.exec(QStringLiteral("SET client_min_messages TO warning"));
+        // Qt's driver writes a date-time as a moment and reads one back as
+        // the wall-clock time stored: only in the client's own time zone do
+        // the two agree. A zone the server does not know leaves its own.
+        static const QRegularExpression zoneName(QStringLiteral("^[A-Za-z0-9_+:./-]+$"));
+        const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+        if (zoneName.match(zone).hasMatch())
+            setup.exec(QStringLiteral("SET TIME ZONE '%1'").arg(zone));
     }
     m_wanted = true;
 }

@@ -26,6 +26,7 @@ private slots:
     void paramNamesMatchWithoutCase();
     void placeholdersInsideLiteralsAreText();
     void nullAndEmptyDates();
+    void datesReadBackTheSame_data();
     void datesReadBackTheSame();
     void flagsAreMinusOneAndZero();
     void textComparesWithoutCase_data();
@@ -155,13 +156,36 @@ void tst_SqlQuery::nullAndEmptyDates()
     QVERIFY(!q.field(0).asDate().isValid());
 }
 
+// A date-time reads back as written and is stored as the client's wall
+// clock, whatever time zone the server gives its sessions.
+void tst_SqlQuery::datesReadBackTheSame_data()
+{
+    QTest::addColumn<QString>("serverZone"); // empty: the server's own
+    QTest::newRow("the server's zone") << "";
+    QTest::newRow("a zone far from the client's") << "Pacific/Kiritimati";
+}
+
 void tst_SqlQuery::datesReadBackTheSame()
 {
-    SqlQuery q(m_conn.get());
+    QFETCH(QString, serverZone);
+    const bool pg = m_conn->dialect() == SqlDialect::PostgreSQL;
+    SqlFixture fixture(*m_db);
+    if (pg && !serverZone.isEmpty()) {
+        fixture.exec(QStringLiteral("do $$ begin execute format('alter database %I set timezone to %L', "
+                                    "current_database(), '%1'); end $$")
+                         .arg(serverZone));
+        SqlConnection::closeIdleSessions(); // so that the next session is a new one
+    }
+    const auto connection = newConnection();
+    if (pg && !serverZone.isEmpty())
+        fixture.exec(QStringLiteral("do $$ begin execute format('alter database %I reset timezone', "
+                                    "current_database()); end $$"));
+    const QDateTime written(QDate(2023, 2, 5), QTime(14, 30, 5));
+    SqlQuery q(connection.get());
     q.setSql(QStringLiteral("insert into t_probe (b_id, d, ts) values (:b_id, :d, :ts)"));
     q.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("a"));
     q.paramByName(QStringLiteral("d")).setDate(QDate(2023, 2, 5));
-    q.paramByName(QStringLiteral("ts")).setDateTime(QDateTime(QDate(2023, 2, 5), QTime(14, 30, 5)));
+    q.paramByName(QStringLiteral("ts")).setDateTime(written);
     q.execSql();
 
     q.setSql(QStringLiteral("select d, ts from t_probe where d=:d"));
@@ -170,7 +194,9 @@ void tst_SqlQuery::datesReadBackTheSame()
     QCOMPARE(q.recordCount(), 1);
     QCOMPARE(q.fieldByName(QStringLiteral("d")).asDate(), QDate(2023, 2, 5));
     QCOMPARE(q.fieldByName(QStringLiteral("d")).asString(), QStringLiteral("2023-02-05"));
-    QCOMPARE(q.fieldByName(QStringLiteral("ts")).asDateTime(), QDateTime(QDate(2023, 2, 5), QTime(14, 30, 5)));
+    QCOMPARE(q.fieldByName(QStringLiteral("ts")).asDateTime(), written);
+    QCOMPARE(fixture.value(QStringLiteral("select %1 from t_probe").arg(pg ? "ts::text" : "ts")).toString(),
+             QStringLiteral("2023-02-05 14:30:05"));
     QCOMPARE(m_conn->tableColumns(QStringLiteral("t_probe")).at(1).type, FieldType::Date);
     QCOMPARE(m_conn->tableColumns(QStringLiteral("T_PROBE")).at(2).type, FieldType::DateTime);
 }
