@@ -53,6 +53,13 @@ std::vector<RowPage> ListCursor::readPages(int rows, int pageRows, int sortField
     return pages;
 }
 
+void ListCursor::cancel()
+{
+    if (!m_atEnd)
+        m_rows->cancel();
+    finish();
+}
+
 void ListCursor::finish()
 {
     m_atEnd = true;

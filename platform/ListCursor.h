@@ -35,6 +35,9 @@ public:
     bool atEnd() const { return m_atEnd; }
     // Ends the read before its last row.
     void finish();
+    // The same for a read without a limit: the database stops producing
+    // its rest rather than sending all of it.
+    void cancel();
 
 private:
     bool next();

@@ -1,7 +1,6 @@
 #include "ListStream.h"
 
 #include "DatabaseError.h"
-#include "PgHandle.h"
 
 namespace Vel {
 
@@ -52,14 +51,9 @@ void ListStream::stop()
     if (!std::exchange(m_open, false))
         return;
     m_idle.stop();
-    if (m_connection) {
+    if (m_connection)
         m_connection->letGo(this);
-        // Cancelled, the rest of the result is a few rows that were on the
-        // way rather than all of it; a transaction would not survive that.
-        if (!m_cursor.atEnd() && !m_connection->inTransaction())
-            pgCancelStatement(m_connection->database());
-    }
-    m_cursor.finish();
+    m_cursor.cancel();
 }
 
 void ListStream::stopRead()

@@ -65,8 +65,6 @@ void PagedListModel::setStreamIdleLimit(std::chrono::milliseconds limit)
 void PagedListModel::resetRows()
 {
     ++m_generation;
-    if (m_stream)
-        m_stream->stop();
     dropPages();
     m_total = m_base.isEmpty() ? 0 : -1;
     m_sums.clear();
@@ -294,6 +292,9 @@ const RowPage *PagedListModel::page(int pageIndex) const
 
 void PagedListModel::dropPages()
 {
+    // The read held open continues pages that are gone.
+    if (m_stream)
+        m_stream->stop();
     m_pages.clear();
     m_lastPage = nullptr;
 }
@@ -543,7 +544,6 @@ void PagedListModel::sort(int column, Qt::SortOrder order)
     for (const QModelIndex &index : before)
         keys << fieldText(index.row(), m_keyField);
     ++m_generation;
-    m_stream->stop();
     dropPages();
     QModelIndexList after;
     try {

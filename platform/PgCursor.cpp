@@ -264,6 +264,17 @@ void PgCursor::appendRow(RowPage::Builder &page) const
     page.endRow();
 }
 
+void PgCursor::cancel()
+{
+    if (!m_conn || !m_connection || m_connection->inTransaction())
+        return;
+    if (PGcancel *request = PQgetCancel(m_conn)) {
+        char error[256];
+        PQcancel(request, error, sizeof error);
+        PQfreeCancel(request);
+    }
+}
+
 void PgCursor::finish()
 {
     m_rowAhead = false;

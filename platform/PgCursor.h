@@ -37,6 +37,10 @@ public:
     // Text as the server sends it, except numbers, which are written as
     // the page writes them, and date-times, shown to the second.
     void appendRow(RowPage::Builder &page) const override;
+    // Asks the server to stop the statement, outside a transaction, which
+    // would not survive it: the rest of the result is then the few rows on
+    // the way rather than all of it.
+    void cancel() override;
     // Reads off what is left of the result.
     void finish() override;
 

@@ -35,18 +35,4 @@ bool pgIdleOutsideTransaction(const QSqlDatabase &db)
     return conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE;
 }
 
-void pgCancelStatement(const QSqlDatabase &db)
-{
-    PGconn *conn = pgConnectionOf(db);
-    if (!conn || PQtransactionStatus(conn) != PQTRANS_ACTIVE)
-        return;
-    if (PGcancel *cancel = PQgetCancel(conn)) {
-        char error[256];
-        PQcancel(cancel, error, sizeof error);
-        PQfreeCancel(cancel);
-    }
-    while (PGresult *result = PQgetResult(conn))
-        PQclear(result);
-}
-
 } // namespace Vel

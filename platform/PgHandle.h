@@ -6,9 +6,9 @@ struct pg_conn;
 namespace Vel {
 
 // What libpq knows of a PostgreSQL connection that Qt's driver does not
-// tell. They answer false, or do nothing, for any other driver.
+// tell. They answer false, or null, for any other driver.
 
-// libpq's own connection under Qt's, null for any other driver.
+// libpq's own connection under Qt's.
 pg_conn *pgConnectionOf(const QSqlDatabase &db);
 
 // The server ended the session (a restart, a terminated backend) and said
@@ -17,9 +17,5 @@ pg_conn *pgConnectionOf(const QSqlDatabase &db);
 bool pgServerHungUp(const QSqlDatabase &db);
 // The session is open and no transaction is running on it.
 bool pgIdleOutsideTransaction(const QSqlDatabase &db);
-// Cancels the statement running on the session, if one is, and reads off
-// the little of its result that was on the way; Qt's driver leaves the
-// rest of a result to the next statement, which would read all of it.
-void pgCancelStatement(const QSqlDatabase &db);
 
 } // namespace Vel

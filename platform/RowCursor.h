@@ -23,6 +23,10 @@ public:
     virtual int columnCount() const = 0;
     // The current row into page.
     virtual void appendRow(RowPage::Builder &page) const = 0;
+    // Tells the database to stop a read whose rest it would go on
+    // producing; finish() ends it. A read that the database produces only
+    // as it is read needs nothing here.
+    virtual void cancel() {}
     // Ends a read before its last row.
     virtual void finish() = 0;
 };
