@@ -1,6 +1,6 @@
 #include "ConnectionPool.h"
 
-#include "PgHandle.h"
+#include "PgClient.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -43,7 +43,7 @@ ConnectionPool *ConnectionPool::instance()
 
 bool ConnectionPool::park(const QString &connectionName, const QString &connectionString)
 {
-    if (!pgIdleOutsideTransaction(QSqlDatabase::database(connectionName, false)))
+    if (!PgClient::idleOutsideTransaction(QSqlDatabase::database(connectionName, false)))
         return false;
     if (m_idle.size() == MaxIdle) {
         closeConnection(m_idle.front().connectionName);
@@ -65,7 +65,7 @@ QString ConnectionPool::take(const QString &connectionString)
         m_idle.erase(it);
         scheduleExpiry();
         const QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (!pgServerHungUp(db) && pgIdleOutsideTransaction(db))
+        if (!PgClient::serverHungUp(db) && PgClient::idleOutsideTransaction(db))
             return name;
         closeConnection(name);
         return take(connectionString);

@@ -41,8 +41,16 @@ public:
     template<typename T, typename Parent>
     static T *createResident(const QString &name, const char *factory, std::type_identity_t<Parent> *parent)
     {
-        const auto create = reinterpret_cast<T *(*)(Parent *)>(resolveResident(name, factory));
+        const auto create = residentEntry<T *(*)(Parent *)>(name, factory);
         return create ? create(parent) : nullptr;
+    }
+
+    // An export of a library that, once loaded, stays until the process
+    // ends. Null when the library or the export is missing.
+    template<typename F>
+    static F residentEntry(const QString &name, const char *symbol)
+    {
+        return reinterpret_cast<F>(resolveResident(name, symbol));
     }
 
 private:

@@ -1,6 +1,6 @@
 #include "ListCursor.h"
 
-#include "PgCursor.h"
+#include "PgClient.h"
 #include "SqlConnection.h"
 #include "SqliteCursor.h"
 
@@ -13,7 +13,7 @@ ListCursor::ListCursor(SqlConnection *connection)
     if (connection->dialect() == SqlDialect::SQLite)
         m_rows = std::make_unique<SqliteCursor>(connection);
     else
-        m_rows = std::make_unique<PgCursor>(connection);
+        m_rows = PgClient::createCursor(connection);
 }
 
 ListCursor::~ListCursor() = default;

@@ -2,7 +2,7 @@
 
 #include "ConnectionPool.h"
 #include "DatabaseError.h"
-#include "PgHandle.h"
+#include "PgClient.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -168,7 +168,7 @@ QSqlDatabase SqlConnection::database() const
 
 bool SqlConnection::isLost() const
 {
-    return m_wanted && (!isOpen() || (m_dialect == SqlDialect::PostgreSQL && pgServerHungUp(database())));
+    return m_wanted && (!isOpen() || (m_dialect == SqlDialect::PostgreSQL && PgClient::serverHungUp(database())));
 }
 
 void SqlConnection::readyForStatement()

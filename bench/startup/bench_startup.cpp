@@ -1,9 +1,11 @@
 // Start-up of the program on the demo database until its main window is up
 // (the home page opened, a user logged in), against a bare Qt main window
-// started the same way. The login's password check is measured on its own
-// and taken off: it costs what its hash is made to cost. Rounds of both
-// side by side; SQLite always, PostgreSQL when VELMORA_TEST_PG names a
-// server. Ends with "ratio startup <backend> demo <value> <aim>" lines.
+// started the same way. The login's password check costs what its hash is
+// made to cost; the user's hash here is made at the least cost, so the
+// rounds hold no password work (its cost at the stored cost is printed
+// beside). Rounds of both side by side; SQLite always, PostgreSQL when
+// VELMORA_TEST_PG names a server. Ends with "ratio startup <backend> demo
+// <value> <aim>" lines.
 
 #include <bench/BenchSupport.h>
 #include <tests/support/SqlFixture.h>
@@ -20,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+
+#include <sodium.h>
 
 #include <optional>
 
@@ -61,8 +65,16 @@ std::optional<double> benchBackend()
     const auto db = TestDatabase::create(options);
     if (!db)
         return std::nullopt;
-    const QString hash = PasswordHash::make(Password);
-    SqlFixture(*db).exec(QStringLiteral("update b_user set b_password=:pw where b_id='admin'"), {hash});
+    // The hash text carries its cost: a check of this one takes microseconds.
+    const QByteArray secret = Password.toUtf8();
+    char cheap[crypto_pwhash_STRBYTES];
+    if (sodium_init() < 0
+        || crypto_pwhash_str(cheap, secret.constData(), secret.size(), crypto_pwhash_OPSLIMIT_MIN,
+                             crypto_pwhash_MEMLIMIT_MIN)
+            != 0)
+        qFatal("cannot make a password hash");
+    SqlFixture(*db).exec(QStringLiteral("update b_user set b_password=:pw where b_id='admin'"),
+                         {QString::fromLatin1(cheap)});
 
     QTemporaryDir work;
     const QString script = work.filePath(QStringLiteral("script.json"));
@@ -82,8 +94,9 @@ std::optional<double> benchBackend()
     env.insert(QStringLiteral("VELMORA_E2E_REPORT"), ready);
     const QString dir = QCoreApplication::applicationDirPath();
 
+    const QString stored = PasswordHash::make(Password);
     const double check = Bench::medianMs(5, [&] {
-        if (!PasswordHash::matches(hash, Password))
+        if (!PasswordHash::matches(stored, Password))
             qFatal("the password does not match its hash");
     });
     // A first start of each warms the file cache.
@@ -97,16 +110,15 @@ std::optional<double> benchBackend()
     const Bench::Pair times = Bench::pairedMedianMs(
         Rounds, [&] { return timeToReady(dir + QStringLiteral("/W7_Velmora"), {}, env, ready); },
         [&] { return timeToReady(dir + QStringLiteral("/bench_bare_window"), {ready}, env, ready); });
-    const double program = times.first - check;
     QSettings(webIni, QSettings::IniFormat).setValue(QStringLiteral("Setup/Show"), QStringLiteral("n"));
-    const double listOnly = Bench::medianMs(3, [&] { return timeToReady(dir + QStringLiteral("/W7_Velmora"), {}, env, ready); })
-        - check;
-    out << QStringLiteral("%1: main window up in %2 ms (%3 ms with the password check; %5 ms with the command "
-                          "list in place of the web page), bare Qt window %4 ms")
-               .arg(QString::fromLatin1(qgetenv("VELMORA_TEST_BACKEND"))).arg(program, 0, 'f', 1)
-               .arg(times.first, 0, 'f', 1).arg(times.second, 0, 'f', 1).arg(listOnly, 0, 'f', 1)
+    const double listOnly =
+        Bench::medianMs(3, [&] { return timeToReady(dir + QStringLiteral("/W7_Velmora"), {}, env, ready); });
+    out << QStringLiteral("%1: main window up in %2 ms (%4 ms with the command list in place of the web page; "
+                          "a password check at the stored cost adds %5 ms), bare Qt window %3 ms")
+               .arg(QString::fromLatin1(qgetenv("VELMORA_TEST_BACKEND"))).arg(times.first, 0, 'f', 1)
+               .arg(times.second, 0, 'f', 1).arg(listOnly, 0, 'f', 1).arg(check, 0, 'f', 1)
         << Qt::endl;
-    return program / times.second;
+    return times.ratio();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
+#include <tests/support/MappedLibraries.h>
 #include <tests/support/TestIsolation.h>
 
 #include <platform/DatabaseError.h>
@@ -46,6 +47,7 @@ private slots:
     void everyStatementStopsTheHeldRead_data();
     void everyStatementStopsTheHeldRead();
     void heldReadIsOneAtATime();
+    void postgresClientLoadsOnlyForPostgres();
 
 private:
     // What the database holds prepared on connection, as names or addresses.
@@ -642,6 +644,20 @@ void tst_SqlQuery::heldReadIsOneAtATime()
     connection->readyForStatement();
     QCOMPARE(second.stops, 1);
     QCOMPARE(first.stops, 1);
+}
+
+void tst_SqlQuery::postgresClientLoadsOnlyForPostgres()
+{
+    // A list read and a session closed, as every window does: a program on
+    // SQLite starts without libpq and all it brings, and never loads it.
+    const std::unique_ptr<SqlConnection> connection = newConnection();
+    ListCursor list(connection.get());
+    list.open(QStringLiteral("select b_id from t_probe"), {});
+    list.finish();
+    connection->close();
+    const bool pg = m_conn->dialect() == SqlDialect::PostgreSQL;
+    QCOMPARE(MappedLibraries::contains("VelmoraPgClient.so"), pg);
+    QCOMPARE(MappedLibraries::contains("libpq.so"), pg);
 }
 
 QTEST_MAIN(tst_SqlQuery)

@@ -18,9 +18,11 @@ PGconn *pgConnectionOf(const QSqlDatabase &db)
     return *static_cast<PGconn *const *>(handle.constData());
 }
 
+} // namespace Vel
+
 bool pgServerHungUp(const QSqlDatabase &db)
 {
-    PGconn *conn = pgConnectionOf(db);
+    PGconn *conn = Vel::pgConnectionOf(db);
     if (!conn)
         return false;
     // The first read takes the farewell, the second meets the closed socket.
@@ -31,8 +33,6 @@ bool pgServerHungUp(const QSqlDatabase &db)
 
 bool pgIdleOutsideTransaction(const QSqlDatabase &db)
 {
-    PGconn *conn = pgConnectionOf(db);
+    PGconn *conn = Vel::pgConnectionOf(db);
     return conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE;
 }
-
-} // namespace Vel

@@ -1,8 +1,9 @@
 #include "PgCursor.h"
 
-#include "DatabaseError.h"
 #include "PgHandle.h"
-#include "SqlConnection.h"
+
+#include <platform/DatabaseError.h>
+#include <platform/SqlConnection.h>
 
 #include <QDateTime>
 
@@ -285,3 +286,8 @@ void PgCursor::finish()
 }
 
 } // namespace Vel
+
+extern "C" Q_DECL_EXPORT Vel::RowCursor *createPgCursor(Vel::SqlConnection *connection)
+{
+    return new Vel::PgCursor(connection);
+}

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "NamedParameters.h"
-#include "PlatformExport.h"
-#include "RowCursor.h"
+#include <platform/NamedParameters.h>
+#include <platform/RowCursor.h>
 
 #include <QByteArray>
 #include <QObject>
@@ -23,7 +22,7 @@ class SqlConnection;
 // are bound as the query object binds values without a declared type. Qt's
 // driver is not told: nothing else may run on the session until the read
 // is done or finished, which a list's held read sees to.
-class VELMORA_PLATFORM_EXPORT PgCursor final : public RowCursor
+class PgCursor final : public RowCursor
 {
 public:
     explicit PgCursor(SqlConnection *connection);

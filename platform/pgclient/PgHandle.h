@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QSqlDatabase;
+struct pg_conn;
+
+namespace Vel {
+
+// libpq's own connection under Qt's; null for any other driver.
+pg_conn *pgConnectionOf(const QSqlDatabase &db);
+
+} // namespace Vel
+
+// What libpq knows of a PostgreSQL connection that Qt's driver does not
+// tell. They answer false for any other driver.
+
+// The server ended the session (a restart, a terminated backend) and said
+// so; reading what waits on the socket finds that out before a statement
+// is sent into it.
+extern "C" Q_DECL_EXPORT bool pgServerHungUp(const QSqlDatabase &db);
+// The session is open and no transaction is running on it.
+extern "C" Q_DECL_EXPORT bool pgIdleOutsideTransaction(const QSqlDatabase &db);
