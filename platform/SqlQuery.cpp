@@ -214,13 +214,24 @@ QVariant SqlQuery::boundValue(const SqlParam &param) const
     }
     if (v.isNull())
         return nullOf(QMetaType::QString);
-    if (sqlite && (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime))
-        return param.asString();
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? -1 : 0;
-    if (v.typeId() == QMetaType::QString)
-        return withoutNul(v.toString());
-    return v;
+    return untypedValue(v, m_connection->dialect());
+}
+
+QVariant SqlQuery::untypedValue(const QVariant &value, SqlDialect dialect)
+{
+    const bool sqlite = dialect == SqlDialect::SQLite;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? -1 : 0;
+    case QMetaType::QString:
+        return withoutNul(value.toString());
+    case QMetaType::QDate:
+        return sqlite ? QVariant(DateText::format(value.toDate())) : value;
+    case QMetaType::QDateTime:
+        return sqlite ? QVariant(DateText::format(value.toDateTime())) : value;
+    default:
+        return value;
+    }
 }
 
 QSqlQuery &SqlQuery::execute(Retry retry)

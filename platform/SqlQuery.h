@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlatformExport.h"
+#include "SqlDialect.h"
 #include "SqlField.h"
 #include "SqlParam.h"
 
@@ -52,6 +53,10 @@ public:
     // regard to case), NULL when values has none; a value that names no
     // parameter is left out.
     void bindValues(const QVariantMap &values);
+    // A value that is not NULL as a parameter without a declared type takes
+    // it: yes or no as -1 or 0, text without NUL, and on SQLite a date as
+    // its text. Every statement's values go through this.
+    static QVariant untypedValue(const QVariant &value, SqlDialect dialect);
 
     // Takes over other's statement and parameters (names, types, values),
     // not its rows or its connection: how a window that was handed another

@@ -2,8 +2,8 @@
 
 #include "DatabaseError.h"
 #include "SqlConnection.h"
+#include "SqlQuery.h"
 
-#include <QDateTime>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
@@ -20,20 +20,12 @@ sqlite3 *handleOf(const SqlConnection &connection)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-int bindText(sqlite3_stmt *statement, int index, QString text)
+int bindValue(sqlite3_stmt *statement, int index, const QVariant &given)
 {
-    text.remove(QChar(u'\0'));
-    const QByteArray utf8 = text.toUtf8();
-    return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
-{
-    if (value.isNull())
+    if (given.isNull())
         return sqlite3_bind_null(statement, index);
+    const QVariant value = SqlQuery::untypedValue(given, SqlDialect::SQLite);
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return sqlite3_bind_int(statement, index, value.toBool() ? -1 : 0);
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -49,13 +41,10 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
         return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
                                    SQLITE_TRANSIENT);
     }
-    // Dates are stored as text.
-    case QMetaType::QDate:
-        return bindText(statement, index, value.toDate().toString(Qt::ISODate));
-    case QMetaType::QDateTime:
-        return bindText(statement, index, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    default:
-        return bindText(statement, index, value.toString());
+    default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
     }
 }
 

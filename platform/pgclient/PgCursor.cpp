@@ -4,6 +4,7 @@
 
 #include <platform/DatabaseError.h>
 #include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
 
 #include <QDateTime>
 
@@ -33,19 +34,12 @@ struct Bound
     int format = 0;
 };
 
-QByteArray withoutNul(QString text)
+Bound bound(const QVariant &given)
 {
-    text.remove(QChar(u'\0'));
-    return text.toUtf8();
-}
-
-Bound bound(const QVariant &value)
-{
-    if (value.isNull())
+    if (given.isNull())
         return Bound{{}, true};
+    const QVariant value = Vel::SqlQuery::untypedValue(given, Vel::SqlDialect::PostgreSQL);
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return Bound{value.toBool() ? QByteArrayLiteral("-1") : QByteArrayLiteral("0")};
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -69,7 +63,7 @@ Bound bound(const QVariant &value)
     case QMetaType::QByteArray:
         return Bound{value.toByteArray(), false, ByteaType, 1};
     default:
-        return Bound{withoutNul(value.toString())};
+        return Bound{value.toString().toUtf8()};
     }
 }
 
