@@ -68,11 +68,14 @@ int QueryGridModel::columnCount(const QModelIndex &parent) const
 
 QVariant QueryGridModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid())
         return {};
     const int field = m_fieldOfColumn.value(index.column(), -1);
     if (field < 0)
         return {};
+    // The value itself, for grouping, sorting and sums.
+    if (role == Qt::EditRole)
+        return m_query->value(index.row(), field);
     return Vel::SqlField(QString(), m_query->fieldType(field), m_query->value(index.row(), field)).asString();
 }
 

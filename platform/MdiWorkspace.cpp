@@ -47,6 +47,14 @@ QMdiSubWindow *MdiWorkspace::addWindow(QWidget *widget)
     return child;
 }
 
+void MdiWorkspace::closeWindow(QWidget *widget)
+{
+    if (auto *child = qobject_cast<QMdiSubWindow *>(widget->parentWidget()))
+        child->close();
+    else
+        widget->close();
+}
+
 void MdiWorkspace::fitActiveWindow()
 {
     QMdiArea *mdi = area();

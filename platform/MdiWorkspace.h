@@ -22,6 +22,9 @@ public:
     // Adds the widget as a child window that is deleted when closed and
     // shows it. Without a main window the widget becomes a window of its own.
     static QMdiSubWindow *addWindow(QWidget *widget);
+    // Closes the child window that holds the widget, or the widget itself
+    // when it is a window of its own.
+    static void closeWindow(QWidget *widget);
 
     // The current child, restored if it was minimised or maximised, at the
     // top left, sized to the area less 5 pixels each way; nothing when there

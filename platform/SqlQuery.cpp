@@ -102,6 +102,7 @@ void SqlQuery::assignStatement(const SqlQuery &other)
         return;
     setSql(other.m_sql);
     m_params = other.m_params;
+    m_timeLimit = other.m_timeLimit;
 }
 
 void SqlQuery::parseParams()

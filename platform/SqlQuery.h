@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <chrono>
 #include <vector>
 
 namespace Vel {
@@ -62,6 +63,11 @@ public:
     // not its rows or its connection: how a window that was handed another
     // module's query keeps its own copy. This query is left closed.
     void assignStatement(const SqlQuery &other);
+    // How long StoredSelect may let this statement run (zero: its default).
+    // A window that allows a statement longer than the default sets it, so
+    // whoever takes the statement over runs it under the same limit.
+    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+    std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
 
     // Runs a statement that returns rows and reads them; throws DatabaseError.
     void open();
@@ -118,6 +124,7 @@ private:
     QString m_preparedSql;
     QList<SqlParam> m_params;
     QList<int> m_occurrences; // parameter index of each placeholder, in order
+    std::chrono::milliseconds m_timeLimit{0};
     // The statements of the last few texts; the one run longest ago makes
     // way for a new text.
     static constexpr std::size_t MaxKept = 8;

@@ -176,7 +176,8 @@ QString StoredSelect::refusal(const QString &sql, SqlDialect dialect)
 
 void StoredSelect::open(SqlQuery &query)
 {
-    open(query, std::chrono::seconds(10));
+    const std::chrono::milliseconds own = query.timeLimit();
+    open(query, own.count() > 0 ? own : std::chrono::milliseconds(std::chrono::seconds(10)));
 }
 
 void StoredSelect::open(SqlQuery &query, std::chrono::milliseconds timeout)

@@ -33,7 +33,8 @@ public:
     // query-only, on PostgreSQL in a read-only transaction (a savepoint when
     // one is already running) that is rolled back afterwards. Throws
     // DatabaseError when the statement is refused, when it fails, when it
-    // tries to write and when it runs out of time (ten seconds unless told).
+    // tries to write and when it runs out of time (the query's own time
+    // limit, else ten seconds, unless told).
     static void open(SqlQuery &query);
     static void open(SqlQuery &query, std::chrono::milliseconds timeout);
 };

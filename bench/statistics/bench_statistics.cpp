@@ -1,14 +1,20 @@
 // "外销商品统计" over 1,000,000 contract lines (10,000 contracts of 100
 // lines; argument: another line count), grouped by customer and by
 // contract with a date filter that keeps half the lines. Figures:
-//   result  "查询" in the statistics window until the grid shows the
-//           grouped rows, over the same statement run directly (prepared
-//           once, rows streamed, every value read);
-//   footer  the footer's sums over the result, over a SQL SUM of the same
-//           columns and rows.
+//   result   "查询" in the statistics window until the grid shows the
+//            grouped rows, over the same statement run directly (prepared
+//            once, rows streamed, every value read);
+//   footer   the footer's sums over the result, over a SQL SUM of the same
+//            columns and rows.
+// Then 100,000 result rows (the statistic by contract over 100,000
+// one-line contracts) grouped in the grid by the customer's name:
+//   regroup  grouping the rows in the grid (regrouped, laid out, expanded),
+//            over a std::stable_sort of the same rows' keys in a vector;
+//   memory   the heap the grouped grid holds per row, over what the
+//            ungrouped grid holds.
 // SQLite always, PostgreSQL when VELMORA_TEST_PG names a server, each in a
-// process of its own. Ends with "ratio <figure> <backend> <lines> <group>
-// <value>" lines. Run with QT_QPA_PLATFORM=offscreen.
+// process of its own. Ends with "ratio <figure> <backend> <rows> <value>
+// <aim> [name]" lines. Run with QT_QPA_PLATFORM=offscreen.
 
 #include <bench/BenchSupport.h>
 
@@ -19,8 +25,12 @@
 #include <reports/tallyhouse/Ttjviewfrm.h>
 
 #include <platform/DialogService.h>
+#include <platform/GroupingModel.h>
+#include <platform/GroupingView.h>
 #include <platform/SqlConnection.h>
 #include <platform/TreeList.h>
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,17 +42,24 @@
 #include <QTableView>
 #include <QTextStream>
 
+#include <malloc.h>
+
+#include <vector>
+
 namespace {
 
 constexpr int Rounds = 3;
+constexpr int GroupRounds = 5;
 constexpr int LinesPerContract = 100;
+constexpr int ResultRows = 100000;
 const QString dateCaption = QStringLiteral("签约日期");
 const QString fromDate = QStringLiteral("2026-07-02");
 
 QTextStream out(stdout);
 
-// Contracts over the days of 2026 for 200 customers; lines of 500 products.
-void fill(Vel::SqlConnection &c, int lines)
+// Contracts over the days of 2026 for 200 customers; lines of 500 products,
+// linesPerContract to a contract.
+void fill(Vel::SqlConnection &c, int lines, int linesPerContract)
 {
     const bool pg = c.dialect() == Vel::SqlDialect::PostgreSQL;
     const auto numbers = [pg](int count) {
@@ -57,12 +74,12 @@ void fill(Vel::SqlConnection &c, int lines)
     Bench::run(c, QStringLiteral("insert into WX_SalesConfirm (B_ID, CustomerID, CustomerName, SignatureDate, Operator,"
                                  " MoneyStyle) select 'HT' || cast(i as text), 'K' || cast(i % 200 as text),"
                                  " '客户' || cast(i % 200 as text), %1, 'op' || cast(i % 9 as text), 'USD' from %2")
-                      .arg(day, numbers(lines / LinesPerContract)));
+                      .arg(day, numbers(lines / linesPerContract)));
     Bench::run(c, QStringLiteral("insert into WX_SalesConfirmSub (father, serial_number, mx_wlid, mx_b_name, mx_b_unit_s,"
                                  " mx_productqty, mx_price, mx_amount, mx_cartons) select 'HT' || cast(i / %1 as text),"
                                  " i % %1, 'P' || cast(i % 500 as text), '商品', 'PCS', i % 50 + 1, 2.5,"
                                  " (i % 50 + 1) * 2.5, i % 7 from %2")
-                      .arg(LinesPerContract)
+                      .arg(linesPerContract)
                       .arg(numbers(lines)));
     c.commit();
     Bench::run(c, pg ? QStringLiteral("vacuum analyze") : QStringLiteral("analyze"));
@@ -100,6 +117,22 @@ private:
     QVariantList m_values;
 };
 
+void printRatio(const char *figure, const QString &backend, int rows, double value, double aim,
+                const QString &name = {})
+{
+    out << QStringLiteral("ratio %1 %2 %3 %4 %5").arg(QLatin1String(figure), backend).arg(rows).arg(value, 0, 'f', 2)
+               .arg(aim)
+        << (name.isEmpty() ? QString() : u' ' + name) << Qt::endl;
+}
+
+// The heap in use, less SQLite's own (its page cache fills as a first read
+// goes through the table, whatever reads it, up to a fixed size).
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd - std::size_t(sqlite3_memory_used());
+}
+
 // Answers the condition dialog: the grouping and the date filter.
 void answerConditions(const QString &group)
 {
@@ -116,20 +149,34 @@ void answerConditions(const QString &group)
     });
 }
 
-void bench(const QString &backend, int lines)
+// A new database of the backend filled with the lines, current for the
+// windows, with its dialogs answered by the benchmark; null (said why) when
+// there is none.
+std::unique_ptr<TestDatabase> database(const QString &backend, int lines, int linesPerContract)
 {
     qputenv("VELMORA_TEST_BACKEND", backend.toLatin1());
-    const std::unique_ptr<TestDatabase> db = TestDatabase::create();
+    std::unique_ptr<TestDatabase> db = TestDatabase::create();
     if (!db) {
         out << backend << ": " << TestDatabase::unavailableReason() << Qt::endl;
-        return;
+        return db;
     }
     db->makeCurrent();
     Vel::DialogService::setScripted(true);
     Vel::SqlConnection c;
     c.setConnectionString(db->connectionString());
     c.open();
-    fill(c, lines);
+    fill(c, lines, linesPerContract);
+    return db;
+}
+
+void bench(const QString &backend, int lines)
+{
+    const std::unique_ptr<TestDatabase> db = database(backend, lines, LinesPerContract);
+    if (!db)
+        return;
+    Vel::SqlConnection c;
+    c.setConnectionString(db->connectionString());
+    c.open();
 
     const QString source = QStringLiteral("v_tj_wxsp");
     const StatisticsQuery builder(&c, source);
@@ -144,7 +191,7 @@ void bench(const QString &backend, int lines)
     Ttjviewfrm view(QStringLiteral("外销商品统计"), source);
     view.resize(1200, 800);
     view.show();
-    auto *grid = view.findChild<QTableView *>(QStringLiteral("vgrid"));
+    auto *grid = view.findChild<QAbstractItemView *>(QStringLiteral("vgrid"));
     for (const QString &group : {QStringLiteral("客户"), QStringLiteral("合同")}) {
         RawStatement raw(c, builder.build(group, filters, {}));
         int rawRows = 0;
@@ -177,14 +224,69 @@ void bench(const QString &backend, int lines)
                    .arg(backend).arg(lines).arg(group).arg(rawRows).arg(result.first, 0, 'f', 1)
                    .arg(result.second, 0, 'f', 1).arg(footer.first, 0, 'f', 2).arg(footer.second, 0, 'f', 1)
             << Qt::endl;
-        const auto ratio = [&](const char *figure, double value) {
-            out << QStringLiteral("ratio %1 %2 %3 %4 %5")
-                       .arg(QLatin1String(figure), backend).arg(lines).arg(group).arg(value, 0, 'g', 3)
-                << Qt::endl;
-        };
-        ratio("result", result.ratio());
-        ratio("footer", footer.ratio());
+        printRatio("result", backend, lines, result.ratio(), 1.1, group);
+        printRatio("footer", backend, lines, footer.ratio(), 1.1, group);
     }
+}
+
+void regroup(const QString &backend, int rows)
+{
+    const std::unique_ptr<TestDatabase> db = database(backend, rows, 1);
+    if (!db)
+        return;
+
+    Ttjviewfrm view(QStringLiteral("外销商品统计"), QStringLiteral("v_tj_wxsp"));
+    view.resize(1200, 800);
+    view.show();
+    auto *grid = view.findChild<Vel::GroupingView *>(QStringLiteral("vgrid"));
+    answerConditions(QStringLiteral("合同"));
+    const std::size_t empty = heapInUse();
+    view.query();
+    grid->viewport()->grab();
+    const std::size_t ungrouped = heapInUse() - empty;
+    const QAbstractItemModel *result = grid->groupingModel()->sourceModel();
+    if (result->rowCount() != rows)
+        qFatal("the window shows %d rows of %d", result->rowCount(), rows);
+    int column = -1;
+    for (int c = 0; c < result->columnCount(); ++c)
+        if (result->headerData(c, Qt::Horizontal).toString() == QStringLiteral("客户名称"))
+            column = c;
+
+    // The same rows' keys in a vector, sorted as the grid compares them.
+    std::vector<std::pair<QString, int>> keys;
+    for (int r = 0; r < rows; ++r)
+        keys.emplace_back(result->data(result->index(r, column), Qt::EditRole).toString(), r);
+    std::size_t grouped = 0;
+    const Bench::Pair figure = Bench::pairedMedianMs(
+        GroupRounds,
+        [&] {
+            view.grouping()->setGroupColumns({});
+            const std::size_t before = heapInUse();
+            QElapsedTimer t;
+            t.start();
+            view.grouping()->setGroupColumns({column});
+            grid->viewport()->grab();
+            const double ms = t.nsecsElapsed() / 1e6;
+            grouped = heapInUse() - before;
+            return ms;
+        },
+        [&] {
+            std::vector<std::pair<QString, int>> copy = keys;
+            QElapsedTimer t;
+            t.start();
+            std::stable_sort(copy.begin(), copy.end(), [](const auto &a, const auto &b) {
+                return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+            });
+            return t.nsecsElapsed() / 1e6;
+        });
+    const int groups = grid->model()->rowCount();
+    out << QStringLiteral("%1 %2 rows by customer: %3 groups, grouped in the grid %4 ms (vector sort %5 ms),"
+                          " %6 bytes a row ungrouped, %7 more grouped")
+               .arg(backend).arg(rows).arg(groups).arg(figure.first, 0, 'f', 1).arg(figure.second, 0, 'f', 1)
+               .arg(double(ungrouped) / rows, 0, 'f', 0).arg(double(grouped) / rows, 0, 'f', 0)
+        << Qt::endl;
+    printRatio("regroup", backend, rows, figure.ratio(), 2);
+    printRatio("memory", backend, rows, double(ungrouped + grouped) / double(ungrouped), 1.5);
 }
 
 } // namespace
@@ -198,8 +300,16 @@ int main(int argc, char *argv[])
         bench(args.at(1), args.at(2).toInt());
         return 0;
     }
+    if (args.size() == 3 && args.first() == u"--regroup") {
+        TestIsolation isolation;
+        regroup(args.at(1), args.at(2).toInt());
+        return 0;
+    }
     const QString lines = args.isEmpty() ? QStringLiteral("1000000") : args.first();
-    for (const QString &backend : Bench::backends())
+    const QString rows = QString::number(qMin(ResultRows, lines.toInt()));
+    for (const QString &backend : Bench::backends()) {
         Bench::runChild({QStringLiteral("--run"), backend, lines});
+        Bench::runChild({QStringLiteral("--regroup"), backend, rows});
+    }
     return 0;
 }

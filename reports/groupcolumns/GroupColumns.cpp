@@ -39,9 +39,14 @@ QList<QueryGridColumn> GroupColumns::gridColumns(const QList<GroupColumn> &colum
 
 void GroupColumns::apply(QTableView *grid, const QList<QueryGridColumn> &columns)
 {
+    apply(grid->horizontalHeader(), columns);
+}
+
+void GroupColumns::apply(QHeaderView *header, const QList<QueryGridColumn> &columns)
+{
     for (int c = 0; c < columns.size(); ++c) {
-        grid->setColumnWidth(c, columns.at(c).width);
-        grid->setColumnHidden(c, !columns.at(c).visible);
+        header->resizeSection(c, columns.at(c).width);
+        header->setSectionHidden(c, !columns.at(c).visible);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class QHeaderView;
 class QTableView;
 
 namespace Vel {
@@ -28,6 +29,7 @@ public:
     static QList<QueryGridColumn> gridColumns(const QList<GroupColumn> &columns);
     // Widths and visibility of the columns into the grid's header.
     static void apply(QTableView *grid, const QList<QueryGridColumn> &columns);
+    static void apply(QHeaderView *header, const QList<QueryGridColumn> &columns);
 
     // Stores the grid's layout into the set's rows: position (10, 11, ...
     // in the order shown), visibility, width and sort state. Says

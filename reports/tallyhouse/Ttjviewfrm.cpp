@@ -11,13 +11,25 @@
 
 #include <platform/Application.h>
 #include <platform/DialogService.h>
+#include <platform/GroupingModel.h>
+#include <platform/MdiWorkspace.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 #include <platform/StoredSelect.h>
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSqlDriver>
 #include <QStandardItemModel>
+
+namespace {
+
+// A statistic over years of lines may take longer than a stored selection;
+// a minute still keeps a runaway grouping from hanging. The report runs
+// the statistic again under the same limit.
+constexpr std::chrono::minutes timeLimit(1);
+
+} // namespace
 
 Ttjviewfrm::Ttjviewfrm(const QString &caption, const QString &source, QWidget *parent)
     : QWidget(parent)
@@ -32,15 +44,18 @@ Ttjviewfrm::Ttjviewfrm(const QString &caption, const QString &source, QWidget *p
     ADOConnection1->setConnectionString(StorelinkReader::connectionString());
     ADOConnection1->open();
     q_view = new Vel::SqlQuery(ADOConnection1, this);
+    q_view->setTimeLimit(timeLimit);
+    q_report = new Vel::SqlQuery(ADOConnection1, this);
+    q_report->setTimeLimit(timeLimit);
     m_model = new QueryGridModel(q_view, this);
-    m_ui->vgrid->setModel(m_model);
-    m_ui->vgrid->horizontalHeader()->setSectionsMovable(true);
+    m_ui->vgrid->setSourceModel(m_model);
+    m_ui->vgridGroupPanel->setView(m_ui->vgrid);
     m_footer = new QStandardItemModel(this);
     m_ui->vgridFooter->setModel(m_footer);
     m_ui->ToolbarButton973->setEnabled(false);
 
     // The footer follows the grid's columns.
-    QHeaderView *header = m_ui->vgrid->horizontalHeader();
+    QHeaderView *header = m_ui->vgrid->header();
     connect(header, &QHeaderView::sectionResized, this, &Ttjviewfrm::syncFooter);
     connect(header, &QHeaderView::sectionMoved, this, &Ttjviewfrm::syncFooter);
     connect(m_ui->vgrid->horizontalScrollBar(), &QScrollBar::valueChanged,
@@ -49,7 +64,7 @@ Ttjviewfrm::Ttjviewfrm(const QString &caption, const QString &source, QWidget *p
     connect(m_ui->ToolbarButton976, &QToolButton::clicked, this, [this] { Vel::Application::reported([this] { query(); }); });
     connect(m_ui->ToolbarButton975, &QToolButton::clicked, this, [this] { Vel::Application::reported([this] { settings(); }); });
     connect(m_ui->ToolbarButton973, &QToolButton::clicked, this, [this] { Vel::Application::reported([this] { output(); }); });
-    connect(m_ui->ToolbarButton971, &QToolButton::clicked, this, &QWidget::close);
+    connect(m_ui->ToolbarButton971, &QToolButton::clicked, this, [this] { Vel::MdiWorkspace::closeWindow(this); });
 }
 
 Ttjviewfrm::~Ttjviewfrm() = default;
@@ -71,9 +86,7 @@ void Ttjviewfrm::query()
         q_view->setSql(statement.lines.join(u'\n'));
         for (int i = 0; i < statement.values.size() && i < q_view->paramCount(); ++i)
             q_view->param(i).setValue(statement.values.at(i));
-        // A statistic over years of lines may take longer than a stored
-        // selection; a minute still keeps a runaway grouping from hanging.
-        Vel::StoredSelect::open(*q_view, std::chrono::minutes(1));
+        Vel::StoredSelect::open(*q_view);
     } catch (...) {
         q_view->close();
         m_model->endReload();
@@ -87,31 +100,32 @@ void Ttjviewfrm::query()
 
 void Ttjviewfrm::setupgrid(const QString &groupName)
 {
+    Vel::GroupingModel *grouping = m_ui->vgrid->groupingModel();
+    // New columns start ungrouped and in the statement's order.
+    grouping->setGroupColumns({});
+    m_ui->vgrid->header()->setSortIndicator(-1, Qt::AscendingOrder);
     const QList<GroupColumn> columns = GroupColumns::visible(ADOConnection1, m_source, groupName);
     m_columns = GroupColumns::gridColumns(columns);
-    m_summed.clear();
-    for (const GroupColumn &column : columns)
-        m_summed << column.showSummary;
     m_model->setColumns(m_columns);
-    GroupColumns::apply(m_ui->vgrid, m_columns);
+    QList<int> summed;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).showSummary)
+            summed << c;
+    }
+    grouping->setSummedColumns(summed);
+    GroupColumns::apply(m_ui->vgrid->header(), m_columns);
+    m_ui->vgrid->setKeyField(groupName);
     fillFooter();
 }
 
 void Ttjviewfrm::fillFooter()
 {
+    const Vel::GroupingModel *grouping = m_ui->vgrid->groupingModel();
     m_footer->clear();
     m_footer->setColumnCount(int(m_columns.size()));
     QList<QStandardItem *> cells;
     for (int c = 0; c < m_columns.size(); ++c) {
-        QString text;
-        if (m_summed.value(c) && q_view->isActive()) {
-            const int field = q_view->fieldIndex(m_columns.at(c).field);
-            double sum = 0;
-            for (int row = 0; field >= 0 && row < q_view->recordCount(); ++row)
-                sum += q_view->value(row, field).toDouble();
-            text = QString::number(sum, 'f', 2);
-        }
-        auto *cell = new QStandardItem(text);
+        auto *cell = new QStandardItem(q_view->isActive() ? grouping->totalText(c) : QString());
         cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cells << cell;
     }
@@ -122,7 +136,7 @@ void Ttjviewfrm::fillFooter()
 
 void Ttjviewfrm::syncFooter()
 {
-    const QHeaderView *header = m_ui->vgrid->horizontalHeader();
+    const QHeaderView *header = m_ui->vgrid->header();
     QHeaderView *footerHeader = m_ui->vgridFooter->horizontalHeader();
     for (int c = 0; c < m_footer->columnCount(); ++c) {
         m_ui->vgridFooter->setColumnWidth(c, m_ui->vgrid->columnWidth(c));
@@ -150,11 +164,42 @@ void Ttjviewfrm::settings()
         setupgrid(m_groupName);
 }
 
+Vel::GroupingModel *Ttjviewfrm::grouping() const
+{
+    return m_ui->vgrid->groupingModel();
+}
+
 // Templates are kept per window caption, so each statistic has its own.
 void Ttjviewfrm::output()
 {
     if (!q_view->isActive())
         return;
+    if (!prepareReport()) {
+        Vel::DialogService::information(QStringLiteral("没有显示的统计列，无法输出。"), this);
+        return;
+    }
     if (const auto report = ReportCentre::newOrModReport())
-        report(m_caption, q_view, q_view, q_view);
+        report(m_caption, q_report, q_report, q_report);
+}
+
+bool Ttjviewfrm::prepareReport()
+{
+    // The grid's columns are the shown ones ("设置" leaves the others out;
+    // a grouped column is still shown, in the group rows). Only names of
+    // the result itself reach the statement, quoted.
+    const QSqlDriver *driver = ADOConnection1->database().driver();
+    QStringList shown;
+    for (const QueryGridColumn &column : std::as_const(m_columns)) {
+        const int field = q_view->fieldIndex(column.field);
+        if (field >= 0)
+            shown << driver->escapeIdentifier(q_view->fieldName(field), QSqlDriver::FieldName);
+    }
+    if (shown.isEmpty())
+        return false;
+    q_report->close();
+    q_report->setSql(QStringLiteral("select ") + shown.join(QStringLiteral(", ")) + QStringLiteral(" from (\n")
+                     + q_view->sql() + QStringLiteral("\n) shown"));
+    for (int i = 0; i < q_report->paramCount() && i < q_view->paramCount(); ++i)
+        q_report->param(i) = q_view->param(i);
+    return true;
 }

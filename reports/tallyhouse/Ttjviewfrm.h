@@ -15,16 +15,19 @@ class Ttjviewfrm;
 }
 
 namespace Vel {
+class GroupingModel;
 class SqlConnection;
 class SqlQuery;
 }
 
 // A statistics window over one source table or view: "查询" asks for the
 // grouping and conditions and shows the grouped result, with the sums of
-// the summed columns in the footer; "设置" edits the columns of the
-// grouping; "输出" hands the result to the report centre. The window has a
-// connection of its own, closed with it, and owns its result query for as
-// long as a report window may read it.
+// the summed columns in the footer; the user may group its rows further by
+// dragging column headers to the group panel, each group with its own
+// footer of sums. "设置" edits the columns of the grouping; "输出" hands the
+// shown columns of the result to the report centre. The window has a
+// connection of its own, closed with it, and owns the queries it handed
+// over for as long as a report window may read them.
 class Ttjviewfrm : public QWidget
 {
     Q_OBJECT
@@ -39,6 +42,7 @@ public:
     QString title() const { return m_title; }
     // The footer's text of a result column; empty for a column not summed.
     QString footerText(const QString &field) const;
+    Vel::GroupingModel *grouping() const;
 
     void query();
     void settings();
@@ -49,6 +53,9 @@ public:
 private:
     void setupgrid(const QString &groupName);
     void syncFooter();
+    // The report's statement: the result's shown columns only; false when
+    // there are none.
+    bool prepareReport();
 
     std::unique_ptr<Ui::Ttjviewfrm> m_ui;
     QString m_caption;
@@ -57,8 +64,8 @@ private:
     QString m_title;
     Vel::SqlConnection *ADOConnection1;
     Vel::SqlQuery *q_view;
+    Vel::SqlQuery *q_report;
     QueryGridModel *m_model;
     QStandardItemModel *m_footer;
     QList<QueryGridColumn> m_columns;
-    QList<bool> m_summed;
 };

@@ -187,6 +187,16 @@ void tst_StoredSelect::slowStatementEndsAtTheTimeLimit()
     }
     QVERIFY(clock.elapsed() < 5000);
 
+    // A statement taken over from another query keeps that query's limit.
+    Vel::SqlQuery owner(&connection);
+    owner.setSql(query.sql());
+    owner.setTimeLimit(std::chrono::milliseconds(300));
+    Vel::SqlQuery taken(&connection);
+    taken.assignStatement(owner);
+    clock.restart();
+    QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, StoredSelect::open(taken));
+    QVERIFY(clock.elapsed() < 5000);
+
     // The limit was for that statement only.
     query.setSql(QStringLiteral("select count(*) from t"));
     query.open();

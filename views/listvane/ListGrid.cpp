@@ -12,13 +12,13 @@
 #include <platform/Application.h>
 #include <platform/DatabaseError.h>
 #include <platform/DialogService.h>
+#include <platform/MdiWorkspace.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QTableView>
 
@@ -85,10 +85,7 @@ void ListGrid::guarded(const std::function<void()> &command)
 
 void ListGrid::closeWindow(QWidget *window)
 {
-    if (auto *child = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
-        child->close();
-    else
-        window->close();
+    Vel::MdiWorkspace::closeWindow(window);
 }
 
 void ListGrid::setColumns(const QList<GridColumn> &columns)

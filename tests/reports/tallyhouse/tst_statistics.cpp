@@ -7,6 +7,9 @@
 #include <reports/tallyhouse/Ttjviewfrm.h>
 
 #include <platform/DialogService.h>
+#include <platform/GroupingModel.h>
+#include <platform/GroupingView.h>
+#include <platform/MdiWorkspace.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 #include <platform/StoredSelect.h>
@@ -18,6 +21,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -45,6 +50,55 @@ QStringList rowsOf(Vel::SqlQuery &q)
     return rows;
 }
 
+// Answers the next condition dialog with the grouping and its presets.
+void answerGroup(const QString &caption)
+{
+    DialogService::queueDialog([caption](QDialog *dialog) {
+        dialog->findChild<QComboBox *>(QStringLiteral("groupobj"))->setCurrentText(caption);
+        dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    });
+}
+
+// Answers the next "设置" by hiding the field's column.
+void hideInSettings(const QString &field)
+{
+    DialogService::queueDialog([field](QDialog *dialog) {
+        auto *rows = dialog->findChild<QTableWidget *>(QStringLiteral("dxDBGrid1"));
+        // The statistics build also shows the search columns.
+        QCOMPARE(rows->columnCount(), 8);
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            if (rows->item(row, 1)->text() == field)
+                rows->item(row, 4)->setCheckState(Qt::Unchecked);
+        }
+        dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    });
+}
+
+// The report centre's window that "输出" opened.
+QWidget *reportWindow()
+{
+    QWidget *window = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("报表选择"))
+            window = w;
+    return window;
+}
+
+// Previews the report centre's selected template; the preview's texts.
+QStringList previewTexts(QWidget *window)
+{
+    QStringList texts;
+    DialogService::queueDialog([&texts](QDialog *d) {
+        if (auto *shown = qobject_cast<Rpt::ReportPreview *>(d))
+            for (const Rpt::Page &p : shown->report().pages)
+                for (const Rpt::PageItem &i : p.items)
+                    texts << i.text;
+        d->accept();
+    });
+    window->findChild<QPushButton *>(QStringLiteral("Button4"))->click();
+    return texts;
+}
+
 } // namespace
 
 class tst_Statistics : public QObject
@@ -66,9 +120,16 @@ private slots:
     void windowShowsTitleColumnsAndFooter();
     void cancelKeepsTheResultAndSettingsRebuild();
     void outputHandsTheResultToTheReportCentre();
+    void panelGroupingsEqualSql_data();
+    void panelGroupingsEqualSql();
+    void exitLeavesNoWindowBehind();
+    void outputAfterSettingsPrintsShownColumns();
 
 private:
     QStringList run(const StatisticsQuery::Statement &statement);
+    // Makes a banded template with one line of text per row the module's
+    // only template, so the preview prints it.
+    void storeOnlyTemplate(const QString &module, const QString &line);
     QStringList runSql(const QString &sql, const QVariantList &values = {});
 
     std::unique_ptr<TestIsolation> m_isolation;
@@ -147,6 +208,20 @@ QStringList tst_Statistics::run(const StatisticsQuery::Statement &statement)
     return rowsOf(q);
 }
 
+void tst_Statistics::storeOnlyTemplate(const QString &module, const QString &line)
+{
+    Rpt::ReportTemplate sheet = Rpt::ReportTemplate::newBanded();
+    Rpt::ReportObject cell;
+    cell.rect = QRectF(0, 0, 180, 8);
+    cell.text = line;
+    sheet.bands[1].objects << cell;
+    SqlFixture sql(*m_db);
+    sql.exec(QStringLiteral("delete from s_report where b_ChineseName=:m"), {module});
+    sql.exec(QStringLiteral("insert into s_report (b_id, b_ChineseName, b_ReportTitle, b_ReportContent, b_type)"
+                            " values ('{S1}', :m, '统计', :c, '普通')"),
+             {module, sheet.save()});
+}
+
 QStringList tst_Statistics::runSql(const QString &sql, const QVariantList &values)
 {
     Vel::SqlQuery q(m_connection.get());
@@ -167,8 +242,8 @@ void tst_Statistics::groupedResultEqualsSql_data()
     QTest::addColumn<QVariantList>("values");
 
     const QString byCustomer = QStringLiteral(
-        "select CustomerID, CustomerName, sum(mx_productqty), sum(mx_amount), sum(mx_cartons), count(*)"
-        " from v_tj_wxsp %1 group by CustomerID, CustomerName %2 order by CustomerID");
+        "select CustomerID, CustomerName, SignMonth, sum(mx_productqty), sum(mx_amount), sum(mx_cartons), count(*)"
+        " from v_tj_wxsp %1 group by CustomerID, CustomerName, SignMonth %2 order by CustomerID, SignMonth");
     QTest::newRow("lines by customer") << "v_tj_wxsp" << "客户" << QList<Condition>{} << QList<Condition>{}
                                        << byCustomer.arg(QString(), QString()) << QVariantList{};
     QTest::newRow("lines by customer from a date")
@@ -401,7 +476,7 @@ void tst_Statistics::windowShowsTitleColumnsAndFooter()
     DialogService::takeShown();
     QCOMPARE(view.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("外销商品统计（按客户）"));
     QCOMPARE(view.groupName(), QStringLiteral("wxsp_customer"));
-    const QAbstractItemModel *model = view.findChild<QTableView *>(QStringLiteral("vgrid"))->model();
+    const QAbstractItemModel *model = view.findChild<QAbstractItemView *>(QStringLiteral("vgrid"))->model();
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("客户编号"));
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(view.footerText(QStringLiteral("mx_amount")),
@@ -421,7 +496,7 @@ void tst_Statistics::cancelKeepsTheResultAndSettingsRebuild()
         dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
     });
     view.query();
-    const QAbstractItemModel *model = view.findChild<QTableView *>(QStringLiteral("vgrid"))->model();
+    const QAbstractItemModel *model = view.findChild<QAbstractItemView *>(QStringLiteral("vgrid"))->model();
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(view.footerText(QStringLiteral("TotalAmount")), QStringLiteral("2430.49"));
 
@@ -432,15 +507,7 @@ void tst_Statistics::cancelKeepsTheResultAndSettingsRebuild()
 
     // "设置" of the statistics build also shows the search columns; a
     // hidden column leaves the grid.
-    DialogService::queueDialog([](QDialog *dialog) {
-        auto *rows = dialog->findChild<QTableWidget *>(QStringLiteral("dxDBGrid1"));
-        QCOMPARE(rows->columnCount(), 8);
-        for (int row = 0; row < rows->rowCount(); ++row) {
-            if (rows->item(row, 1)->text() == QLatin1String("TotalQty"))
-                rows->item(row, 4)->setCheckState(Qt::Unchecked);
-        }
-        dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
-    });
+    hideInSettings(QStringLiteral("TotalQty"));
     view.settings();
     DialogService::takeShown();
     QStringList captions;
@@ -456,49 +523,160 @@ void tst_Statistics::cancelKeepsTheResultAndSettingsRebuild()
 void tst_Statistics::outputHandsTheResultToTheReportCentre()
 {
     const QString module = QStringLiteral("外销商品统计");
-    Rpt::ReportTemplate sheet = Rpt::ReportTemplate::newBanded();
-    Rpt::ReportObject cell;
-    cell.rect = QRectF(0, 0, 180, 8);
-    cell.text = QStringLiteral("[Master.\"CustomerID\"]|[Master.\"LineCount\"]");
-    sheet.bands[1].objects << cell;
-    // The only template of the module, so the preview prints this one.
-    SqlFixture sql(*m_db);
-    sql.exec(QStringLiteral("delete from s_report where b_ChineseName=:m"), {module});
-    sql.exec(QStringLiteral("insert into s_report (b_id, b_ChineseName, b_ReportTitle, b_ReportContent, b_type)"
-                            " values ('{S1}', :m, '按客户', :c, '普通')"),
-             {module, sheet.save()});
-
+    storeOnlyTemplate(module, QStringLiteral("[Master.\"CustomerID\"]|[Master.\"LineCount\"]"));
     auto view = std::make_unique<Ttjviewfrm>(module, QStringLiteral("v_tj_wxsp"));
     view->show();
-    DialogService::queueDialog([](QDialog *dialog) {
-        dialog->findChild<QComboBox *>(QStringLiteral("groupobj"))->setCurrentText(QStringLiteral("客户"));
-        dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
-    });
+    answerGroup(QStringLiteral("客户"));
     view->query();
     view->findChild<QToolButton *>(QStringLiteral("ToolbarButton973"))->click();
-    QWidget *window = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("报表选择"))
-            window = w;
+    QWidget *window = reportWindow();
     QVERIFY(window);
-    const auto preview = [window] {
-        QStringList texts;
-        DialogService::queueDialog([&texts](QDialog *d) {
-            if (auto *shown = qobject_cast<Rpt::ReportPreview *>(d))
-                for (const Rpt::Page &p : shown->report().pages)
-                    for (const Rpt::PageItem &i : p.items)
-                        texts << i.text;
-            d->accept();
-        });
-        window->findChild<QPushButton *>(QStringLiteral("Button4"))->click();
-        return texts;
-    };
-    const QStringList rows{QStringLiteral("K1|3"), QStringLiteral("K2|1"), QStringLiteral("K3|1")};
-    QCOMPARE(preview(), rows);
+    // One row per customer and month.
+    const QStringList rows{QStringLiteral("K1|2"), QStringLiteral("K1|1"), QStringLiteral("K2|1"),
+                           QStringLiteral("K3|1")};
+    QCOMPARE(previewTexts(window), rows);
     view.reset();
-    QCOMPARE(preview(), rows);
+    QCOMPARE(previewTexts(window), rows);
     window->close();
     DialogService::takeShown();
+}
+
+void tst_Statistics::panelGroupingsEqualSql_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("customer") << QStringList{"CustomerID"};
+    QTest::newRow("customer and month") << QStringList{"CustomerID", "SignMonth"};
+    QTest::newRow("month, the customer ungrouped") << QStringList{"SignMonth"};
+    QTest::newRow("ungrouped") << QStringList{};
+}
+
+// "外销商品统计" by customer, grouped further in the group panel: each
+// group's footer holds the SQL sums of its lines with two decimals, the
+// groups are the SQL groups, and the grand total stays in the footer.
+void tst_Statistics::panelGroupingsEqualSql()
+{
+    QFETCH(QStringList, fields);
+    Ttjviewfrm view(QStringLiteral("外销商品统计"), QStringLiteral("v_tj_wxsp"));
+    view.show();
+    answerGroup(QStringLiteral("客户"));
+    view.query();
+    auto *grid = view.findChild<Vel::GroupingView *>(QStringLiteral("vgrid"));
+    QCOMPARE(grid->keyField(), QStringLiteral("wxsp_customer"));
+    const QAbstractItemModel *model = grid->model();
+    const auto columnOf = [model](const QString &caption) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == caption)
+                return c;
+        return -1;
+    };
+    const QHash<QString, QString> captions{{"CustomerID", "客户编号"}, {"SignMonth", "月份"}};
+    // Grouped by the customer first, then as the row says.
+    view.grouping()->setGroupColumns({columnOf(QStringLiteral("客户编号"))});
+    QList<int> columns;
+    for (const QString &field : fields)
+        columns << columnOf(captions.value(field));
+    view.grouping()->setGroupColumns(columns);
+
+    const int amount = columnOf(QStringLiteral("金额合计"));
+    const int quantity = columnOf(QStringLiteral("数量合计"));
+    const int lines = columnOf(QStringLiteral("行数"));
+    QVERIFY(amount >= 0 && quantity >= 0 && lines >= 0);
+    int footers = 0;
+    // Walks the groups with the conditions of the levels above.
+    std::function<void(const QModelIndex &, QStringList, QVariantList)> walk =
+        [&](const QModelIndex &parent, QStringList where, QVariantList values) {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                const auto kind = Vel::GroupingModel::RowKind(index.data(Vel::GroupingModel::RowKindRole).toInt());
+                if (kind == Vel::GroupingModel::RowKind::Group) {
+                    const int level = int(where.size());
+                    const QString value = index.data().toString().section(QStringLiteral(" : "), 1);
+                    walk(index, where << fields.at(level) + QStringLiteral(" = :v%1").arg(level),
+                         values << value);
+                    where.removeLast();
+                    values.removeLast();
+                } else if (kind == Vel::GroupingModel::RowKind::Footer) {
+                    ++footers;
+                    const QStringList sums = runSql(
+                        QStringLiteral("select sum(mx_amount), sum(mx_productqty), count(*) from v_tj_wxsp where ")
+                            + where.join(QStringLiteral(" and ")),
+                        values);
+                    const QStringList expected = sums.first().split(u'|');
+                    QCOMPARE(model->index(row, amount, parent).data().toString(), expected.at(0));
+                    QCOMPARE(model->index(row, quantity, parent).data().toString(), expected.at(1));
+                    // A column not summed shows no sum.
+                    QCOMPARE(model->index(row, lines, parent).data().toString(), QString());
+                }
+            }
+        };
+    walk({}, {}, {});
+    if (!fields.isEmpty()) {
+        QStringList keys;
+        for (const QString &field : fields)
+            keys << field;
+        const QStringList groups = runSql(QStringLiteral("select count(*) from (select %1 from v_tj_wxsp group by %1) g")
+                                              .arg(keys.join(u',')));
+        // One footer per group of every level.
+        int expectedFooters = 0;
+        for (int level = 1; level <= fields.size(); ++level)
+            expectedFooters += int(runSql(QStringLiteral("select count(*) from (select %1 from v_tj_wxsp group by %1) g")
+                                              .arg(keys.mid(0, level).join(u',')))
+                                       .first()
+                                       .toDouble());
+        QCOMPARE(footers, expectedFooters);
+        QVERIFY(groups.first().toDouble() > 1);
+    } else {
+        QCOMPARE(footers, 0);
+        QCOMPARE(model->rowCount(), 4);
+    }
+    QCOMPARE(view.footerText(QStringLiteral("mx_amount")),
+             runSql(QStringLiteral("select sum(mx_amount) from v_tj_wxsp")).first());
+}
+
+// "退出" closes the child window of the main window, not just its content.
+void tst_Statistics::exitLeavesNoWindowBehind()
+{
+    QMdiArea area;
+    Vel::MdiWorkspace::setArea(&area);
+    area.show();
+    QPointer<Ttjviewfrm> view = new Ttjviewfrm(QStringLiteral("外销商品统计"), QStringLiteral("v_tj_wxsp"));
+    Vel::MdiWorkspace::addWindow(view);
+    QCOMPARE(area.subWindowList().size(), 1);
+    view->findChild<QToolButton *>(QStringLiteral("ToolbarButton971"))->click();
+    QTRY_VERIFY(area.subWindowList().isEmpty());
+    QTRY_VERIFY(view.isNull());
+    Vel::MdiWorkspace::setArea(nullptr);
+}
+
+// Columns hidden with "设置" are not in what "输出" hands over: a template
+// that prints one fails naming it, the shown ones still print.
+void tst_Statistics::outputAfterSettingsPrintsShownColumns()
+{
+    const QString module = QStringLiteral("外销合同统计");
+    storeOnlyTemplate(module, QStringLiteral("[Master.\"Operator\"]|[Master.\"ContractCount\"]|[Master.\"TotalQty\"]"));
+    Ttjviewfrm view(module, QStringLiteral("wx_salesconfirm"));
+    view.show();
+    answerGroup(QStringLiteral("业务员"));
+    view.query();
+    view.findChild<QToolButton *>(QStringLiteral("ToolbarButton973"))->click();
+    QWidget *window = reportWindow();
+    QVERIFY(window);
+    QCOMPARE(previewTexts(window).size(), 2);
+    window->close();
+    DialogService::takeShown();
+
+    hideInSettings(QStringLiteral("TotalQty"));
+    view.settings();
+    DialogService::takeShown();
+    view.findChild<QToolButton *>(QStringLiteral("ToolbarButton973"))->click();
+    window = reportWindow();
+    QVERIFY(window);
+    window->findChild<QPushButton *>(QStringLiteral("Button4"))->click();
+    const QList<DialogService::Shown> shown = DialogService::takeShown();
+    QVERIFY(std::any_of(shown.cbegin(), shown.cend(), [](const DialogService::Shown &s) {
+        return s.text.contains(QStringLiteral("TotalQty"));
+    }));
+    window->close();
 }
 
 QTEST_MAIN(tst_Statistics)
