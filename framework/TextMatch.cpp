@@ -2,11 +2,26 @@
 
 #include <platform/SqlConnection.h>
 
+#include <algorithm>
+
 namespace TextMatch {
 
 namespace {
 
 constexpr QChar escape = u'!';
+// The shortest run of plain characters that a trigram index can look up.
+constexpr int TrigramRun = 3;
+
+bool hasTrigramRun(const QString &text)
+{
+    int run = 0;
+    for (const QChar c : text) {
+        run = (c == u'%' || c == u'_') ? 0 : run + 1;
+        if (run >= TrigramRun)
+            return true;
+    }
+    return false;
+}
 
 QString escaped(const QString &text, QStringView special)
 {
@@ -51,6 +66,40 @@ QString likeOperand(Vel::SqlConnection &connection, const QString &table, const 
             return QStringLiteral("CAST(%1 AS text)").arg(checked);
     }
     return checked;
+}
+
+QString containingValue(const QString &text)
+{
+    return u'%' + pattern(text) + u'%';
+}
+
+QString searchTable(const QString &table)
+{
+    return table.trimmed().toLower() + QStringLiteral("_search");
+}
+
+QString containing(Vel::SqlConnection &connection, const QString &table, const QString &column,
+                   const QString &parameter, const QString &text)
+{
+    const QString operand = likeOperand(connection, table, column);
+    const QString checked = connection.checkedColumn(table, column);
+    if (operand != checked)
+        return like(operand, parameter); // not a text column: no index of this kind
+    if (connection.dialect() == Vel::SqlDialect::PostgreSQL) {
+        // A trigram index serves text's own operators; ILIKE matches as a
+        // case-blind column's LIKE does.
+        return QStringLiteral("CAST(%1 AS text) ilike :%2 escape '%3'").arg(checked, parameter, escape);
+    }
+    const QString index = searchTable(table);
+    const QList<Vel::ColumnInfo> indexed = connection.tableColumns(index);
+    const bool served = std::any_of(indexed.cbegin(), indexed.cend(), [&](const Vel::ColumnInfo &info) {
+        return info.name.compare(column.trimmed(), Qt::CaseInsensitive) == 0;
+    });
+    if (!served || text.contains(escape) || !hasTrigramRun(text))
+        return like(operand, parameter);
+    // The index finds the candidates; LIKE keeps SQLite's own matching.
+    return QStringLiteral("rowid in (select rowid from %1 where %2 like :%3) and %4")
+        .arg(connection.checkedTable(index), checked, parameter, like(operand, parameter));
 }
 
 } // namespace TextMatch

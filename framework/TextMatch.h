@@ -35,4 +35,18 @@ QString pattern(const QString &text);
 // Vel::DatabaseError when the table has no such column.
 QString likeOperand(Vel::SqlConnection &connection, const QString &table, const QString &column);
 
+// The condition that the column of table contains typed text (as
+// pattern() reads it), bound to parameter. It goes through the index made
+// for substring searches where one serves the text: a trigram index on
+// PostgreSQL, the table's trigram full-text table on SQLite, which needs a
+// run of three plain characters and knows no escape character. Otherwise
+// the rows are scanned, as like() does.
+QString containing(Vel::SqlConnection &connection, const QString &table, const QString &column,
+                   const QString &parameter, const QString &text);
+// The value to bind to containing()'s parameter.
+QString containingValue(const QString &text);
+
+// The trigram full-text table of a table on SQLite.
+QString searchTable(const QString &table);
+
 } // namespace TextMatch

@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 #include "ListCursor.h"
 #include "ListStream.h"
+#include "ListTally.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
 
@@ -65,6 +66,8 @@ void PagedListModel::setStreamIdleLimit(std::chrono::milliseconds limit)
 void PagedListModel::resetRows()
 {
     ++m_generation;
+    if (m_tally)
+        m_tally->drop();
     dropPages();
     m_total = m_base.isEmpty() ? 0 : -1;
     m_sums.clear();
@@ -152,32 +155,65 @@ void PagedListModel::readStart()
     }
     endResetModel();
     if (!isCountKnown() || !m_sumsKnown)
-        countLater();
+        tallyLater();
     emit countChanged();
 }
 
-void PagedListModel::countLater()
+void PagedListModel::tallyLater()
 {
-    QTimer::singleShot(0, this, [this, generation = m_generation] {
-        if (generation != m_generation)
-            return;
-        try {
-            settle();
-        } catch (const VelmoraError &e) {
-            emit readFailed(e.message());
-        }
-    });
+    if (!m_connection)
+        return;
+    if (m_connection->inTransaction()) {
+        QTimer::singleShot(0, this, [this, generation = m_generation] {
+            if (generation != m_generation)
+                return;
+            try {
+                settle();
+            } catch (const VelmoraError &e) {
+                emit readFailed(e.message());
+            }
+        });
+        return;
+    }
+    if (!m_tally) {
+        m_tally = std::make_unique<ListTally>();
+        connect(m_tally.get(), &ListTally::tallied, this, &PagedListModel::tallied);
+        connect(m_tally.get(), &ListTally::failed, this, &PagedListModel::readFailed);
+    }
+    m_tallyCounts = !isCountKnown();
+    m_tally->request(m_connection->connectionString(), tallySql(m_tallyCounts), m_params);
 }
 
-void PagedListModel::countNow()
+void PagedListModel::tallied(const QVariantList &values)
 {
-    const qint64 total = std::max(scan(true), qint64(loadedRows()));
+    const int firstSum = m_tallyCounts ? 1 : 0;
+    if (!m_sumsKnown && values.size() == firstSum + m_sumColumns.size()) {
+        for (int i = 0; i < m_sumColumns.size(); ++i)
+            m_sums.insert(m_sumColumns.at(i), values.at(firstSum + i));
+        m_sumsKnown = true;
+    }
+    // The list may have been read to its end meanwhile.
+    if (m_tallyCounts && !isCountKnown() && !values.isEmpty())
+        takeCount(values.first().toLongLong());
+    emit countChanged();
+}
+
+void PagedListModel::takeCount(qint64 rows)
+{
+    const qint64 total = std::max(rows, qint64(loadedRows()));
     m_total = total;
     if (total > m_rowsShown) {
         beginInsertRows({}, m_rowsShown, int(total) - 1);
         m_rowsShown = int(total);
         endInsertRows();
     }
+}
+
+void PagedListModel::countNow()
+{
+    if (m_tally)
+        m_tally->drop();
+    takeCount(scan(true));
     emit countChanged();
 }
 
@@ -191,17 +227,22 @@ void PagedListModel::settle()
     }
 }
 
-qint64 PagedListModel::scan(bool count)
+QString PagedListModel::tallySql(bool count) const
 {
     QStringList aggregates;
     if (count)
         aggregates << QStringLiteral("count(*)");
-    const bool summing = !m_sumsKnown;
-    if (summing) {
+    if (!m_sumsKnown) {
         for (int column : std::as_const(m_sumColumns))
             aggregates << QStringLiteral("sum(%1)").arg(m_fields.at(m_fieldOfColumn.at(column)));
     }
-    m_query->setSql(QStringLiteral("select %1 from (%2) %3").arg(aggregates.join(QStringLiteral(", ")), m_base, Rows));
+    return QStringLiteral("select %1 from (%2) %3").arg(aggregates.join(QStringLiteral(", ")), m_base, Rows);
+}
+
+qint64 PagedListModel::scan(bool count)
+{
+    const bool summing = !m_sumsKnown;
+    m_query->setSql(tallySql(count));
     m_query->bindValues(m_params);
     m_query->open();
     const int firstSum = count ? 1 : 0;
@@ -464,12 +505,30 @@ int PagedListModel::rowOfKey(const QString &key)
     if (!edge)
         return -1;
     const qint64 row = rowsBefore(*edge);
-    if (row >= m_rowsShown)
-        countNow();
+    if (row >= m_rowsShown && !isCountKnown())
+        showThrough(int(row));
     if (row >= m_rowsShown)
         return -1;
     page(int(row / PageRows));
     return int(row);
+}
+
+void PagedListModel::showThrough(int row)
+{
+    const int pageIndex = row / PageRows;
+    const int rows = page(pageIndex)->rowCount();
+    const int end = pageIndex * PageRows + rows;
+    if (rows == 0 || end <= m_rowsShown)
+        return;
+    beginInsertRows({}, m_rowsShown, end - 1);
+    m_rowsShown = end;
+    endInsertRows();
+    if (rows < PageRows) {
+        m_total = end;
+        if (m_sumsKnown && m_tally)
+            m_tally->drop();
+        emit countChanged();
+    }
 }
 
 QString PagedListModel::fieldText(int row, const QString &field) const
@@ -531,19 +590,22 @@ void PagedListModel::sort(int column, Qt::SortOrder order)
     m_sortOrder = order;
     if (m_base.isEmpty())
         return;
-    try {
-        settle(); // the rows and their sums stay the same, only their order changes
-    } catch (const VelmoraError &e) {
-        emit readFailed(e.message());
-        return;
+    // The rows, their count and their sums stay the same: only their order
+    // changes. The focused record keeps the focus, wherever it moves, so
+    // the rows must be counted first.
+    if (!isCountKnown()) {
+        try {
+            countNow();
+        } catch (const VelmoraError &e) {
+            emit readFailed(e.message());
+            return;
+        }
     }
-    // The focused record keeps the focus.
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     QStringList keys;
     for (const QModelIndex &index : before)
         keys << fieldText(index.row(), m_keyField);
-    ++m_generation;
     dropPages();
     QModelIndexList after;
     try {

@@ -18,6 +18,7 @@ namespace Vel {
 
 class ListCursor;
 class ListStream;
+class ListTally;
 class SqlConnection;
 class SqlQuery;
 
@@ -28,11 +29,11 @@ class SqlQuery;
 // listing is ordered by the sort column, then the key); a page far from any
 // held one, such as the end of a long list, is read by its position.
 //
-// The first page is read at once. When it is full, the rows are counted
-// right after, from the event loop, so the first rows show before a long
-// list is counted; meanwhile the list grows as it is scrolled. The summed
-// columns are summed over the whole listing in the same scan (or in a scan
-// of their own when the rows were counted without one). Reading on from
+// The first page is read at once. When it is full, the rows are counted on
+// a worker thread with a connection of its own, so the window stays live
+// while a long list is counted; meanwhile the list grows as it is scrolled.
+// The summed columns are summed over the whole listing in the same scan. A
+// count of a listing replaced meanwhile is dropped. Reading on from
 // the last page read takes the next rows of one open statement, which
 // stops when anything else runs on the connection or when it is left
 // unread for a while.
@@ -71,6 +72,9 @@ public:
     void clear();
 
     bool isCountKnown() const { return m_total >= 0; }
+    bool areSumsKnown() const { return m_sumsKnown; }
+    // The columns the listing sums.
+    const QList<int> &sumColumns() const { return m_sumColumns; }
     // The number of rows of the listing; counts them now if needed.
     qint64 totalRows();
     // The text of a field of a row (read when needed); empty when the
@@ -115,7 +119,13 @@ private:
     // Reads the first page and asks for the count, if it is full, and the
     // sums.
     void readStart();
-    void countLater();
+    // Counts and sums what is not known yet, off the GUI thread; inside a
+    // transaction only the model's own connection sees the rows, so there
+    // from the event loop.
+    void tallyLater();
+    QString tallySql(bool count) const;
+    void tallied(const QVariantList &values);
+    void takeCount(qint64 rows);
     void countNow();
     // Counts the rows and sums the columns, as far as they are not known.
     void settle();
@@ -148,6 +158,8 @@ private:
     std::optional<Edge> edgeOfKey(const QString &key);
     qint64 rowsBefore(const Edge &edge);
     int loadedRows() const;
+    // Shows the rows through the end of the page that holds row.
+    void showThrough(int row);
 
     QString m_keyField;
     QList<Column> m_columns;
@@ -174,7 +186,9 @@ private:
     bool m_sumsKnown = true;
     int m_rowsShown = 0; // rows announced to views
     int m_fetchBatch = 1; // pages read at the next fetchMore
-    quint64 m_generation = 0;
+    quint64 m_generation = 0; // of the listing
+    std::unique_ptr<ListTally> m_tally;
+    bool m_tallyCounts = false; // the pending tally counts the rows
 };
 
 } // namespace Vel

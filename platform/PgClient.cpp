@@ -11,8 +11,14 @@ struct PgClient::Entries
     RowCursor *(*createCursor)(SqlConnection *) = nullptr;
     bool (*serverHungUp)(const QSqlDatabase &) = nullptr;
     bool (*idleOutsideTransaction)(const QSqlDatabase &) = nullptr;
+    void *(*cancelRequest)(const QSqlDatabase &) = nullptr;
+    void (*sendCancel)(void *) = nullptr;
+    void (*freeCancel)(void *) = nullptr;
 
-    bool complete() const { return createCursor && serverHungUp && idleOutsideTransaction; }
+    bool complete() const
+    {
+        return createCursor && serverHungUp && idleOutsideTransaction && cancelRequest && sendCancel && freeCancel;
+    }
 };
 
 namespace {
@@ -27,6 +33,9 @@ const PgClient::Entries *PgClient::entries()
         LibraryLoader::residentEntry<RowCursor *(*)(SqlConnection *)>(Library, "createPgCursor"),
         LibraryLoader::residentEntry<bool (*)(const QSqlDatabase &)>(Library, "pgServerHungUp"),
         LibraryLoader::residentEntry<bool (*)(const QSqlDatabase &)>(Library, "pgIdleOutsideTransaction"),
+        LibraryLoader::residentEntry<void *(*)(const QSqlDatabase &)>(Library, "pgCancelRequest"),
+        LibraryLoader::residentEntry<void (*)(void *)>(Library, "pgSendCancel"),
+        LibraryLoader::residentEntry<void (*)(void *)>(Library, "pgFreeCancel"),
     };
     return found.complete() ? &found : nullptr;
 }
@@ -49,6 +58,24 @@ bool PgClient::idleOutsideTransaction(const QSqlDatabase &db)
 {
     const Entries *client = entries();
     return client && client->idleOutsideTransaction(db);
+}
+
+void *PgClient::cancelRequest(const QSqlDatabase &db)
+{
+    const Entries *client = entries();
+    return client ? client->cancelRequest(db) : nullptr;
+}
+
+void PgClient::sendCancel(void *request)
+{
+    if (const Entries *client = entries(); client && request)
+        client->sendCancel(request);
+}
+
+void PgClient::freeCancel(void *request)
+{
+    if (const Entries *client = entries(); client && request)
+        client->freeCancel(request);
 }
 
 } // namespace Vel

@@ -25,6 +25,12 @@ public:
     // library no session is kept for reuse.
     static bool idleOutsideTransaction(const QSqlDatabase &db);
 
+    // A request that stops the statement running on db's session: made on
+    // the session's thread, sent from any other. Null without the library.
+    static void *cancelRequest(const QSqlDatabase &db);
+    static void sendCancel(void *request);
+    static void freeCancel(void *request);
+
 private:
     struct Entries;
     static const Entries *entries(); // null when the library is missing

@@ -2,6 +2,7 @@
 
 #include "ConnectionPool.h"
 #include "DatabaseError.h"
+#include "ListTally.h"
 #include "PgClient.h"
 
 #include <QAtomicInteger>
@@ -16,10 +17,12 @@ namespace Vel {
 
 namespace {
 
-QString nextConnectionName()
+QString nextConnectionName(bool worker)
 {
     static QAtomicInteger<quint64> counter;
-    return QStringLiteral("velmora-%1").arg(++counter);
+    static QAtomicInteger<quint64> workerCounter;
+    return worker ? QStringLiteral("velmora-worker-%1").arg(++workerCounter)
+                  : QStringLiteral("velmora-%1").arg(++counter);
 }
 
 } // namespace
@@ -51,11 +54,11 @@ void SqlConnection::open(OpenMode mode)
     close();
     const ConnectionSettings settings = ConnectionSettings::parse(m_connectionString);
     m_dialect = settings.dialect();
-    if (m_dialect == SqlDialect::PostgreSQL && takeIdleSession())
+    if (m_dialect == SqlDialect::PostgreSQL && !m_worker && takeIdleSession())
         return;
 
     if (m_connectionName.isEmpty())
-        m_connectionName = nextConnectionName();
+        m_connectionName = nextConnectionName(m_worker);
     else if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::removeDatabase(m_connectionName);
 
@@ -126,7 +129,7 @@ void SqlConnection::close()
     // A server session goes to the pool for the next owner; one that ran a
     // transaction ends, so the server rolls it back.
     ConnectionPool *pool = ConnectionPool::instance();
-    if (m_dialect == SqlDialect::PostgreSQL && !inTransaction && pool && isOpen()
+    if (m_dialect == SqlDialect::PostgreSQL && !inTransaction && !m_worker && pool && isOpen()
         && pool->park(m_connectionName, m_connectionString)) {
         // The name goes with the session; the next open names a new one.
         m_connectionName.clear();
@@ -153,6 +156,7 @@ void SqlConnection::closeIdleSessions()
 {
     if (ConnectionPool *pool = ConnectionPool::instance())
         pool->closeAll();
+    ListTally::closeSessions();
 }
 
 bool SqlConnection::isOpen() const
@@ -307,8 +311,10 @@ QStringList SqlConnection::tableNames()
     ensureOpen();
     QSqlQuery q(database());
     if (m_dialect == SqlDialect::SQLite) {
-        q.exec(QStringLiteral("select lower(name) from sqlite_master where type in ('table','view') "
-                              "and name not like 'sqlite%' order by 1"));
+        // Full-text tables and the tables they keep their index in are no
+        // tables of the system's own.
+        q.exec(QStringLiteral("select lower(name) from pragma_table_list where schema = 'main' "
+                              "and type in ('table','view') and name not like 'sqlite%' order by 1"));
     } else {
         q.exec(QStringLiteral("select lower(table_name) from information_schema.tables "
                               "where table_schema = current_schema() order by 1"));

@@ -45,6 +45,11 @@ public:
     explicit SqlConnection(QObject *parent = nullptr);
     ~SqlConnection() override;
 
+    // A connection that a worker thread keeps for a window: it is named
+    // apart from the connections that windows open, and its session is never
+    // kept for reuse, since the pool serves the GUI thread.
+    void setWorker() { m_worker = true; }
+
     void setConnectionString(const QString &connectionString);
     QString connectionString() const { return m_connectionString; }
     // Where a lost connection takes its connection string from when it
@@ -94,7 +99,8 @@ public:
     QString checkedColumn(const QString &table, const QString &column);
     // Drops the cached catalogue of every database (after a schema change).
     static void forgetCatalogue();
-    // Ends the server sessions kept for reuse now.
+    // Ends the server sessions kept for reuse now, and those of the workers
+    // that count lists.
     static void closeIdleSessions();
 
 signals:
@@ -113,6 +119,7 @@ private:
     QString m_connectionName; // of its Qt connection; empty while it has none
     std::function<QString()> m_source;
     bool m_wanted = false; // opened by its owner and not closed since
+    bool m_worker = false;
     QString m_connectionString;
     SqlDialect m_dialect = SqlDialect::SQLite;
     bool m_inTransaction = false;

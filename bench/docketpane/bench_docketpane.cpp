@@ -7,8 +7,15 @@
 //               over fetching every unarchived row raw;
 //   search      a quick search that finds every document, read through the
 //               list, over the same search fetched raw.
-// The footer's sums (and the row count) come from the event loop after the
-// first rows, so none of these figures holds them: the time from the first
+//   selective   a quick search that a hundred documents match, until its
+//               rows are painted, over the same filter through the same
+//               index fetched raw;
+//   stall-ms    the longest time the event loop was held up (in ms, not a
+//               ratio) while the window opened, a search was typed key by
+//               key that few documents match, then one that every
+//               document matches, each time until the footer's sums came.
+// The footer's sums (and the row count) come from a worker after the first
+// rows, so none of the other figures holds them: the time from the first
 // rows to the sums is printed beside them, with the same scan run raw.
 // SQLite always, PostgreSQL when VELMORA_TEST_PG names a server; each run in
 // a process of its own. Ends with "ratio <figure> <backend> <rows> <value>"
@@ -32,6 +39,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -78,8 +86,20 @@ void fill(Vel::SqlConnection &c, int rows)
 struct Figures
 {
     double firstRows = 1e9, firstRaw = 1e9, open = 1e9, openRaw = 1e9, search = 1e9, searchRaw = 1e9, sums = 1e9,
-           sumsRaw = 1e9;
+           sumsRaw = 1e9, stall = 1e9;
+    QList<double> selective; // per round, over its raw work
 };
+
+// The documents whose number holds a hundred's key, as the quick search
+// asks for them: through the trigram index of each backend.
+QString selectiveRaw(const Vel::SqlConnection &c)
+{
+    return c.dialect() == Vel::SqlDialect::PostgreSQL
+        ? QStringLiteral("select * from WX_Quote where CAST(B_ID AS text) ilike ? escape '!' order by B_ID")
+        : QStringLiteral("select * from WX_Quote where rowid in (select rowid from wx_quote_search where B_ID like ?1)"
+                         " and B_ID like ?1 escape '!' order by B_ID");
+}
+const QString SelectiveKey = QStringLiteral("BJ2026-00012");
 
 // The list window, opened and its first rows painted.
 QWidget *openList(QMdiArea &area)
@@ -98,8 +118,79 @@ QString footerSum(QWidget *window, int column)
     return sum;
 }
 
+// The longest gap between the ticks of a timer that wants to run every
+// millisecond: how long the event loop was away.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.setInterval(1);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, (now - m_last) / 1e6);
+            m_last = now;
+        });
+        m_clock.start();
+        m_tick.start();
+    }
+    double longest() const { return m_longest; }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    double m_longest = 0;
+};
+
+// Lets the event loop run until done() or a minute has passed.
+template<typename Done>
+void runUntil(Done done)
+{
+    const QDeadlineTimer deadline(60000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            qFatal("the window never settled");
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+}
+
+// Lets the event loop run for a while.
+void idle(int msecs)
+{
+    const QDeadlineTimer deadline(msecs);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+}
+
 // Text and colour, as the view reads them.
 const QList<int> shownRoles{Qt::DisplayRole, Qt::ForegroundRole};
+
+// Opening the list and searching in it as a user does, key by key.
+double longestStall(QMdiArea &area, int amount)
+{
+    ListBench::closeAll(area);
+    idle(50);
+    StallWatch watch;
+    idle(20);
+    QWidget *window = openList(area);
+    const auto summed = [&] { return !footerSum(window, amount).isEmpty(); };
+    runUntil(summed);
+    window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("报价单号"));
+    auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    for (const QString &typed : {QStringLiteral("BJ2026-00012"), QStringLiteral("BJ2026")}) {
+        edit->clear();
+        runUntil(summed);
+        for (qsizetype keys = 1; keys <= typed.size(); ++keys) {
+            edit->setText(typed.left(keys));
+            idle(30); // a quick typist
+        }
+        runUntil(summed);
+    }
+    idle(20);
+    return watch.longest();
+}
 
 void measureRound(QMdiArea &area, int rows, Figures &f)
 {
@@ -138,6 +229,32 @@ void measureRound(QMdiArea &area, int rows, Figures &f)
     if (found != foundRaw)
         qFatal("the search finds %d rows of %d", found, foundRaw);
 
+    // Paired: the raw side runs first every other round.
+    RawFetch selectiveFetch(c, selectiveRaw(c));
+    edit->clear();
+    int selectiveFound = 0, selectiveFoundRaw = 0;
+    const auto searchSelective = [&] {
+        return ms([&] {
+            edit->setText(SelectiveKey);
+            grid->viewport()->grab();
+            selectiveFound = grid->model()->rowCount();
+        });
+    };
+    const auto rawSelective = [&] {
+        return ms([&] { selectiveFoundRaw = selectiveFetch.run(u'%' + SelectiveKey + u'%'); });
+    };
+    Bench::Pair pair;
+    if (f.selective.size() % 2 == 0) {
+        pair.first = searchSelective();
+        pair.second = rawSelective();
+    } else {
+        pair.second = rawSelective();
+        pair.first = searchSelective();
+    }
+    f.selective << pair.ratio();
+    if (selectiveFound != selectiveFoundRaw || selectiveFound == 0)
+        qFatal("the selective search finds %d rows of %d", selectiveFound, selectiveFoundRaw);
+
     ListBench::closeAll(area);
     window = openList(area);
     const QAbstractItemModel *model = window->findChild<QTableView *>(QStringLiteral("vgrid"))->model();
@@ -155,6 +272,7 @@ void measureRound(QMdiArea &area, int rows, Figures &f)
     RawFetch sums(*window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection")),
                   QStringLiteral("select count(*), sum(TotalAmount) from WX_Quote where (s_state<>? or s_state is null)"));
     f.sumsRaw = std::min(f.sumsRaw, ms([&] { sums.run(QStringLiteral("归档")); }));
+    f.stall = std::min(f.stall, longestStall(area, amount));
 }
 
 void measure(QMdiArea &area, const QString &backend, int rows)
@@ -174,6 +292,9 @@ void measure(QMdiArea &area, const QString &backend, int rows)
     out << ListBench::ratio("first-rows", backend, rows, f.firstRows / f.firstRaw) << Qt::endl;
     out << ListBench::ratio("open", backend, rows, f.open / f.openRaw) << Qt::endl;
     out << ListBench::ratio("search", backend, rows, f.search / f.searchRaw) << Qt::endl;
+    std::sort(f.selective.begin(), f.selective.end());
+    out << ListBench::ratio("selective", backend, rows, f.selective.at(f.selective.size() / 2), 1.2) << Qt::endl;
+    out << ListBench::ratio("stall-ms", backend, rows, f.stall, 50) << Qt::endl;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "DialectWriter.h"
 #include "RowFile.h"
+#include "SearchIndexes.h"
 
 #include <platform/ConnectionSettings.h>
 #include <platform/DatabaseError.h>
@@ -75,6 +76,7 @@ void DatabaseBuilder::create(Vel::SqlConnection &connection, const Options &opti
 
         for (const SchemaSource::RowFile &file : m_source.systemRows())
             loadRows(connection, file);
+        SearchIndexes::create(connection);
         if (options.demo) {
             for (const SchemaSource::RowFile &file : m_source.demoRows())
                 loadRows(connection, file);

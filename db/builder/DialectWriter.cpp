@@ -23,7 +23,8 @@ QString DialectWriter::columnType(const QString &abstractType) const
 QStringList DialectWriter::prelude() const
 {
     if (m_dialect == Vel::SqlDialect::PostgreSQL)
-        return {QStringLiteral("create extension if not exists citext")};
+        return {QStringLiteral("create extension if not exists citext"),
+                QStringLiteral("create extension if not exists pg_trgm")};
     return {};
 }
 

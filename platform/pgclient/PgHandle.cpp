@@ -36,3 +36,20 @@ bool pgIdleOutsideTransaction(const QSqlDatabase &db)
     PGconn *conn = Vel::pgConnectionOf(db);
     return conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE;
 }
+
+void *pgCancelRequest(const QSqlDatabase &db)
+{
+    PGconn *conn = Vel::pgConnectionOf(db);
+    return conn ? PQgetCancel(conn) : nullptr;
+}
+
+void pgSendCancel(void *request)
+{
+    char error[256];
+    PQcancel(static_cast<PGcancel *>(request), error, sizeof error);
+}
+
+void pgFreeCancel(void *request)
+{
+    PQfreeCancel(static_cast<PGcancel *>(request));
+}

@@ -21,3 +21,8 @@ pg_conn *pgConnectionOf(const QSqlDatabase &db);
 extern "C" Q_DECL_EXPORT bool pgServerHungUp(const QSqlDatabase &db);
 // The session is open and no transaction is running on it.
 extern "C" Q_DECL_EXPORT bool pgIdleOutsideTransaction(const QSqlDatabase &db);
+// A request that stops the statement running on the session, to be sent
+// from another thread; null for any other driver.
+extern "C" Q_DECL_EXPORT void *pgCancelRequest(const QSqlDatabase &db);
+extern "C" Q_DECL_EXPORT void pgSendCancel(void *request);
+extern "C" Q_DECL_EXPORT void pgFreeCancel(void *request);

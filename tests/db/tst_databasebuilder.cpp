@@ -5,6 +5,8 @@
 #include <db/builder/DatabaseChecker.h>
 #include <db/builder/DialectWriter.h>
 
+#include <framework/TextMatch.h>
+
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 #include <platform/VelmoraError.h>
@@ -21,6 +23,9 @@ private slots:
     void everyAbstractTypeMapsToItsFieldType();
     void firstAdministratorHasNoPassword();
     void textColumnsCompareWithoutCase();
+    void quickSearchGoesThroughItsIndex();
+    void searchIndexKeepsInStep_data();
+    void searchIndexKeepsInStep();
     void refusesADatabaseThatHoldsTables();
     void replaceRebuildsFromScratch();
     void checkReportsMissingTablesAndColumns();
@@ -111,6 +116,103 @@ void tst_DatabaseBuilder::textColumnsCompareWithoutCase()
     q.paramByName(QStringLiteral("t")).setString(QStringLiteral("B_USER"));
     q.open();
     QCOMPARE(q.field(0).asInteger(), 1);
+}
+
+// What the quick search on a quotation's number finds.
+namespace {
+
+QStringList quotesContaining(Vel::SqlConnection &c, const QString &text)
+{
+    Vel::SqlQuery q(&c);
+    q.setSql(QStringLiteral("select B_ID from WX_Quote where %1 order by B_ID")
+                 .arg(TextMatch::containing(c, QStringLiteral("WX_Quote"), QStringLiteral("B_ID"),
+                                            QStringLiteral("p"), text)));
+    q.paramByName(QStringLiteral("p")).setString(TextMatch::containingValue(text));
+    q.open();
+    QStringList ids;
+    for (; !q.eof(); q.next())
+        ids << q.field(0).asString();
+    return ids;
+}
+
+} // namespace
+
+void tst_DatabaseBuilder::quickSearchGoesThroughItsIndex()
+{
+    auto c = connect(m_db->connectionString());
+    const bool pg = c->dialect() == Vel::SqlDialect::PostgreSQL;
+    Vel::SqlQuery q(c.get());
+    if (pg) {
+        // The table is small: only a plan without scans shows the index can serve.
+        q.setSql(QStringLiteral("set enable_seqscan = off"));
+        q.execSql();
+        q.setSql(QStringLiteral("set enable_indexscan = off"));
+        q.execSql();
+    }
+    const QString condition = TextMatch::containing(*c, QStringLiteral("WX_Quote"), QStringLiteral("B_ID"),
+                                                    QStringLiteral("p"), QStringLiteral("2026"));
+    // A plan is asked for with the value written out: a server prepares no
+    // EXPLAIN.
+    q.setSql(QStringLiteral("explain %1select B_ID from WX_Quote where %2")
+                 .arg(pg ? QString() : QStringLiteral("query plan "),
+                      QString(condition).replace(QStringLiteral(":p"), QStringLiteral("'%2026%'"))));
+    q.open();
+    QString plan;
+    for (; !q.eof(); q.next())
+        plan += q.field(q.fieldCount() - 1).asString() + u'\n';
+    if (pg) {
+        q.setSql(QStringLiteral("reset all"));
+        q.execSql();
+    }
+    QVERIFY2(plan.contains(pg ? QStringLiteral("wx_quote_b_id_trgm") : QStringLiteral("VIRTUAL TABLE")), qPrintable(plan));
+    // The customers' searched names too; a view has no index of its own.
+    const QString customers = TextMatch::containing(*c, QStringLiteral("b_customer"), QStringLiteral("b_name"),
+                                                    QStringLiteral("p"), QStringLiteral("公司名"));
+    QVERIFY2(customers.contains(pg ? QStringLiteral("ilike") : QStringLiteral("b_customer_search")), qPrintable(customers));
+}
+
+void tst_DatabaseBuilder::searchIndexKeepsInStep_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    const QStringList all{"ZQ-ABC!1", "ZQ-ABC%2", "ZQ-ABC_3", "ZQ-ABCX4"};
+    QTest::newRow("through the index") << "abc" << all;
+    QTest::newRow("letter case") << "zq-abcx" << QStringList{"ZQ-ABCX4"};
+    QTest::newRow("exclamation mark as it stands") << "ABC!" << QStringList{"ZQ-ABC!1"};
+    QTest::newRow("exclamation mark inside") << "C!1" << QStringList{"ZQ-ABC!1"};
+    QTest::newRow("percent as a pattern") << "ABC%4" << QStringList{"ZQ-ABCX4"};
+    QTest::newRow("underscore as a pattern") << "ABC_2" << QStringList{"ZQ-ABC%2"};
+    QTest::newRow("shorter than the index serves") << "x4" << QStringList{"ZQ-ABCX4"};
+    QTest::newRow("runs too short between patterns") << "Q-_B" << all;
+}
+
+// After inserts, updates and deletes the search finds what a scan finds.
+void tst_DatabaseBuilder::searchIndexKeepsInStep()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    auto c = connect(m_db->connectionString());
+    Vel::SqlQuery q(c.get());
+    const auto exec = [&q](const QString &sql) {
+        q.setSql(sql);
+        q.execSql();
+    };
+    exec(QStringLiteral("delete from WX_Quote where B_ID like 'ZQ-%'"));
+    for (const QString &id : QStringList{"ZQ-ABC!1", "ZQ-ABC%2", "ZQ-ABC_3", "ZQ-ABCX4", "ZQ-GONE5"}) {
+        q.setSql(QStringLiteral("insert into WX_Quote (B_ID) values (:id)"));
+        q.paramByName(QStringLiteral("id")).setString(id);
+        q.execSql();
+    }
+    QCOMPARE(quotesContaining(*c, QStringLiteral("gone5")), QStringList{"ZQ-GONE5"});
+    exec(QStringLiteral("delete from WX_Quote where B_ID = 'ZQ-GONE5'"));
+    QCOMPARE(quotesContaining(*c, QStringLiteral("gone5")), QStringList());
+    QCOMPARE(quotesContaining(*c, text), found);
+
+    exec(QStringLiteral("update WX_Quote set B_ID = 'ZQ-DEF' || SUBSTR(B_ID, LENGTH(B_ID)) where B_ID like 'ZQ-%'"));
+    QCOMPARE(quotesContaining(*c, text), QStringList());
+    QCOMPARE(quotesContaining(*c, QStringLiteral("zq-def")), QStringList({"ZQ-DEF1", "ZQ-DEF2", "ZQ-DEF3", "ZQ-DEF4"}));
+    exec(QStringLiteral("delete from WX_Quote where B_ID like 'ZQ-%'"));
+    QCOMPARE(quotesContaining(*c, QStringLiteral("zq-def")), QStringList());
 }
 
 void tst_DatabaseBuilder::refusesADatabaseThatHoldsTables()

@@ -5,6 +5,7 @@
 
 #include <platform/DatabaseError.h>
 #include <platform/ListStream.h>
+#include <platform/ListTally.h>
 #include <platform/PagedListModel.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
@@ -46,6 +47,9 @@ private slots:
     void sortedByEveryKind();
     void failedReadIsTold();
     void listAfterTheSessionWasLost();
+    void countOfAReplacedListingIsDropped();
+    void staleTallyIsStoppedAndNotTold();
+    void countInTransactionSeesItsRows();
 
 private:
     static constexpr int Rows = 1200;
@@ -554,6 +558,83 @@ void tst_PagedListModel::listAfterTheSessionWasLost()
         model.fetchMore({});
     QCOMPARE(model.rowCount(), Rows);
     QCOMPARE(model.index(Rows - 1, 0).data().toString(), m_ids.last());
+}
+
+// The count comes after the first page, from another connection; the
+// listing replaced meanwhile never takes it, and the window reads on
+// while it is counted.
+void tst_PagedListModel::countOfAReplacedListingIsDropped()
+{
+    PagedListModel model;
+    QSignalSpy counted(&model, &PagedListModel::countChanged);
+    openMany(model);
+    QVERIFY(!model.isCountKnown());
+    QCOMPARE(model.rowCount(), PagedListModel::PageRows);
+    model.setQuery(m_conn.get(), QStringLiteral("t_many"), QStringLiteral("select * from t_many where b_id < :last"),
+                   {{QStringLiteral("last"), manyId(1200)}});
+    QVERIFY(!model.isCountKnown());
+    model.fetchMore({});
+    QTRY_VERIFY(model.isCountKnown());
+    QCOMPARE(model.rowCount(), 1200);
+    QTest::qWait(200);
+    QCOMPARE(model.rowCount(), 1200);
+    QCOMPARE(model.index(1199, 0).data().toString(), manyId(1199));
+    QVERIFY(!counted.isEmpty());
+}
+
+// A request still running when the next comes is stopped, and neither its
+// result nor its failure is told: only the newest request is answered.
+void tst_PagedListModel::staleTallyIsStoppedAndNotTold()
+{
+    const QString slow = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000000)"
+                                        " select count(*) from n");
+    ListTally tally;
+    QSignalSpy tallied(&tally, &ListTally::tallied);
+    QSignalSpy failed(&tally, &ListTally::failed);
+    tally.request(m_db->connectionString(), slow, {});
+    QTest::qWait(300); // it runs
+    tally.request(m_db->connectionString(), QStringLiteral("select count(*), sum(b_amount) from t_pages where b_id < :last"),
+                  {{QStringLiteral("last"), m_ids.at(20)}});
+    QVERIFY(tallied.wait(20000));
+    QCOMPARE(tallied.first().first().toList().first().toLongLong(), 20);
+    double sum = 0;
+    for (int i = 0; i < 20; ++i)
+        sum += m_amounts.at(i).toDouble();
+    QCOMPARE(tallied.first().first().toList().at(1).toDouble(), sum);
+    QVERIFY(!tally.isPending());
+
+    // Dropped before its answer came, a request is never answered.
+    tally.request(m_db->connectionString(), slow, {});
+    QTest::qWait(100);
+    tally.drop();
+    QTest::qWait(500);
+    QCOMPARE(tallied.size(), 1);
+    QCOMPARE(failed.size(), 0);
+}
+
+// Only the transaction's own connection sees the rows it wrote.
+void tst_PagedListModel::countInTransactionSeesItsRows()
+{
+    SqlQuery insert(m_conn.get());
+    insert.setSql(QStringLiteral("insert into t_pages (b_id, b_name, b_amount) values (:id, 'x', 1000000)"));
+    m_conn->beginTransaction();
+    for (int i = 0; i < 3; ++i) {
+        insert.paramByName(QStringLiteral("id")).setString(QStringLiteral("T%1").arg(i));
+        insert.execSql();
+    }
+    PagedListModel model;
+    model.setColumns({{QStringLiteral("b_id"), QStringLiteral("编号")}, {QStringLiteral("b_amount"), QStringLiteral("金额")}});
+    model.setSummedColumns({1});
+    model.setQuery(m_conn.get(), QStringLiteral("t_pages"), QStringLiteral("select * from t_pages"));
+    QTRY_VERIFY(model.isCountKnown() && model.areSumsKnown());
+    const int rows = model.rowCount();
+    const double sum = model.sums().value(1).toDouble();
+    m_conn->rollback();
+    QCOMPARE(rows, Rows + 3);
+    double expected = 3000000;
+    for (const QString &amount : std::as_const(m_amounts))
+        expected += amount.toDouble();
+    QCOMPARE(QString::number(sum, 'f', 4), QString::number(expected, 'f', 4));
 }
 
 QTEST_MAIN(tst_PagedListModel)

@@ -48,6 +48,14 @@ const QString submitRefused = QStringLiteral("归档或审核通过的记录不�
 
 // The footer's sum under a column (the window's classes belong to the
 // library, so the footer is asked by name).
+bool footerPending(const ListWindow &list, int column)
+{
+    bool pending = false;
+    QMetaObject::invokeMethod(list.widget()->findChild<QWidget *>(QStringLiteral("footer")), "isPending",
+                              Q_RETURN_ARG(bool, pending), Q_ARG(int, column));
+    return pending;
+}
+
 QString footerSum(const ListWindow &list, int column)
 {
     QString sum;
@@ -110,6 +118,7 @@ private slots:
     void footerSumsTheWholeListingAfterItsRows_data();
     void footerSumsTheWholeListingAfterItsRows();
     void fastTypingShowsTheLastSearchsSums();
+    void footerMarksSumsPendingUntilTheyCome();
     void recordKinds_data();
     void recordKinds();
     void twoKindsAtOnceAndATableWithoutPlugIn();
@@ -625,6 +634,23 @@ void tst_Docketpane::recordChangedReloadsAndFocuses()
     Vel::RecordBroadcaster::instance().broadcast(QStringLiteral("bj-n1"));
     QCOMPARE(list->model()->rowCount(), 5);
     QCOMPARE(list->currentId(idCaption), QStringLiteral("BJ-N1"));
+}
+
+// The sums are worked out beside the window: until they come, the summed
+// column's footer says they are on the way, and only that column's.
+void tst_Docketpane::footerMarksSumsPendingUntilTheyCome()
+{
+    const auto list = open();
+    const int amount = list->columnOf(amountCaption);
+    const int customer = list->columnOf(QStringLiteral("客户名称"));
+    QVERIFY(footerPending(*list, amount));
+    QVERIFY(!footerPending(*list, customer));
+    QTRY_COMPARE(footerSum(*list, amount), QStringLiteral("38496.05"));
+    QVERIFY(!footerPending(*list, amount));
+    list->search(idCaption, QStringLiteral("BJ-"));
+    QVERIFY(footerPending(*list, amount));
+    QTRY_VERIFY(!footerPending(*list, amount));
+    QCOMPARE(footerSum(*list, amount), QStringLiteral("157.25"));
 }
 
 void tst_Docketpane::layoutSaveKeepsTheColourColumnFirst()

@@ -29,6 +29,12 @@ void SumFooter::setSums(const QHash<int, QString> &sums)
     update();
 }
 
+void SumFooter::setPending(const QList<int> &columns)
+{
+    m_pending = columns;
+    update();
+}
+
 QSize SumFooter::sizeHint() const
 {
     return {0, fontMetrics().height() + 6};
@@ -46,13 +52,19 @@ void SumFooter::paintEvent(QPaintEvent *)
     // The grid's cells start after its frame and row header.
     const int origin = m_grid->viewport()->mapToGlobal(QPoint()).x() - mapToGlobal(QPoint()).x();
     painter.setClipRect(origin, 0, m_grid->viewport()->width(), height());
-    for (auto it = m_sums.cbegin(); it != m_sums.cend(); ++it) {
-        if (header->isSectionHidden(it.key()))
-            continue;
-        const QRect cell(origin + header->sectionViewportPosition(it.key()), 0, header->sectionSize(it.key()), height());
+    const auto drawCell = [&](int column, const QString &text) {
+        if (header->isSectionHidden(column))
+            return;
+        const QRect cell(origin + header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
         painter.setPen(option.palette.color(QPalette::Mid));
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
         painter.setPen(option.palette.color(QPalette::ButtonText));
-        painter.drawText(cell.adjusted(3, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, it.value());
+        painter.drawText(cell.adjusted(3, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+    };
+    for (auto it = m_sums.cbegin(); it != m_sums.cend(); ++it)
+        drawCell(it.key(), it.value());
+    for (int column : std::as_const(m_pending)) {
+        if (!m_sums.contains(column))
+            drawCell(column, QStringLiteral("…"));
     }
 }

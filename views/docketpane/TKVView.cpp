@@ -74,7 +74,8 @@ TKVView::TKVView(const QString &tableName, const QString &caption, std::unique_p
     on(ui->SpeedButton10, &QAbstractButton::clicked, [this] { Submit(); });
     on(ui->SpeedButton7, &QAbstractButton::clicked, [this] { ListGrid::closeWindow(this); });
     on(ui->N1, &QAction::triggered, [this] { m_list->saveLayout(); });
-    // The sums come after the rows: the footer stays empty until they do.
+    // The sums come after the rows: the footer marks them pending until
+    // they do.
     connect(m_model, &Vel::PagedListModel::countChanged, this, &TKVView::ShowSums);
     connect(&Vel::RecordBroadcaster::instance(), &Vel::RecordBroadcaster::recordChanged, this,
             [this](const QString &id) { ListGrid::guarded([this, id] { WMRecordChanged(id); }); });
@@ -138,6 +139,7 @@ void TKVView::ShowSums()
     for (auto it = sums.cbegin(); it != sums.cend(); ++it)
         texts.insert(it.key(), sumText(it.value()));
     ui->footer->setSums(texts);
+    ui->footer->setPending(m_model->areSumsKnown() ? QList<int>() : m_model->sumColumns());
 }
 
 IRecordInterFace *TKVView::adapter()

@@ -131,9 +131,9 @@ void ListGrid::quickSearch(const QString &text)
     const QString field = searchFieldName(m_searchField->currentText());
     if (field.isEmpty())
         throw Vel::DatabaseError(QStringLiteral("没有快速搜索项：%1").arg(m_searchField->currentText()));
-    const QString operand = TextMatch::likeOperand(*m_connection, m_tableName, field);
-    list(QStringLiteral("select * from  %1\n  where %2").arg(m_table, TextMatch::like(operand, QStringLiteral("para"))),
-         {{QStringLiteral("para"), QString(u'%' + TextMatch::pattern(text) + u'%')}});
+    const QString condition = TextMatch::containing(*m_connection, m_tableName, field, QStringLiteral("para"), text);
+    list(QStringLiteral("select * from  %1\n  where %2").arg(m_table, condition),
+         {{QStringLiteral("para"), TextMatch::containingValue(text)}});
 }
 
 void ListGrid::filter()

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <memory>
+
+struct sqlite3;
+
+namespace Vel {
+
+class SqlConnection;
+class SqlQuery;
+
+// Runs a listing's count and sums on a thread of its own, on a connection
+// of its own, so that a scan of a long list never holds up its window. It
+// lives in that thread; interrupt() may be called from any other.
+class TallyWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    // latest is the ticket of the newest request: any older one is stale.
+    explicit TallyWorker(const std::atomic<quint64> &latest);
+    ~TallyWorker() override;
+
+    // Runs sql (one row of aggregates) on the database of connectionString,
+    // unless a newer request came meanwhile.
+    void run(quint64 ticket, const QString &connectionString, const QString &sql, const QVariantMap &params);
+    void closeSession();
+    // Stops the statement running now when it is stale.
+    void interrupt();
+
+signals:
+    void tallied(quint64 ticket, const QVariantList &values);
+    void failed(quint64 ticket, const QString &message);
+
+private:
+    void openSession(const QString &connectionString);
+    void setRunning(quint64 ticket);
+    bool takeInterrupted();
+
+    const std::atomic<quint64> &m_latest;
+    std::unique_ptr<SqlConnection> m_connection;
+    std::unique_ptr<SqlQuery> m_query;
+    // Guards what interrupt() reads against the worker's own thread.
+    QMutex m_lock;
+    quint64 m_running = 0;
+    bool m_interrupted = false; // a stop was sent since the last failure
+    sqlite3 *m_sqlite = nullptr;
+    void *m_pgCancel = nullptr;
+};
+
+} // namespace Vel
