@@ -93,7 +93,9 @@ std::optional<AutoIdRule> AutoIdCounter::lastSeen(const QString &table) const
 void AutoIdCounter::noteSavedKey(const QString &table, const QString &key)
 {
     const std::optional<AutoIdRule> known = rule(table);
-    if (!known || !known->lastNo)
+    // A key typed under another prefix or date shape only happens to have
+    // digits where the rule's running number sits.
+    if (!known || !known->lastNo || !known->shapes(key))
         return;
     const qint64 number = known->runningNumberOf(key);
     if (number <= *known->lastNo)

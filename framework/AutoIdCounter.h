@@ -47,7 +47,7 @@ public:
     std::optional<AutoIdRule> lastSeen(const QString &table) const;
 
     // Moves the counter of table's rule up to the running number that key
-    // carries, when that is larger. Runs in the caller's transaction: the
+    // carries, when that is larger and key is shaped as the rule's numbers. Runs in the caller's transaction: the
     // row lock serialises concurrent saves. A rule whose counter is not
     // known yet stays so; a key without a running number changes nothing.
     void noteSavedKey(const QString &table, const QString &key);

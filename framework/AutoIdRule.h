@@ -25,6 +25,11 @@ public:
     // there, read to their end but not into the tail; 0 when there are none
     // or too many for a 64-bit number.
     qint64 runningNumberOf(const QString &key) const;
+    // Whether key reads as a number of this rule: its text before the running
+    // number is the rule's fixed parts, its date part shaped as the rule's
+    // date picture (digits where the picture has date letters), and it ends
+    // in the rule's tail. Only such a key can meet a number the rule gives.
+    bool shapes(const QString &key) const;
 
     bool operator==(const AutoIdRule &) const = default;
 

@@ -1,10 +1,11 @@
 #include "TKindRecordObject.h"
 
+#include "SaveFailure.h"
+#include "SaveTransaction.h"
 #include "TDMObj.h"
 #include "TRecordForm.h"
 
 #include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
 #include <memory>
@@ -35,21 +36,21 @@ void TKindRecordObject::DeleteDocument(const QString &id)
     if (!CheckDeleteRule(deleteRuleTable(), id))
         return;
     TDMObj *dm = dataModule();
-    dm->ADOConnection->beginTransaction();
     try {
-        Vel::SqlQuery &q = *dm->q_tmp;
-        for (const DeleteStatement &statement : deleteStatements()) {
+        // The header first, as every save takes it, then the kind's statements.
+        SaveTransaction(dm, deleteRuleTable()).remove(id, [&] {
+            Vel::SqlQuery &q = *dm->q_tmp;
+            for (const DeleteStatement &statement : deleteStatements()) {
+                q.close();
+                q.setSql(statement.sql);
+                q.paramByName(statement.param).setString(id);
+                q.execSql();
+            }
             q.close();
-            q.setSql(statement.sql);
-            q.paramByName(statement.param).setString(id);
-            q.execSql();
-        }
-        q.close();
-        WriteLog(id);
-        dm->ADOConnection->commit();
-    } catch (const std::exception &) {
-        dm->ADOConnection->rollback();
-        Vel::DialogService::confirm(QStringLiteral("保存失败！..........请检查编号或网络"));
+            WriteLog(id);
+        });
+    } catch (const std::exception &e) {
+        Vel::DialogService::confirm(SaveFailure::message(e, SaveFailure::Action::Delete));
         return;
     }
     Vel::DialogService::confirm(QStringLiteral("删除成功!"));

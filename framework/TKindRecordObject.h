@@ -17,9 +17,10 @@ public:
     void ShowIdentity() override;
     void NewDocument(const QString &category, const QString &id) override;
     void EditDocument(const QString &id) override;
-    // Refused by the delete rule: nothing happens. Otherwise the kind's
-    // statements and one log row in one transaction; a failure rolls back
-    // and is reported, and goes no further.
+    // Refused by the delete rule: nothing happens. Otherwise the record's
+    // header is locked, then the kind's statements and one log row run in
+    // the same transaction; a failure (the record gone meanwhile included)
+    // rolls back and is reported, and goes no further.
     void DeleteDocument(const QString &id) override;
 
 protected:

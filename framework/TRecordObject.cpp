@@ -3,10 +3,13 @@
 #include "AutoIdCounter.h"
 #include "ControlBinding.h"
 #include "ControlText.h"
+#include "DateFieldCheck.h"
 #include "FormControls.h"
 #include "KV_FunLib.h"
 #include "ModuleRights.h"
 #include "OperationLog.h"
+#include "SaveFailure.h"
+#include "SaveTransaction.h"
 #include "TDMObj.h"
 #include "TFormHook.h"
 #include "TMoveCursor.h"
@@ -198,6 +201,10 @@ bool TRecordObject::NewRecord(const QString &, const QString &)
 
 bool TRecordObject::LoadRecord(const QString &id)
 {
+    // Read before the record: a save in between makes the form's copy look
+    // stale, never a stale copy look current.
+    if (!MainTable.isEmpty())
+        m_version = SaveTransaction(dataModule(), MainTable).readVersion(id);
     LoadMaster(id);
     if (!Detail1View.isEmpty())
         LoadDetail1(id);
@@ -215,26 +222,27 @@ bool TRecordObject::SaveNewRecord()
     const bool datesPassed = ComponentsCheckPassed();
     if (datesPassed && renumberTakenKey())
         return false;
-    if (!ValidateRecord() || !datesPassed)
+    if (!ValidateRecord() || !datesPassed || !datesHoldDates())
         return false;
     try {
-        writeInTransaction([this] {
+        SaveTransaction(dataModule(), MainTable).run([this] {
             const QString key = InsertMaster();
             AutoIdCounter::of(dataModule()->ADOConnection).noteSavedKey(MainTable, key);
             insertDetails(key);
             WriteLog(key);
         });
-    } catch (const Vel::VelmoraError &) {
-        // Someone saved the same key meanwhile: say so instead of blaming the network.
+    } catch (const std::exception &e) {
+        // Someone saved the same key meanwhile: say so rather than the database's refusal.
         if (!renumberTakenKey()) {
             const QString key = keyText();
             Vel::DialogService::confirm(!key.isEmpty() && ValueExists(QStringLiteral("B_ID"), key)
                                             ? QStringLiteral("保存失败！编号 %1 已被使用，请换一个编号").arg(key)
-                                            : QStringLiteral("保存失败！..........请检查编号或网络"),
+                                            : SaveFailure::message(e, SaveFailure::Action::Save),
                                         BoundForm);
         }
         return false;
     }
+    m_version = SaveTransaction::FirstVersion;
     Vel::DialogService::confirm(QStringLiteral("保存成功!"), BoundForm);
     BroadcastChanged();
     return true;
@@ -243,19 +251,22 @@ bool TRecordObject::SaveNewRecord()
 bool TRecordObject::UpdateRecord(const QString &id)
 {
     const SaveScope scope(*this);
-    if (!ComponentsCheckPassed())
+    if (!ComponentsCheckPassed() || !datesHoldDates())
         return false;
     try {
-        writeInTransaction([&] {
+        // The header is locked and its version checked before the lines
+        // are touched.
+        m_version = SaveTransaction(dataModule(), MainTable).update(id, m_version, [&] {
             deleteDetails(id);
             if (!UpdateMaster(id))
-                throw Vel::DatabaseError(QStringLiteral("没有编号为 %1 的记录，可能已被删除").arg(id));
+                throw SaveTransaction::Refused(QStringLiteral("没有编号为 %1 的记录，可能已被删除").arg(id));
             insertDetails(id);
             WriteLog(id);
         });
-    } catch (const Vel::VelmoraError &) {
-        Vel::DialogService::confirm(QStringLiteral("更新失败请检查编号或网络!"), BoundForm);
-        throw;
+    } catch (const std::exception &e) {
+        // The one message says why; the form stays open with its input.
+        Vel::DialogService::confirm(SaveFailure::message(e, SaveFailure::Action::Save), BoundForm);
+        return false;
     }
     Vel::DialogService::confirm(QStringLiteral("更新成功!"), BoundForm);
     BroadcastChanged();
@@ -264,20 +275,24 @@ bool TRecordObject::UpdateRecord(const QString &id)
 
 void TRecordObject::writeInTransaction(const std::function<void()> &write)
 {
-    TDMObj *dm = dataModule();
-    Vel::SqlConnection *connection = dm->ADOConnection;
-    try {
-        if (!connection->isOpen())
-            connection->open();
-        connection->beginTransaction();
-        write();
-        for (Vel::SqlQuery *query : {dm->q_view, dm->q_update, dm->q_tmp})
-            query->close();
-        connection->commit();
-    } catch (...) {
-        connection->rollback();
-        throw;
+    SaveTransaction(dataModule(), MainTable).run(write);
+}
+
+bool TRecordObject::datesHoldDates()
+{
+    const QList<DateFieldCheck::Grid> grids{{DetailList1, Detail1Table, Detail1View},
+                                            {DetailList2, Detail2Table, Detail2View},
+                                            {DetailList3, Detail3Table, Detail3View}};
+    for (Vel::TreeList *grid : {DetailList1.data(), DetailList2.data(), DetailList3.data()}) {
+        if (grid)
+            grid->closeEditor();
     }
+    const QString refusal = DateFieldCheck(*dataModule()->ADOConnection)
+                                .firstRefusal(formControls(), MainTable, MainView, grids);
+    if (refusal.isEmpty())
+        return true;
+    Vel::DialogService::information(refusal, BoundForm);
+    return false;
 }
 
 void TRecordObject::insertDetails(const QString &father)
@@ -663,6 +678,8 @@ QString TRecordObject::InsertMaster()
     q.setSql(BuildInsertSQL(MainTable));
     SetParamTypes(MainTable, q);
     fillParams(q);
+    if (Vel::SqlParam *version = q.findParam(SaveTransaction::VersionColumn))
+        version->setInteger(SaveTransaction::FirstVersion);
     q.execSql();
     const QLineEdit *key = keyEdit(formControls());
     return key ? key->text() : QString();

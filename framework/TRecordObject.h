@@ -53,7 +53,9 @@ public:
     // Failures are told to the user and leave nothing written.
     bool SaveNewRecord() override;
     // Replaces record id (master row and every detail row) in one
-    // transaction. A failed write is told to the user and thrown on.
+    // transaction, unless the stored record changed since it was loaded or
+    // saved here. A failure is told to the user, in one message that names
+    // its cause, and leaves the stored record and the form as they were.
     bool UpdateRecord(const QString &id) override;
     IRecordInterFace *CreateRecordObject(const QString &tableName) override;
     void ShowIdentity() override;
@@ -168,8 +170,7 @@ protected:
 
     // Runs write in one transaction of the data module's connection (opened
     // again if it was closed), with none of its queries left active at the
-    // commit; any failure rolls back and is thrown on. A kind's delete runs
-    // its statements and WriteLog through here.
+    // commit; any failure rolls back and is thrown on.
     void writeInTransaction(const std::function<void()> &write);
     // One row of s_Log for the write in progress: date, mode, session user,
     // table and record key. Runs inside the caller's transaction.
@@ -179,6 +180,9 @@ protected:
     // The date fields' verdict: a focused date field checks itself now (and
     // shows its own message when it refuses).
     bool ComponentsCheckPassed();
+    // Every date field and date cell holds a date or nothing; the first that
+    // does not is named to the user.
+    bool datesHoldDates();
 
     QPointer<QObject> CursorMover;
     QPointer<TDMObj> DataModule;
@@ -210,5 +214,8 @@ private:
     std::optional<FormControls> m_saveControls;
     QPointer<TFormHook> m_hook;
     QString m_ruleNumber; // the key the numbering rule gave the new record
+    // The version of the stored record as loaded or last saved here; none
+    // for a new record or a table that keeps none.
+    std::optional<qint64> m_version;
     DetailBlobs m_detailBlobs;
 };

@@ -6,6 +6,8 @@ namespace Vel {
 
 DatabaseError::DatabaseError(const QSqlError &error)
     : VelmoraError(textOf(error))
+    , m_fromServer(true)
+    , m_nativeCode(error.nativeErrorCode())
 {
 }
 

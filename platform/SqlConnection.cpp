@@ -228,17 +228,32 @@ void SqlConnection::ensureOpen()
         throw DatabaseError(QStringLiteral("数据库连接未打开"));
 }
 
-void SqlConnection::beginTransaction()
+void SqlConnection::beginTransaction(TransactionLock lock)
 {
     ensureOpen();
-    QSqlDatabase db = database();
-    if (!db.transaction()) {
+    // SQLite's plain BEGIN takes the write lock at the first write, and a
+    // writer whose snapshot is stale by then fails at once instead of
+    // waiting; IMMEDIATE waits for the lock before anything is read.
+    const bool immediate = lock == TransactionLock::Write && m_dialect == SqlDialect::SQLite;
+    QSqlError error;
+    const auto begin = [&] {
+        QSqlDatabase db = database();
+        if (!immediate) {
+            const bool begun = db.transaction();
+            error = db.lastError();
+            return begun;
+        }
+        QSqlQuery q(db);
+        const bool begun = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        error = q.lastError();
+        return begun;
+    };
+    if (!begin()) {
         // A link that went away is found out by BEGIN, before anything ran.
         if (!reconnectAfterFailure())
-            throw DatabaseError(db.lastError());
-        db = database();
-        if (!db.transaction())
-            throw DatabaseError(db.lastError());
+            throw DatabaseError(error);
+        if (!begin())
+            throw DatabaseError(error);
     }
     m_inTransaction = true;
 }
@@ -249,9 +264,9 @@ void SqlConnection::commit()
     QSqlDatabase db = database();
     m_inTransaction = false;
     if (!db.commit()) {
-        const QString reason = DatabaseError::textOf(db.lastError());
+        const QSqlError error = db.lastError();
         db.rollback();
-        throw DatabaseError(reason);
+        throw DatabaseError(error);
     }
 }
 

@@ -81,7 +81,10 @@ public:
     SqlDialect dialect() const { return m_dialect; }
     QSqlDatabase database() const;
 
-    void beginTransaction();
+    // Write: the transaction holds the database's write lock from its start
+    // where the database locks as a whole (SQLite), so writers queue at BEGIN.
+    enum class TransactionLock { OnFirstWrite, Write };
+    void beginTransaction(TransactionLock lock = TransactionLock::OnFirstWrite);
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }

@@ -4,6 +4,10 @@
 -- "create category table NAME" makes a "_bmfl" table of the category layout.
 -- "create column block NAME (columns)" names a column list that a later
 -- table takes with "like NAME" among its columns.
+--
+-- Every document and master table ends in b_version: the record's version,
+-- which a form reads with the record and a save checks under the header's
+-- lock and raises, so no save writes over another clerk's unseen change.
 
 create table s_columnlib (
     col_TableName      text not null,
@@ -77,5 +81,6 @@ create table b_user (
     b_password  text,
     b_cateid    text,
     b_memo      text,
-    b_company   text
+    b_company   text,
+    b_version   int default 0
 );

@@ -26,7 +26,8 @@ create table b_customer (
     b_helpcode      text,
     b_cateid        text,
     b_linkman       text,
-    b_memo          text
+    b_memo          text,
+    b_version       int default 0
 );
 create index ix_b_customer_cate on b_customer (b_cateid);
 

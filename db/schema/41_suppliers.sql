@@ -29,7 +29,8 @@ create table b_supply (
     b_user         text,
     b_cateid       text,
     b_helpcode     text,
-    B_Memo         text
+    B_Memo         text,
+    b_version      int default 0
 );
 create index ix_b_supply_cate on b_supply (b_cateid);
 

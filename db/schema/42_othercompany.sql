@@ -17,7 +17,8 @@ create table b_othercompany (
     b_www          text,
     b_bank         text,
     b_bankaccount  text,
-    b_memo         text
+    b_memo         text,
+    b_version      int default 0
 );
 create index ix_b_othercompany_cate on b_othercompany (b_cateid);
 

@@ -25,7 +25,8 @@ create table b_materiel (
     b_singlenw         num,
     b_qtypercarton     num,
     b_package          text,
-    b_bz               text
+    b_bz               text,
+    b_version          int default 0
 );
 create index ix_b_materiel_cate on b_materiel (b_cateid);
 create index ix_b_materiel_supply on b_materiel (b_mainsupplyid);

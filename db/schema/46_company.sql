@@ -20,7 +20,8 @@ create table b_setcompany (
     b_city         text,
     b_corporation  text,
     b_memo         text,
-    b_cateid       text
+    b_cateid       text,
+    b_version      int default 0
 );
 
 create table b_setcompanysub (

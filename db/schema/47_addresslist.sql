@@ -13,7 +13,8 @@ create table b_addresslist (
     b_companyaddr  text,
     b_homeaddr     text,
     b_trade        text,
-    b_cateid       text
+    b_cateid       text,
+    b_version      int default 0
 );
 create index ix_b_addresslist_cate on b_addresslist (b_cateid);
 

@@ -26,7 +26,8 @@ create table b_employee (
     b_ifhs          flag,
     b_ifsx          flag,
     b_ifleave       flag,
-    b_image         blob
+    b_image         blob,
+    b_version       int default 0
 );
 create index ix_b_employee_cate on b_employee (b_cateid);
 create index ix_b_employee_gh on b_employee (b_gh);

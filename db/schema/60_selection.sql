@@ -34,6 +34,7 @@ create table b_other (
     b_desc    text,
     b_1       text,
     b_2       text,
-    b_cateid  text
+    b_cateid  text,
+    b_version int default 0
 );
 create index ix_b_other_cate on b_other (b_cateid);

@@ -24,7 +24,8 @@ create table WX_Quote (
     TotalNw       num,
     TotalVol      num,
     bz1           text,
-    s_state       text
+    s_state       text,
+    b_version     int default 0
 );
 create index ix_wx_quote_customer on WX_Quote (CustomerID);
 

@@ -32,7 +32,8 @@ create table WX_SalesConfirm (
     TotalReceive_bz  text,
     viewcolor        int,
     bz1              text,
-    s_state          text
+    s_state          text,
+    b_version        int default 0
 );
 create index ix_wx_salesconfirm_customer on WX_SalesConfirm (CustomerID);
 

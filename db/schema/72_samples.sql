@@ -21,7 +21,8 @@ create table WX_Sample (
     TotalQty      num,
     viewcolor     int,
     ExportMemo    text,
-    s_state       text
+    s_state       text,
+    b_version     int default 0
 );
 create index ix_wx_sample_customer on WX_Sample (CustomerID);
 

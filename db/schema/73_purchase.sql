@@ -25,7 +25,8 @@ create table CG_Stock (
     TotalPay         num,
     memo_pay         text,
     bz1              text,
-    s_state          text
+    s_state          text,
+    b_version        int default 0
 );
 create index ix_cg_stock_supply on CG_Stock (SupplyID);
 

@@ -87,7 +87,8 @@ create table doc_document (
     bg_TotalVol       num,
     bg_TotalGW        num,
     bg_TotalNW        num,
-    s_state           text
+    s_state           text,
+    b_version         int default 0
 );
 create index ix_doc_document_customer on doc_document (CustomerID);
 

@@ -1,10 +1,13 @@
+#include "BillKind.h"
 #include "BillRecord.h"
 #include "BillTestForm.h"
+#include "SaveMessages.h"
 
 #include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
+#include <framework/SaveFailure.h>
 #include <framework/TDMObj.h>
 
 #include <platform/DatabaseError.h>
@@ -22,16 +25,14 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QSqlError>
 #include <QtTest>
 
 using Vel::DialogService;
+using namespace SaveMessages;
 
 namespace {
-
-const QString saved = QStringLiteral("保存成功!");
-const QString saveFailed = QStringLiteral("保存失败！..........请检查编号或网络");
-const QString updated = QStringLiteral("更新成功!");
-const QString updateFailed = QStringLiteral("更新失败请检查编号或网络!");
 
 QStringList takeMessages()
 {
@@ -112,6 +113,16 @@ private slots:
     void updateStoresTheRemainingLines();
     void failedUpdateKeepsTheStoredRecord_data();
     void failedUpdateKeepsTheStoredRecord();
+    void staleSaveIsRefused();
+    void deleteLocksTheHeaderFirst();
+
+    void fieldsWithoutADate_data();
+    void fieldsWithoutADate();
+    void refusalNamesItsCause();
+    void failureMessages_data();
+    void failureMessages();
+    void saveAfterTheSessionWasDropped_data();
+    void saveAfterTheSessionWasDropped();
 
     void deleteRule_data();
     void deleteRule();
@@ -157,7 +168,7 @@ void tst_RecordSave::init()
 {
     for (const char *table : {"t_bill", "t_billsub", "t_billsub2", "s_Log"})
         exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-    exec(QStringLiteral("delete from s_columnlib where col_TableName='t_bill'"));
+    exec(QStringLiteral("delete from s_columnlib where col_TableName in ('t_bill', 't_billsub')"));
     exec(QStringLiteral("delete from s_module where b_id='t_bill'"));
     exec(QStringLiteral("delete from s_AutoID where TableName='t_bill'"));
     m_bill = std::make_unique<BillSession>();
@@ -394,15 +405,17 @@ void tst_RecordSave::failedSaveLeavesNothing_data()
 {
     QTest::addColumn<QString>("secondLineQty");
     QTest::addColumn<bool>("secondGridFails");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("second line is no number") << "1.2.3" << false;
-    QTest::newRow("second grid refused by the database") << "3" << true;
+    QTest::newRow("second line is no number") << "1.2.3" << false << "未能保存：“1.2.3”不是有效的数值";
+    QTest::newRow("second grid refused by the database") << "3" << true << "未能保存：有必填的字段是空的。";
 }
 
 void tst_RecordSave::failedSaveLeavesNothing()
 {
     QFETCH(QString, secondLineQty);
     QFETCH(bool, secondGridFails);
+    QFETCH(QString, reason);
 
     m_bill->fill(QStringLiteral("TB001"), QStringLiteral("甲公司"),
                  {{QStringLiteral("1"), QStringLiteral("螺丝"), QStringLiteral("10")},
@@ -411,7 +424,7 @@ void tst_RecordSave::failedSaveLeavesNothing()
 
     QVERIFY(!m_bill->record->SaveNewRecord());
     QVERIFY(allConfirmations());
-    QCOMPARE(takeMessages(), QStringList{saveFailed});
+    QCOMPARE(takeMessages(), QStringList{reason});
     for (const char *table : {"t_bill", "t_billsub", "t_billsub2", "s_Log"})
         QCOMPARE(count(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), 0);
     QVERIFY(m_heard.isEmpty());
@@ -489,6 +502,8 @@ void tst_RecordSave::savesMoveTheNumberCounter()
     storeBill(QStringLiteral("TB007"), {});
     storeBill(QStringLiteral("TB040复制"), {});
     storeBill(QStringLiteral("手工"), {});
+    // Digits where the running number sits, under another prefix.
+    storeBill(QStringLiteral("XB999"), {});
     QCOMPARE(count(QStringLiteral("select LastNo from s_AutoID where TableName='t_bill'")), 40);
     QVERIFY(m_bill->record->NewRecord(QString(), QString()));
     QCOMPARE(m_bill->control<QLineEdit>(QStringLiteral("b_id"))->text(), QStringLiteral("TB041"));
@@ -529,29 +544,243 @@ void tst_RecordSave::failedUpdateKeepsTheStoredRecord_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("a line is no number") << "TB001" << "1.2.3";
-    QTest::newRow("no record under the key") << "TB404" << "1";
+    QTest::newRow("a line is no number") << "TB001" << "1.2.3" << "未能保存：“1.2.3”不是有效的数值";
+    QTest::newRow("no record under the key") << "TB404" << "1" << gone;
 }
 
+// One message with the reason; nothing is thrown on to the form.
 void tst_RecordSave::failedUpdateKeepsTheStoredRecord()
 {
     QFETCH(QString, id);
     QFETCH(QString, qty);
+    QFETCH(QString, reason);
 
     storeBill(QStringLiteral("TB001"), {{QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")},
                                         {QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")}});
     m_bill->fill(id, QStringLiteral("新客户"), {{QStringLiteral("1"), QStringLiteral("丙"), qty}});
     m_bill->record->Mode = QStringLiteral("mod");
 
-    QVERIFY_THROWS_EXCEPTION(Vel::VelmoraError, m_bill->record->UpdateRecord(id));
-    QCOMPARE(takeMessages(), QStringList{updateFailed});
+    QVERIFY(!m_bill->record->UpdateRecord(id));
+    QCOMPARE(takeMessages(), QStringList{reason});
     QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_name='旧客户'")), 1);
     QCOMPARE(lines(QStringLiteral("TB001")), (QStringList{u"1 甲 1"_qs, u"2 乙 2"_qs}));
     QCOMPARE(count(QStringLiteral("select count(*) from t_billsub")), 2);
     QCOMPARE(count(QStringLiteral("select count(*) from s_Log")), 1);
     QVERIFY(m_heard.isEmpty());
     QVERIFY(!DMObj->ADOConnection->inTransaction());
+}
+
+// Two clerks open the same bill; the second to save is refused, the stored
+// bill keeps the first one's work and the second one's form keeps its input.
+void tst_RecordSave::staleSaveIsRefused()
+{
+    storeBill(QStringLiteral("TB001"), {{QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")}});
+    auto clerkB = std::make_unique<BillSession>();
+    for (BillSession *clerk : {m_bill.get(), clerkB.get()}) {
+        clerk->form->grid()->clear();
+        clerk->record->Mode = QStringLiteral("mod");
+        QVERIFY(clerk->record->LoadRecord(QStringLiteral("TB001")));
+    }
+    clerkB->fill(QStringLiteral("TB001"), QStringLiteral("乙的修改"), {{QStringLiteral("1"), QStringLiteral("乙"), QStringLiteral("2")}});
+    QVERIFY(clerkB->record->UpdateRecord(QStringLiteral("TB001")));
+    QCOMPARE(takeMessages(), QStringList{updated});
+    m_heard.clear();
+
+    m_bill->fill(QStringLiteral("TB001"), QStringLiteral("甲的修改"),
+                 {{QStringLiteral("1"), QStringLiteral("丙"), QStringLiteral("3")},
+                  {QStringLiteral("2"), QStringLiteral("丁"), QStringLiteral("4")}});
+    QVERIFY(!m_bill->record->UpdateRecord(QStringLiteral("TB001")));
+    QVERIFY(allConfirmations());
+    QCOMPARE(takeMessages(), QStringList{changed});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_name='乙的修改'")), 1);
+    QCOMPARE(lines(QStringLiteral("TB001")), QStringList{u"1 乙 2"_qs});
+    QCOMPARE(count(QStringLiteral("select count(*) from s_Log where OpType='mod'")), 1);
+    QVERIFY(m_heard.isEmpty());
+    QCOMPARE(m_bill->control<QLineEdit>(QStringLiteral("B_Name"))->text(), QStringLiteral("甲的修改"));
+    QCOMPARE(m_bill->form->grid()->rowCount(), 2);
+    // Asking again changes nothing; the clerk who saved goes on saving.
+    QVERIFY(!m_bill->record->UpdateRecord(QStringLiteral("TB001")));
+    QCOMPARE(takeMessages(), QStringList{changed});
+    clerkB->control<QLineEdit>(QStringLiteral("B_Name"))->setText(QStringLiteral("乙再改"));
+    QVERIFY(clerkB->record->UpdateRecord(QStringLiteral("TB001")));
+    QCOMPARE(takeMessages(), QStringList{updated});
+    // A record changed behind the forms' backs (by SQL, another program)
+    // counts as changed when it raises the version.
+    exec(QStringLiteral("update t_bill set b_version=b_version+1 where b_id='TB001'"));
+    QVERIFY(!clerkB->record->UpdateRecord(QStringLiteral("TB001")));
+    QCOMPARE(takeMessages(), QStringList{changed});
+}
+
+void tst_RecordSave::deleteLocksTheHeaderFirst()
+{
+    storeBill(QStringLiteral("TB001"), {{QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")}});
+    BillKind kind;
+    kind.DeleteDocument(QStringLiteral("TB001"));
+    QCOMPARE(takeMessages(), QStringList{deleted});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from t_billsub")), 0);
+    // A record someone else deleted meanwhile is no success.
+    kind.DeleteDocument(QStringLiteral("TB001"));
+    QCOMPARE(takeMessages(), QStringList{goneBeforeDelete});
+    QCOMPARE(count(QStringLiteral("select count(*) from s_Log where RecordID='TB001' and OpType<>'new'")), 1);
+}
+
+void tst_RecordSave::fieldsWithoutADate_data()
+{
+    QTest::addColumn<bool>("stored"); // an update, else a new record
+    QTest::addColumn<QString>("headerDate");
+    QTest::addColumn<QString>("lineDate");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("no such day") << false << "2026-02-30" << "" << "交货日期“2026-02-30”不是有效的日期，请改正后再保存。";
+    QTest::newRow("zero date") << true << "0000-00-00" << "" << "交货日期“0000-00-00”不是有效的日期，请改正后再保存。";
+    QTest::newRow("a word") << false << "tomorrow" << "2026-01-01" << "交货日期“tomorrow”不是有效的日期，请改正后再保存。";
+    QTest::newRow("a line's cell") << true << "2026-01-31" << "2026-13-01"
+                                   << "明细第 2 行的交货期“2026-13-01”不是有效的日期，请改正后再保存。";
+    QTest::newRow("dates") << true << " 2026-2-3 " << "2026-02-28" << "";
+}
+
+// A date field that was never left holds no valid date: refused before the
+// save, naming the field by its caption, whichever field has the focus.
+void tst_RecordSave::fieldsWithoutADate()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, headerDate);
+    QFETCH(QString, lineDate);
+    QFETCH(QString, refusal);
+
+    addDictionaryRow(QStringLiteral("b_date"), QStringLiteral("交货日期"), true, true);
+    exec(QStringLiteral("insert into s_columnlib (col_TableName, col_FieldName, col_Caption) "
+                        "values ('t_billsub', 'mx_date', '交货期')"));
+    if (stored)
+        storeBill(QStringLiteral("TB001"), {});
+    m_bill->record->Mode = stored ? QStringLiteral("mod") : QStringLiteral("new");
+    m_bill->fill(QStringLiteral("TB001"), QStringLiteral("新名称"),
+                 {{QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1"), QStringLiteral("2026-01-01")},
+                  {QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("1"), lineDate}});
+    m_bill->control<Vel::EditDateTimePicker>(QStringLiteral("b_date"))->setText(headerDate);
+
+    const bool ok = stored ? m_bill->record->UpdateRecord(QStringLiteral("TB001")) : m_bill->record->SaveNewRecord();
+    const QList<DialogService::Shown> shown = DialogService::takeShown();
+    QCOMPARE(ok, refusal.isEmpty());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_name='新名称'")), ok ? 1 : 0);
+    if (ok)
+        return;
+    QCOMPARE(shown.first().text, refusal);
+    QCOMPARE(shown.first().kind, DialogService::Kind::Information);
+    QCOMPARE(m_bill->control<Vel::EditDateTimePicker>(QStringLiteral("b_date"))->text(), headerDate);
+}
+
+// A value the database refuses is told by its cause, not as the network.
+void tst_RecordSave::refusalNamesItsCause()
+{
+    TDMObj *dm = m_bill->record->dataModule();
+    const bool sqlite = dm->ADOConnection->dialect() == Vel::SqlDialect::SQLite;
+    QString random;
+    for (int i = 0; i < 1000; ++i)
+        random += QString::number(QRandomGenerator::global()->generate64(), 16);
+    QString expected;
+    if (sqlite) {
+        // No room for one more page in the file.
+        QSqlQuery pages(dm->ADOConnection->database());
+        QVERIFY(pages.exec(QStringLiteral("PRAGMA page_count")) && pages.next());
+        const int used = pages.value(0).toInt();
+        QVERIFY(pages.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(used)));
+        expected = QStringLiteral("未能保存：数据库磁盘已满。请联系管理员腾出磁盘空间后再试。");
+    } else {
+        // A text far too long for a btree index entry.
+        exec(QStringLiteral("alter table t_bill alter column b_memo type text"));
+        exec(QStringLiteral("create index ix_t_bill_memo on t_bill (b_memo)"));
+        expected = QStringLiteral("未能保存：有字段的内容太长，数据库无法为它建立索引（例如编号或名称过长）。请缩短后再试。");
+    }
+    m_bill->fill(QStringLiteral("TB001"), QStringLiteral("甲"), {{QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")}});
+    m_bill->control<QPlainTextEdit>(QStringLiteral("b_memo"))->setPlainText(random);
+    const bool saved = m_bill->record->SaveNewRecord();
+    if (!sqlite)
+        exec(QStringLiteral("drop index ix_t_bill_memo"));
+    QVERIFY(!saved);
+    QCOMPARE(takeMessages(), QStringList{expected});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill")), 0);
+
+    // On PostgreSQL a key longer than its column is refused by its length.
+    if (!sqlite) {
+        m_bill->control<QPlainTextEdit>(QStringLiteral("b_memo"))->clear();
+        m_bill->control<QLineEdit>(QStringLiteral("b_id"))->setText(QString(41, u'K'));
+        QVERIFY(!m_bill->record->SaveNewRecord());
+        QCOMPARE(takeMessages(), QStringList{u"未能保存：有字段的内容太长，超出了数据库允许的长度。请缩短后再试。"_qs});
+    }
+}
+
+void tst_RecordSave::failureMessages_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<bool>("transient");
+
+    QTest::newRow("PostgreSQL disk full") << "53100" << "数据库磁盘已满" << false;
+    QTest::newRow("SQLite disk full") << "13" << "数据库磁盘已满" << false;
+    QTest::newRow("deadlock") << "40P01" << "他人正在同时保存同一记录" << true;
+    QTest::newRow("serialization") << "40001" << "他人正在同时保存同一记录" << true;
+    QTest::newRow("index row too large") << "54000" << "数据库无法为它建立索引" << false;
+    QTest::newRow("SQLite unique") << "2067" << "与已有的记录重复" << false;
+    QTest::newRow("SQLite constraint, primary code") << "19" << "不符合数据库的规则" << false;
+    QTest::newRow("administrator ended the session") << "57P01" << "与数据库的连接断开了" << false;
+    QTest::newRow("connection failure") << "08006" << "与数据库的连接断开了" << false;
+    QTest::newRow("no answer from the server") << "" << "与数据库的连接断开了" << false;
+    QTest::newRow("unknown") << "XX123" << "错误代码 XX123" << false;
+}
+
+// Every cause in Chinese, and never the server's own words.
+void tst_RecordSave::failureMessages()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, cause);
+    QFETCH(bool, transient);
+
+    const QString serverText = QStringLiteral("ERROR:  deadlock detected DETAIL: Process 4711 waits for ShareLock");
+    const Vel::DatabaseError error(QSqlError(QStringLiteral("QPSQL: Unable to create query"), serverText,
+                                             QSqlError::StatementError, code));
+    const QString shown = SaveFailure::message(error, SaveFailure::Action::Save);
+    QVERIFY2(shown.startsWith(u"未能保存：") && shown.contains(cause), qPrintable(shown));
+    QVERIFY(!shown.contains(u"ERROR") && !shown.contains(u"deadlock"));
+    QCOMPARE(shown.contains(u"网络"), cause.contains(u"连接断开"));
+    QCOMPARE(SaveFailure::isTransient(error), transient);
+    QVERIFY(SaveFailure::message(error, SaveFailure::Action::Delete).startsWith(u"未能删除："));
+    // The program's own refusals are shown as they are worded.
+    QCOMPARE(SaveFailure::message(Vel::DatabaseError(QStringLiteral("明细表格中没有列 mx_x")), SaveFailure::Action::Save),
+             QStringLiteral("未能保存：明细表格中没有列 mx_x"));
+}
+
+void tst_RecordSave::saveAfterTheSessionWasDropped_data()
+{
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("new record") << false;
+    QTest::newRow("update") << true;
+}
+
+// The server ended the form's session while the clerk was typing: the save
+// opens it again and stores the record.
+void tst_RecordSave::saveAfterTheSessionWasDropped()
+{
+    QFETCH(bool, stored);
+
+    addDictionaryRow(QStringLiteral("b_name"), QStringLiteral("客户名称"), false, false);
+    if (stored) {
+        storeBill(QStringLiteral("TB001"), {{QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")}});
+        m_bill->record->Mode = QStringLiteral("mod");
+    }
+    m_sql->loseConnection(*m_bill->record->dataModule()->ADOConnection);
+    m_bill->fill(QStringLiteral("TB001"), QStringLiteral("断线后"),
+                 {{QStringLiteral("1"), QStringLiteral("乙"), QStringLiteral("2")}});
+
+    QVERIFY(stored ? m_bill->record->UpdateRecord(QStringLiteral("TB001")) : m_bill->record->SaveNewRecord());
+    QCOMPARE(takeMessages(), QStringList{stored ? updated : saved});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_name='断线后'")), 1);
+    QCOMPARE(lines(QStringLiteral("TB001")), QStringList{u"1 乙 2"_qs});
 }
 
 void tst_RecordSave::deleteRule_data()

@@ -240,7 +240,8 @@ void tst_CustomerForm::yesWithFailingSaveKeepsForm_data()
     QTest::addColumn<QString>("lastMessage");
     QTest::addColumn<QString>("storedName");
     QTest::newRow("insert of an existing key") << "new" << "C002" << "0" << "保存失败！" << "宁波海天进出口公司";
-    QTest::newRow("update with no number") << "mod" << "C002" << "1.2.3" << "" << "宁波海天进出口公司";
+    QTest::newRow("update with no number") << "mod" << "C002" << "1.2.3" << "未能保存：“1.2.3”不是有效的数值"
+                                           << "宁波海天进出口公司";
 }
 
 // The form stays open with what was typed; nothing is written.
@@ -261,10 +262,9 @@ void tst_CustomerForm::yesWithFailingSaveKeepsForm()
     QVERIFY(form->isVisible());
     const QList<DialogService::Shown> shown = DialogService::takeShown();
     QCOMPARE(shown.first().text, changedQuestion);
-    if (lastMessage.isEmpty())
-        QCOMPARE(shown.last().kind, DialogService::Kind::Error);
-    else
-        QCOMPARE(shown.last().text, lastMessage);
+    // A failed update says why in one box; the new record's "保存失败！" follows the reason.
+    QVERIFY2(shown.last().text.startsWith(lastMessage), qPrintable(shown.last().text));
+    QCOMPARE(shown.size(), mode == QLatin1String("mod") ? 2 : 3);
     QVERIFY(form->isModified());
     QCOMPARE(form->recordObject()->Mode, mode);
     QCOMPARE(edit(form.get(), QStringLiteral("b_id"))->isReadOnly(), mode == QLatin1String("mod"));
@@ -469,7 +469,10 @@ void tst_CustomerForm::failedDeleteRollsBack()
     SqlFixture(*m_db).exec(QStringLiteral("drop table b_customer_bank"));
     TRecordObject_Customer record;
     record.DeleteDocument(QStringLiteral("C001"));
-    QCOMPARE(shownTexts(), QStringList{QStringLiteral("保存失败！..........请检查编号或网络")});
+    // Told as the database's refusal, not as the network.
+    const QStringList shown = shownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(u"未能删除：数据库拒绝了这次操作（错误代码 "_qs), qPrintable(shown.first()));
     QCOMPARE(count(QStringLiteral("select count(*) from b_customer where b_id='C001'")), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from b_customer_contact where Father='C001'")), 2);
     QCOMPARE(count(QStringLiteral("select count(*) from s_Log")), 0);

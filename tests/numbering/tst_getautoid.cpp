@@ -41,6 +41,8 @@ private slots:
     void runningNumberGrowsPastItsPicture();
     void counter_data();
     void counter();
+    void savedKeyMovesTheCounter_data();
+    void savedKeyMovesTheCounter();
     void staleGuess_data();
     void staleGuess();
     void guessOfAnotherDatabase();
@@ -243,6 +245,37 @@ void tst_GetAutoID::counter()
     q->open();
     QCOMPARE(q->field(0).asInteger(), counterAfter);
     QVERIFY(!q->field(0).isNull());
+}
+
+void tst_GetAutoID::savedKeyMovesTheCounter_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<qint64>("counterAfter");
+
+    QTest::newRow("the rule's number") << "BJ202403-0020" << 20ll;
+    QTest::newRow("another month") << "BJ202312-0030" << 30ll;
+    QTest::newRow("prefix in another case") << "bj202403-0040" << 40ll;
+    QTest::newRow("past the picture's digits") << "BJ202403-10058" << 10058ll;
+    QTest::newRow("another prefix") << "CY202403-0050" << 7ll;
+    QTest::newRow("letters in the date part") << "BJ2024AB-0060" << 7ll;
+    QTest::newRow("text before the prefix") << "复制BJ202403-0070" << 7ll;
+    QTest::newRow("another infix") << "BJ202403/0080" << 7ll;
+    QTest::newRow("shorter than the rule") << "BJ2024" << 7ll;
+}
+
+// Only a key shaped as the rule's numbers moves the shared counter: digits
+// that merely sit where the running number sits do not.
+void tst_GetAutoID::savedKeyMovesTheCounter()
+{
+    QFETCH(QString, key);
+    QFETCH(qint64, counterAfter);
+    setRule({"BJ", "yyyymm", "-", "0000", "", "zz"});
+    exec(QStringLiteral("update s_AutoID set LastNo=7 where TableName='t_numbered'"));
+    saveKey(key);
+    Vel::SqlQuery *q = DMObj->q_update;
+    q->setSql(QStringLiteral("select LastNo from s_AutoID where TableName='t_numbered'"));
+    q->open();
+    QCOMPARE(q->field(0).asInteger(), counterAfter);
 }
 
 void tst_GetAutoID::staleGuess_data()
