@@ -1,7 +1,7 @@
 #include "KV_FunLib.h"
 
 #include "IRecordInterFace.h"
-#include "ModuleRights.h"
+#include "RightsGate.h"
 #include "TDMObj.h"
 
 #include <masterdata/Rosterkeep.h>
@@ -14,7 +14,7 @@ namespace KV_FunLib {
 
 void OpenMasterRecord(const QString &tableName, const QString &id)
 {
-    if (!ModuleRights::mayOpen(*DMObj->ADOConnection, tableName))
+    if (!RightsGate(*DMObj->ADOConnection).mayDo(tableName, RightsGate::Action::Open))
         return;
     // The factory owns its data module and record objects; both go when the
     // form is closed.

@@ -1,5 +1,6 @@
 #include "TKindRecordObject.h"
 
+#include "RightsGate.h"
 #include "SaveFailure.h"
 #include "SaveTransaction.h"
 #include "TDMObj.h"
@@ -17,11 +18,15 @@ void TKindRecordObject::ShowIdentity()
 
 void TKindRecordObject::NewDocument(const QString &category, const QString &id)
 {
+    if (!RightsGate(*dataModule()->ADOConnection).mayDo(deleteRuleTable(), RightsGate::Action::Change))
+        return;
     showForm(createForm(QStringLiteral("new"), id, category));
 }
 
 void TKindRecordObject::EditDocument(const QString &id)
 {
+    if (!RightsGate(*dataModule()->ADOConnection).mayDo(deleteRuleTable(), RightsGate::Action::Open))
+        return;
     showForm(createForm(QStringLiteral("mod"), id, QStringLiteral("#")));
 }
 
@@ -33,6 +38,8 @@ void TKindRecordObject::showForm(TRecordForm *form)
 
 void TKindRecordObject::DeleteDocument(const QString &id)
 {
+    if (!RightsGate(*dataModule()->ADOConnection).mayDo(deleteRuleTable(), RightsGate::Action::Delete))
+        return;
     if (!CheckDeleteRule(deleteRuleTable(), id))
         return;
     TDMObj *dm = dataModule();

@@ -10,7 +10,9 @@ class TRecordForm;
 // The record object of a kind that has its own form, master data and trade
 // documents alike: opens the kind's form for a new or a stored record and
 // deletes a record with its detail rows. A kind names its form, its identity
-// text and its delete; the form binds the tables and grids.
+// text and its delete; the form binds the tables and grids. Each door asks
+// the rights gate first: a new record needs the full right, opening one any
+// right but "禁用", deleting one the full right.
 class TKindRecordObject : public TRecordObject
 {
 public:
@@ -35,7 +37,8 @@ protected:
     virtual QString identityText() const = 0;
     // The kind's form on a new record ("new") or a stored one ("mod").
     virtual TRecordForm *createForm(const QString &mode, const QString &id, const QString &category) const = 0;
-    // Key of the delete rule in the module registry.
+    // The table the kind saves into: the key of its delete rule and of its
+    // rights in the module registry.
     virtual QString deleteRuleTable() const = 0;
     virtual QList<DeleteStatement> deleteStatements() const = 0;
 

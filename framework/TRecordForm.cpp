@@ -1,8 +1,8 @@
 #include "TRecordForm.h"
 
 #include "FormControls.h"
-#include "KV_FunLib.h"
 #include "ReportCentre.h"
+#include "RightsGate.h"
 #include "TDMObj.h"
 #include "TRecordObject.h"
 
@@ -114,7 +114,7 @@ bool TRecordForm::f3Picks() const
 
 TRecordForm::RightsRule TRecordForm::rightsRule() const
 {
-    return RightsRule::None;
+    return RightsRule::DisableSave;
 }
 
 void TRecordForm::commandDone(Command)
@@ -241,7 +241,7 @@ bool TRecordForm::confirmDropChanges()
 
 void TRecordForm::newRecord()
 {
-    if (!confirmDropChanges())
+    if (m_readOnly || !confirmDropChanges())
         return;
     RecordObj->Mode = QStringLiteral("NEW");
     setKeyEditable(true);
@@ -252,6 +252,8 @@ void TRecordForm::newRecord()
 
 void TRecordForm::copyRecord()
 {
+    if (m_readOnly)
+        return;
     RecordObj->Mode = QStringLiteral("new");
     QLineEdit *key = keyEdit();
     key->setText(copiedKey(key->text()));
@@ -263,7 +265,7 @@ void TRecordForm::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
     for (const ToolButton &entry : toolButtons()) {
-        if (entry.command != Command::Save)
+        if (entry.command != Command::Save && entry.command != Command::New && entry.command != Command::Copy)
             continue;
         if (auto *button = findChild<QToolButton *>(QLatin1String(entry.name)))
             button->setEnabled(!readOnly);
@@ -348,18 +350,20 @@ void TRecordForm::showEvent(QShowEvent *event)
 }
 
 // Rights come from the session's user, read on the form's own connection.
+// The doors refuse "禁用" before a form is made; a form that finds it anyway
+// (a right that could not be read counts as "禁用") shows and saves nothing
+// it may not, and says why.
 void TRecordForm::applyRights()
 {
-    const RightsRule rule = rightsRule();
-    if (rule == RightsRule::None)
-        return;
-    DMObj = m_dataModule;
-    const QString right = KV_FunLib::GetUserRight(KV_FunLib::GetCurrentUserID(), KV_FunLib::GetModuleID(RecordObj->MainView));
-    if (right != QStringLiteral("只读"))
+    const RightsGate gate(*m_dataModule->ADOConnection);
+    const RightsGate::Right right = gate.rightOn(RecordObj->MainTable);
+    if (right.level == RightsGate::Level::Full)
         return;
     setReadOnly(true);
-    if (rule == RightsRule::ReadOnlyView)
+    if (rightsRule() == RightsRule::ReadOnlyView)
         RecordObj->SetReadOnlyView(keyEdit()->text());
+    if (right.level == RightsGate::Level::Disabled)
+        Vel::DialogService::information(gate.refusal(RecordObj->MainTable, right), this);
 }
 
 bool TRecordForm::eventFilter(QObject *watched, QEvent *event)

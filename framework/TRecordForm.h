@@ -59,7 +59,7 @@ public:
     void preview();
 
     // A read-only form saves by no path: not its save button, not the close
-    // question, not "新增", whatever the modified flag says.
+    // question, not "新增" or "复制", whatever the modified flag says.
     virtual void setReadOnly(bool readOnly);
 
 protected:
@@ -72,10 +72,10 @@ protected:
         Command command;
     };
 
-    // How the user's right for the module (by MainView) is obeyed when the
-    // form is first shown: not tested, "只读" disables saving, or "只读" also
-    // turns the form into a read-only view of the record.
-    enum class RightsRule { None, DisableSave, ReadOnlyView };
+    // How a right short of "完全" on the module (by MainTable) is obeyed
+    // when the form is first shown: saving, "新增" and "复制" are disabled,
+    // or besides the form becomes a read-only view of the record.
+    enum class RightsRule { DisableSave, ReadOnlyView };
 
     // The three queries handed to the report centre, prepared and closed.
     struct ReportQueries

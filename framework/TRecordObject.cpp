@@ -6,8 +6,8 @@
 #include "DateFieldCheck.h"
 #include "FormControls.h"
 #include "KV_FunLib.h"
-#include "ModuleRights.h"
 #include "OperationLog.h"
+#include "RightsGate.h"
 #include "SaveFailure.h"
 #include "SaveTransaction.h"
 #include "TDMObj.h"
@@ -217,6 +217,8 @@ bool TRecordObject::LoadRecord(const QString &id)
 
 bool TRecordObject::SaveNewRecord()
 {
+    if (!RightsGate(*dataModule()->ADOConnection).mayDo(MainTable, RightsGate::Action::Change, BoundForm))
+        return false;
     const SaveScope scope(*this);
     // The date field's own message comes first, as if the focus had left it.
     const bool datesPassed = ComponentsCheckPassed();
@@ -250,6 +252,8 @@ bool TRecordObject::SaveNewRecord()
 
 bool TRecordObject::UpdateRecord(const QString &id)
 {
+    if (!RightsGate(*dataModule()->ADOConnection).mayDo(MainTable, RightsGate::Action::Change, BoundForm))
+        return false;
     const SaveScope scope(*this);
     if (!ComponentsCheckPassed() || !datesHoldDates())
         return false;
@@ -401,7 +405,7 @@ bool TRecordObject::DoFormShortCut(QKeyEvent *event)
         return clickFocusedButton();
     if (event->key() == Qt::Key_G && event->modifiers().testFlag(Qt::ControlModifier)) {
         // As its menu command: a missing editor is no error, a disabled one says so.
-        if (ModuleRights::mayOpen(*dataModule()->ADOConnection, ModuleRights::formulaEditor, BoundForm))
+        if (RightsGate(*dataModule()->ADOConnection).mayDo(RightsGate::formulaEditor, RightsGate::Action::Open, BoundForm))
             Vel::ProgramStarter::startBeside(QStringLiteral("calcsmith"));
         return true;
     }

@@ -63,6 +63,11 @@ bool TMasterForm::offersLayoutSave() const
     return true;
 }
 
+bool TMasterForm::editsRows() const
+{
+    return true;
+}
+
 bool TMasterForm::opensLinks() const
 {
     return true;
@@ -125,9 +130,11 @@ void TMasterForm::setUpGrid(Vel::TreeList *grid)
         renumberOnChange(grid, 0);
 
     auto *menu = new QMenu(grid);
-    addRowCommand(menu, QStringLiteral("新增记录"), AppendNode, true);
-    addRowCommand(menu, QStringLiteral("删除记录"), DeleteFocusedNode, true);
-    addRowCommand(menu, QStringLiteral("插入记录"), InsertNode, true);
+    if (editsRows()) {
+        addRowCommand(menu, QStringLiteral("新增记录"), AppendNode, true);
+        addRowCommand(menu, QStringLiteral("删除记录"), DeleteFocusedNode, true);
+        addRowCommand(menu, QStringLiteral("插入记录"), InsertNode, true);
+    }
     if (offersLayoutSave()) {
         menu->addAction(QStringLiteral("保存设定"), this, [this, menu] {
             Vel::TreeList *owner = Vel::TreeList::popupOwner(menu);

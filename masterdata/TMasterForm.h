@@ -38,6 +38,8 @@ protected:
     virtual const char *previewButton() const;
     // Whether the grids' pop-up menus offer "保存设定".
     virtual bool offersLayoutSave() const;
+    // Whether the grids' pop-up menus add, insert and delete rows.
+    virtual bool editsRows() const;
     // Whether double-clicks on B_Email and b_www open them.
     virtual bool opensLinks() const;
     // Every plain pick edit but the category: its button picks from the

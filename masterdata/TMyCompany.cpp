@@ -4,9 +4,11 @@
 #include "PictureCommands.h"
 #include "TRecordObject_mycompany.h"
 
+#include <framework/RightsGate.h>
 #include <framework/TDMObj.h>
 
 #include <platform/DialogService.h>
+#include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
 namespace {
@@ -29,6 +31,8 @@ int TMyCompany::editOwnCompany()
 {
     std::unique_ptr<TMyCompany> form(CreateForRecord<TMyCompany>(nullptr, QStringLiteral("mod"), ownCompanyId,
                                                                  QStringLiteral("aa")));
+    if (!RightsGate(*form->dataModule()->ADOConnection).mayDo(QStringLiteral("b_setcompany"), RightsGate::Action::Open))
+        return QDialog::Rejected;
     // Saving a form on a missing row would store nothing; it is created
     // only when the user wants it.
     if (!form->isStored(ownCompanyId)) {

@@ -2,11 +2,13 @@
 
 #include "TUserfrm.h"
 
+#include <framework/RightsGate.h>
 #include <framework/TDMObj.h>
 #include <outside/signgate/PasswordHash.h>
 
 #include <platform/DialogService.h>
 #include <platform/Session.h>
+#include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 #include <platform/TreeList.h>
 
@@ -48,6 +50,8 @@ QList<TMasterRecordObject::DeleteStatement> TRecordObject_User::deleteStatements
 
 bool TRecordObject_User::UpdateRecord(const QString &id)
 {
+    if (!RightsGate(*dataModule()->ADOConnection).mayDo(MainTable, RightsGate::Action::Change, BoundForm))
+        return false;
     if (!keepsAnAdministrator(id, false))
         return false;
     return TMasterRecordObject::UpdateRecord(id);
@@ -55,6 +59,8 @@ bool TRecordObject_User::UpdateRecord(const QString &id)
 
 void TRecordObject_User::DeleteDocument(const QString &id)
 {
+    if (!RightsGate(*dataModule()->ADOConnection).mayDo(deleteRuleTable(), RightsGate::Action::Delete))
+        return;
     if (id.compare(Vel::Session::instance().userId(), Qt::CaseInsensitive) == 0) {
         Vel::DialogService::information(QStringLiteral("不能删除当前登录的帐号 %1。").arg(id));
         return;

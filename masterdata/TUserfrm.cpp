@@ -6,6 +6,9 @@
 #include <framework/TDMObj.h>
 
 #include <platform/SqlQuery.h>
+#include <platform/TreeList.h>
+
+#include <QSet>
 
 TUserfrm::TUserfrm(QWidget *owner)
     : TMasterForm(owner)
@@ -58,20 +61,45 @@ QString TUserfrm::reportModuleName() const
 
 void TUserfrm::prepareNewRecord(const QString &id, const QString &category)
 {
+    appendMissingModules();
+    TMasterForm::prepareNewRecord(id, category);
+}
+
+void TUserfrm::startRecord(const QString &mode, const QString &id, const QString &category)
+{
+    TMasterForm::startRecord(mode, id, category);
+    if (mode.toUpper() != QLatin1String("NEW"))
+        appendMissingModules();
+}
+
+// A module without a row has the full right: the grid says so, so that
+// every module can be reviewed and restricted.
+void TUserfrm::appendMissingModules()
+{
+    Vel::TreeList *grid = ui->dxTreeList1;
+    QSet<QString> listed;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        listed.insert(grid->cell(row, QStringLiteral("moduleid")).trimmed().toLower());
     Vel::SqlQuery &q = *dataModule()->q_tmp;
     q.setSql(QStringLiteral("select * from s_module where b_ISVirtualModule<>:b_ISVirtualModule order by b_order,b_suborder"));
     q.paramByName(QStringLiteral("b_ISVirtualModule")).setString(QStringLiteral("2"));
     q.open();
-    Vel::TreeList *grid = ui->dxTreeList1;
     for (q.first(); !q.eof(); q.next()) {
+        const QString module = q.fieldByName(QStringLiteral("b_id")).asString();
+        if (listed.contains(module.trimmed().toLower()))
+            continue;
         const int row = grid->appendRow();
         grid->setFocusedRow(row);
-        grid->setCell(row, QStringLiteral("moduleid"), q.fieldByName(QStringLiteral("b_id")).asString());
+        grid->setCell(row, QStringLiteral("moduleid"), module);
         grid->setCell(row, QStringLiteral("b_ChineseCateName"), q.fieldByName(QStringLiteral("b_ChineseCateName")).asString());
         grid->setCell(row, QStringLiteral("modulename"), q.fieldByName(QStringLiteral("b_ChineseName")).asString());
         grid->setCell(row, QStringLiteral("qx_level"), QStringLiteral("完全"));
     }
-    TMasterForm::prepareNewRecord(id, category);
+}
+
+bool TUserfrm::editsRows() const
+{
+    return false;
 }
 
 TRecordForm::RightsRule TUserfrm::rightsRule() const

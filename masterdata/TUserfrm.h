@@ -29,11 +29,17 @@ protected:
     // "保存设定" of the rights grid does nothing.
     Vel::TreeList *layoutGrid() const override;
     QString reportModuleName() const override;
-    // A new account lists every module that is not virtual, at "完全".
+    // A new account lists every module that is not virtual, at "完全"; a
+    // stored one adds those it has no row for, at "完全" too.
     void prepareNewRecord(const QString &id, const QString &category) override;
+    void startRecord(const QString &mode, const QString &id, const QString &category) override;
+    // The rights grid holds one row per module: none is added or removed by hand.
+    bool editsRows() const override;
     RightsRule rightsRule() const override;
     void commandDone(Command command) override;
 
 private:
+    void appendMissingModules();
+
     std::unique_ptr<Ui::TUserfrm> ui;
 };

@@ -3,6 +3,7 @@
 #include "TGetAutoObj.h"
 #include "Tdefviewfrm.h"
 
+#include <framework/RightsGate.h>
 #include <framework/TDMObj.h>
 
 #include <platform/DatabaseError.h>
@@ -49,6 +50,8 @@ extern "C" Q_DECL_EXPORT void SetAutoID()
     guarded([] {
         QObject call;
         TDMObj *dataModule = CreateDataModule(&call);
+        if (!RightsGate(*dataModule->ADOConnection).mayDo(RightsGate::numberingRules, RightsGate::Action::Open))
+            return;
         Tdefviewfrm editor(dataModule);
         Vel::DialogService::exec(&editor);
     });

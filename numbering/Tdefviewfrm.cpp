@@ -3,6 +3,7 @@
 
 #include "AutoIdRuleModel.h"
 
+#include <framework/RightsGate.h>
 #include <framework/TDMObj.h>
 
 #include <platform/DatabaseError.h>
@@ -42,6 +43,12 @@ Tdefviewfrm::Tdefviewfrm(TDMObj *dataModule, QWidget *parent)
                 if (current.row() != previous.row())
                     rowLeft(previous.row());
             });
+    // Short of the full right the rules are shown, not edited.
+    m_readOnly = !RightsGate(*m_dataModule->ADOConnection).allows(RightsGate::numberingRules, RightsGate::Action::Change);
+    if (m_readOnly) {
+        ui->dxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        ui->SpeedButton1->setEnabled(false);
+    }
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &Tdefviewfrm::SpeedButton1Click);
     connect(ui->SpeedButton10, &QToolButton::clicked, this, &Tdefviewfrm::reject);
     connect(ui->Button1, &QPushButton::clicked, this, &Tdefviewfrm::accept);
@@ -57,6 +64,8 @@ int Tdefviewfrm::currentRow() const
 
 bool Tdefviewfrm::postRow(int row)
 {
+    if (m_readOnly)
+        return true;
     try {
         m_model->post(row);
         return true;

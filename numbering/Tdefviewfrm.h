@@ -40,4 +40,5 @@ private:
     TDMObj *m_dataModule;
     AutoIdRuleModel *m_model;
     bool m_returning = false;
+    bool m_readOnly = true; // nothing is written unless the right is full
 };

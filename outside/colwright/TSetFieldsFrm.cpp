@@ -1,5 +1,6 @@
 #include "TSetFieldsFrm.h"
 
+#include <framework/RightsGate.h>
 #include <framework/TDMObj.h>
 
 #include <platform/DatabaseError.h>
@@ -119,6 +120,11 @@ TSetFieldsFrm::TSetFieldsFrm(QWidget *parent)
     connect(m_ui.fields, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem *item) { m_changedRows.insert(item->row()); });
     connect(m_ui.saveButton, &QPushButton::clicked, this, &TSetFieldsFrm::saveClicked);
+    // Short of the full right the dictionary is shown, not edited.
+    if (!RightsGate(*m_dataModule->ADOConnection).allows(RightsGate::columnDictionary, RightsGate::Action::Change)) {
+        m_ui.fields->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_ui.saveButton->setEnabled(false);
+    }
     loadTables();
     connect(m_ui.tableName, &QComboBox::currentIndexChanged, this, &TSetFieldsFrm::showTable);
 }
@@ -193,6 +199,8 @@ bool TSetFieldsFrm::numbersAreValid()
 
 bool TSetFieldsFrm::save()
 {
+    if (!RightsGate(*m_dataModule->ADOConnection).mayDo(RightsGate::columnDictionary, RightsGate::Action::Change, this))
+        return false;
     if (!numbersAreValid())
         return false;
     Vel::SqlConnection *connection = m_dataModule->ADOConnection;

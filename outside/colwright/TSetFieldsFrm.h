@@ -16,10 +16,11 @@ class TSetFieldsFrm : public QWidget
 public:
     explicit TSetFieldsFrm(QWidget *parent = nullptr);
 
+    TDMObj *dataModule() const { return m_dataModule; }
     bool isModified() const { return !m_changedRows.isEmpty(); }
     // Writes the changed rows of the shown table in one transaction; false
-    // (after telling the user) when a number cell holds no integer or the
-    // database refused.
+    // (after telling the user) when a number cell holds no integer, the
+    // user's right is short of "完全" or the database refused.
     bool save();
 
 protected:

@@ -9,7 +9,8 @@ class SqlConnection;
 }
 
 // Applies a user's rights to the main menu: the commands of every module
-// whose right is "禁用" are disabled. "只读" is left to the modules.
+// whose right is "禁用" are disabled, all of them when the rights cannot be
+// read. "只读" is left to the modules.
 class MenuRights
 {
 public:

@@ -2,7 +2,7 @@
 
 #include "TPriceSearch.h"
 
-#include <framework/ModuleRights.h>
+#include <framework/RightsGate.h>
 
 #include <platform/Application.h>
 #include <platform/DialogService.h>
@@ -16,7 +16,7 @@ void PriceSearch(QApplication *, const QString &ProductID, const QString &CustID
 {
     try {
         TPriceSearch dialog(ProductID, CustID, ModuleName, QApplication::activeWindow());
-        if (ModuleRights::mayOpen(dialog.connection(), ModuleRights::priceSearch, dialog.parentWidget()))
+        if (RightsGate(dialog.connection()).mayDo(RightsGate::priceSearch, RightsGate::Action::Open, dialog.parentWidget()))
             Vel::DialogService::exec(&dialog);
     } catch (const std::exception &e) {
         Vel::Application::showException(e);

@@ -3,6 +3,9 @@
 #include "TReportSelect.h"
 #include "TSetFrm.h"
 
+#include <framework/RightsGate.h>
+#include <framework/TDMObj.h>
+
 #include <platform/DialogService.h>
 #include <platform/ModuleEntries.h>
 #include <platform/VelmoraError.h>
@@ -11,6 +14,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <memory>
 #include <type_traits>
 
 QPointer<TReportSelect> ReportSelect;
@@ -50,6 +54,9 @@ void NewOrModReport(const QString &ModuleName, Vel::SqlQuery *Master, Vel::SqlQu
 void ManageReport()
 {
     try {
+        const std::unique_ptr<TDMObj> probe(CreateDataModule(nullptr));
+        if (!RightsGate(*probe->ADOConnection).mayDo(RightsGate::reportCentre, RightsGate::Action::Open))
+            return;
         SetFrm = new TSetFrm(nullptr);
         showCentred(SetFrm);
     } catch (const Vel::VelmoraError &e) {

@@ -4,6 +4,7 @@
 #include "ReportedAction.h"
 #include "ui_TReportSelect.h"
 
+#include <framework/RightsGate.h>
 #include <framework/TDMObj.h>
 #include <platform/DialogService.h>
 #include <platform/SqlConnection.h>
@@ -66,7 +67,14 @@ TReportSelect::TReportSelect(QWidget *owner, const QString &moduleName, Vel::Sql
     connect(ui->Button8, &QPushButton::clicked, this, [this] { setFixedWidth(582); });
     connect(ui->Button9, &QPushButton::clicked, this, [this] { setFixedWidth(452); });
     connect(ui->Button2, &QPushButton::clicked, this, &QWidget::close);
-    runReported(this, [this] { ListModuleReports(); });
+    runReported(this, [this] {
+        // Templates are the company's: only the full right on the report
+        // centre changes them; anyone may preview, print and export.
+        const bool designs = RightsGate(*m_dataModule->ADOConnection).allows(RightsGate::reportCentre, RightsGate::Action::Design);
+        for (QPushButton *button : {ui->Button3, ui->Button1, ui->Button7, ui->Button6, ui->Button5})
+            button->setEnabled(designs);
+        ListModuleReports();
+    });
     ui->Button4->setFocus();
 }
 
@@ -131,6 +139,7 @@ void TReportSelect::preview()
 
 void TReportSelect::designSelected()
 {
+    RightsGate(*m_dataModule->ADOConnection).require(RightsGate::reportCentre, RightsGate::Action::Design);
     if (ui->vGrid->rowCount() == 0)
         return;
     m_designedId = selectedId();
@@ -151,6 +160,7 @@ void TReportSelect::designSelected()
 
 void TReportSelect::newTemplate(Rpt::ReportTemplate::Kind kind)
 {
+    RightsGate(*m_dataModule->ADOConnection).require(RightsGate::reportCentre, RightsGate::Action::Design);
     m_newTemplate = true;
     openReportData();
     m_kind = kind;
@@ -195,6 +205,7 @@ void TReportSelect::SaveDesignedReport(QString &name, bool saveAs, bool &saved)
     }
     if (!m_designed)
         return;
+    RightsGate(*m_dataModule->ADOConnection).require(RightsGate::reportCentre, RightsGate::Action::Design);
     const QByteArray content = m_designed->save();
     Vel::SqlQuery q(m_dataModule->ADOConnection);
     if (m_newTemplate) {
@@ -219,6 +230,7 @@ void TReportSelect::SaveDesignedReport(QString &name, bool saveAs, bool &saved)
 
 void TReportSelect::deleteSelected()
 {
+    RightsGate(*m_dataModule->ADOConnection).require(RightsGate::reportCentre, RightsGate::Action::Design);
     if (ui->vGrid->rowCount() == 0
         || !Vel::DialogService::askYesNo(QStringLiteral("您确认要删除该条数据吗?"), this))
         return;
@@ -231,6 +243,7 @@ void TReportSelect::deleteSelected()
 
 void TReportSelect::saveTitles()
 {
+    RightsGate(*m_dataModule->ADOConnection).require(RightsGate::reportCentre, RightsGate::Action::Design);
     Vel::SqlQuery q(m_dataModule->ADOConnection);
     q.setSql(QStringLiteral("update s_report set b_ReportTitle=:b_ReportTitle where b_id=:b_id"));
     for (int row = 0; row < ui->vGrid->rowCount(); ++row) {

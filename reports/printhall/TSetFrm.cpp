@@ -4,6 +4,7 @@
 #include "ReportedAction.h"
 #include "ui_TSetFrm.h"
 
+#include <framework/RightsGate.h>
 #include <framework/TDMObj.h>
 #include <platform/DialogService.h>
 #include <platform/SqlConnection.h>
@@ -44,7 +45,12 @@ TSetFrm::TSetFrm(QWidget *owner)
     connect(ui->SpeedButton8, &QToolButton::clicked, this, [this] { runReported(this, [this] { ExportTemplateFile(); }); });
     connect(ui->SpeedButton1, &QToolButton::clicked, this, [this] { runReported(this, [this] { SaveTemplates(); }); });
     connect(ui->SpeedButton10, &QToolButton::clicked, this, &QWidget::close);
-    runReported(this, [this] { LoadModuleTree(); });
+    runReported(this, [this] {
+        const bool designs = RightsGate(*m_dataModule->ADOConnection).allows(RightsGate::reportCentre, RightsGate::Action::Design);
+        for (QToolButton *button : {ui->SpeedButton6, ui->SpeedButton4, ui->SpeedButton1})
+            button->setEnabled(designs);
+        LoadModuleTree();
+    });
 }
 
 TSetFrm::~TSetFrm() = default;
@@ -99,6 +105,7 @@ void TSetFrm::ShowModuleTemplates()
 
 void TSetFrm::DeleteTemplate()
 {
+    RightsGate(*m_dataModule->ADOConnection).require(RightsGate::reportCentre, RightsGate::Action::Design);
     if (!Vel::DialogService::askYesNo(QStringLiteral("您确认要删除吗?"), this))
         return;
     Vel::SqlQuery q(m_dataModule->ADOConnection);
@@ -110,6 +117,7 @@ void TSetFrm::DeleteTemplate()
 
 void TSetFrm::SaveTemplates()
 {
+    RightsGate(*m_dataModule->ADOConnection).require(RightsGate::reportCentre, RightsGate::Action::Design);
     Vel::SqlQuery q(m_dataModule->ADOConnection);
     q.setSql(QStringLiteral("update s_report set b_ReportTitle=:b_ReportTitle, b_ReportOrder=:b_ReportOrder where b_id=:b_id"));
     for (int row = 0; row < ui->vGrid->rowCount(); ++row) {
@@ -150,6 +158,7 @@ void TSetFrm::ExportTemplateFile()
 
 void TSetFrm::ImportTemplateFile()
 {
+    RightsGate(*m_dataModule->ADOConnection).require(RightsGate::reportCentre, RightsGate::Action::Design);
     const QString module = selectedModule();
     if (module.isEmpty())
         return;

@@ -38,6 +38,7 @@ public:
     ~Ttjviewfrm() override;
 
     QString source() const { return m_source; }
+    Vel::SqlConnection &connection() const { return *ADOConnection1; }
     QString groupName() const { return m_groupName; }
     QString title() const { return m_title; }
     // The footer's text of a result column; empty for a column not summed.

@@ -6,6 +6,7 @@
 
 #include <framework/IRecordInterFace.h>
 #include <framework/QueryGridModel.h>
+#include <framework/RightsGate.h>
 #include <framework/TDMObj.h>
 #include <framework/TextMatch.h>
 #include <masterdata/Rosterkeep.h>
@@ -143,6 +144,10 @@ bool SelectDialogBase::prepare()
     }
     openFirstListing();
     m_vgrid->setFocus();
+    // A user who may not add to the module does not get "新增" offered.
+    if (!ModuleID.isEmpty())
+        findChild<QToolButton *>(QStringLiteral("SpeedButton3"))
+            ->setEnabled(RightsGate(*m_dataModule->ADOConnection).allows(ModuleID, RightsGate::Action::Change));
     return true;
 }
 
@@ -315,8 +320,8 @@ void SelectDialogBase::pick()
     }
 }
 
-// A new record of the view's module in its own form; once saved it is
-// listed and focused.
+// A new record of the view's module in its own form, in the chosen category
+// or the kind's first one; once saved it is listed and focused.
 void SelectDialogBase::addNewRecord()
 {
     try {
@@ -329,16 +334,29 @@ void SelectDialogBase::addNewRecord()
             Vel::DialogService::information(QStringLiteral("请与管理员联系!"), this);
             return;
         }
+        const QString table = q.fieldByName(QStringLiteral("b_MainTableName")).asString();
+        const QString categoryTable = q.fieldByName(QStringLiteral("b_BMFL")).asString().trimmed();
+        const QString kindName = q.fieldByName(QStringLiteral("b_ChineseName")).asString();
+        if (!RightsGate(*m_dataModule->ADOConnection).mayDo(table, RightsGate::Action::Change, this))
+            return;
         const std::unique_ptr<IRecordInterFace> adapter(CreateObj(qApp, nullptr));
-        IRecordInterFace *record = adapter->CreateRecordObject(q.fieldByName(QStringLiteral("b_MainTableName")).asString());
+        IRecordInterFace *record = adapter->CreateRecordObject(table);
         if (!record)
             return;
+        QString category = categoryForNew();
+        if (category.isEmpty())
+            category = startCategory(categoryTable);
+        if (category.isEmpty()) {
+            Vel::DialogService::information(
+                QStringLiteral("“%1”还没有类别，请先在其列表中建立类别。").arg(kindName), this);
+            return;
+        }
         QString saved;
         const QMetaObject::Connection heard = connect(&Vel::RecordBroadcaster::instance(),
                                                       &Vel::RecordBroadcaster::recordChanged, this,
                                                       [&saved](const QString &id) { saved = id; });
         const auto stopListening = qScopeGuard([heard] { QObject::disconnect(heard); });
-        record->NewDocument(categoryForNew(), QString());
+        record->NewDocument(category, QString());
         if (!saved.isEmpty() && m_listed) {
             list(QStringList(m_lastLines), QVariantMap(m_lastValues));
             focusRow(m_model->findRow(QStringLiteral("B_ID"), saved));
@@ -346,6 +364,19 @@ void SelectDialogBase::addNewRecord()
     } catch (const std::exception &e) {
         showError(e);
     }
+}
+
+// A first-level id is a prefix of its children's, so the smallest id is the
+// first category of the first level.
+QString SelectDialogBase::startCategory(const QString &categoryTable)
+{
+    if (categoryTable.isEmpty())
+        return {};
+    Vel::SqlQuery q(m_dataModule->ADOConnection);
+    q.setSql(QStringLiteral("select b_id from %1 order by b_id limit 1")
+                 .arg(m_dataModule->ADOConnection->checkedTable(categoryTable)));
+    q.open();
+    return q.eof() ? QString() : q.field(0).asString();
 }
 
 // Gridcaster is loaded for the call only; a missing library does nothing.

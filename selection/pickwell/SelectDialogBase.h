@@ -73,7 +73,7 @@ protected:
     virtual void openFirstListing() = 0;
     // Whether the listing appends the view's "order by" line.
     virtual bool ordersList() const = 0;
-    // The category a record made by "新增" starts in.
+    // The category chosen for a record made by "新增"; empty for none.
     virtual QString categoryForNew() const = 0;
     // Enter anywhere in the dialog picks.
     virtual bool picksOnEnter() const = 0;
@@ -90,6 +90,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The first category of a kind's category table; empty when it has none.
+    QString startCategory(const QString &categoryTable);
     void search();
     void listed();
     void bindParams(Vel::SqlQuery &query, const QVariantMap &ownValues) const;

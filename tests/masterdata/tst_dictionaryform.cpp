@@ -196,7 +196,6 @@ void tst_DictionaryForm::otherRightsLeaveTheFormUsable_data()
 {
     QTest::addColumn<QString>("level");
     QTest::newRow("完全") << "完全";
-    QTest::newRow("禁用") << "禁用";
     QTest::newRow("no row") << "";
 }
 

@@ -11,6 +11,9 @@
 #include <framework/TDMObj.h>
 
 #include <platform/Session.h>
+#include <platform/SqlQuery.h>
+
+#include <QSet>
 
 #include <QToolButton>
 
@@ -56,7 +59,8 @@ private slots:
     void storedPassword_data();
     void storedPassword();
     void copyTakesRightsButNoPassword();
-    void laterModuleIsNotAddedToAnAccount();
+    void everyModuleShowsWithItsEffectiveRight_data();
+    void everyModuleShowsWithItsEffectiveRight();
     void deleteRemovesAccountAndRights();
     void deleteRefused_data();
     void deleteRefused();
@@ -213,6 +217,8 @@ void tst_UserForm::newKeepsRightsAndDropsThePassword()
     const QStringList stored = rights(QStringLiteral("zhao"));
     QStringList expected = stored;
     expected.replaceInStrings(QStringLiteral(" zhao"), QStringLiteral(" zhao2"));
+    // The module zhao had no row for is stored with the right it had.
+    expected << QStringLiteral("25 b_employee 完全 zhao2");
     QCOMPARE(rights(QStringLiteral("zhao2")), expected);
     QVERIFY(value(QStringLiteral("select b_password from b_user where b_id='zhao2'")).isNull());
     QVERIFY(value(QStringLiteral("select b_password from b_user where b_id='zhao'")).isNull());
@@ -244,7 +250,7 @@ void tst_UserForm::storedPassword()
     QVERIFY(PasswordHash::matches(hash, valid));
     QCOMPARE(PasswordHash::matches(hash, QStringLiteral("old-pw")), valid == u"old-pw");
     QCOMPARE(value(QStringLiteral("select b_memo from b_user where b_id='zhang'")).toString(), QStringLiteral("改了备注"));
-    QCOMPARE(rights(QStringLiteral("zhang")).size(), 24);
+    QCOMPARE(rights(QStringLiteral("zhang")).size(), 25); // and the module it had no row for
     QVERIFY(form->passwordEdit()->text().isEmpty());
     QVERIFY(form->close());
 }
@@ -263,6 +269,7 @@ void tst_UserForm::copyTakesRightsButNoPassword()
 
     QStringList expected = rights(QStringLiteral("li"));
     expected.replaceInStrings(QStringLiteral(" li"), QStringLiteral(" li复制"));
+    expected << QStringLiteral("25 b_employee 完全 li复制");
     QCOMPARE(rights(QStringLiteral("li复制")), expected);
     // The copy sets its own password at its first login.
     QVERIFY(value(QStringLiteral("select b_password from b_user where b_id=:id"), {QStringLiteral("li复制")}).isNull());
@@ -271,15 +278,45 @@ void tst_UserForm::copyTakesRightsButNoPassword()
     QVERIFY(form->close());
 }
 
-void tst_UserForm::laterModuleIsNotAddedToAnAccount()
+void tst_UserForm::everyModuleShowsWithItsEffectiveRight_data()
 {
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("an account with a row per module then") << "wang" << 24;
+    QTest::newRow("an account without rows") << "admin" << 0;
+}
+
+// A module without a row has the full right, and the grid shows it so:
+// after the stored rows, every module the account has no row for, at "完全".
+void tst_UserForm::everyModuleShowsWithItsEffectiveRight()
+{
+    QFETCH(QString, account);
+    QFETCH(int, stored);
     m_sql->exec(QStringLiteral("insert into s_module (b_id, b_ChineseName, b_ISVirtualModule, b_order, b_suborder)"
-                               " values ('m_later', '后加模块', '0', 1, 0)"));
-    const auto form = open(QStringLiteral("mod"), QStringLiteral("wang"));
+                               " values ('m_later', '后加模块', '0', 99, 0)"));
+    const QStringList modules = [this] {
+        QStringList ids;
+        Vel::SqlQuery q(DMObj->ADOConnection);
+        q.setSql(QStringLiteral("select b_id from s_module where b_ISVirtualModule<>'2' order by b_order, b_suborder"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            ids << q.field(0).asString();
+        return ids;
+    }();
+    const auto form = open(QStringLiteral("mod"), account);
     Vel::TreeList *grid = FormTest::grid(form.get(), QStringLiteral("dxTreeList1"));
-    QCOMPARE(grid->rowCount(), 24);
-    QVERIFY(!gridColumn(grid, QStringLiteral("moduleid")).contains(QStringLiteral("m_later")));
-    QCOMPARE(gridColumn(grid, QStringLiteral("moduleid")).first(), QStringLiteral("b_customer"));
+    const QStringList shown = gridColumn(grid, QStringLiteral("moduleid"));
+    QCOMPARE(QSet<QString>(shown.cbegin(), shown.cend()), QSet<QString>(modules.cbegin(), modules.cend()));
+    QCOMPARE(shown.size(), modules.size());
+    QCOMPARE(shown.last(), QStringLiteral("m_later"));
+    QCOMPARE(gridColumn(grid, QStringLiteral("qx_level")).mid(stored), QStringList(modules.size() - stored, fullRight));
+    QCOMPARE(gridColumn(grid, QStringLiteral("serial_number")).last(), QString::number(modules.size()));
+    QVERIFY(!form->isModified());
+
+    // Rows are neither added nor removed by hand, so none names no module.
+    const QStringList captions = menuCaptions(grid);
+    for (const char *caption : {"新增记录", "删除记录", "插入记录"})
+        QVERIFY2(!captions.contains(QString::fromUtf8(caption)), caption);
     QVERIFY(form->close());
     QCOMPARE(shownTexts(), QStringList());
 }
@@ -304,8 +341,9 @@ void tst_UserForm::deleteRefused_data()
     QTest::addColumn<QString>("reason");     // empty: the delete goes through
     QTest::newRow("the logged-in account") << "wang" << "wang" << false << "当前登录";
     QTest::newRow("logged-in, other letter case") << "WANG" << "wang" << false << "当前登录";
-    QTest::newRow("the last administrator") << "zhang" << "wang" << true << "完全权限";
-    QTest::newRow("admin without rights rows is one") << "zhang" << "wang" << false << "";
+    QTest::newRow("a user whose users right is 禁用") << "zhang" << "wang" << false << "禁用";
+    QTest::newRow("a user whose users right is 只读") << "li" << "zhao" << false << "只读";
+    QTest::newRow("admin without rights rows is one") << "admin" << "wang" << false << "";
     QTest::newRow("a clerk") << "wang" << "li" << true << "";
 }
 
@@ -321,6 +359,7 @@ void tst_UserForm::deleteRefused()
                     {readOnlyRight});
     }
     Vel::Session::instance().setUserId(sessionUser);
+    const int rightsBefore = value(QStringLiteral("select count(*) from b_user_qx where Father=:id"), {account}).toInt();
     TRecordObject_User record;
     record.DeleteDocument(account);
 
@@ -334,7 +373,7 @@ void tst_UserForm::deleteRefused()
     } else {
         QVERIFY2(shown.first().contains(reason), qPrintable(shown.first()));
         QCOMPARE(left, 1);
-        QCOMPARE(rightsLeft, 24);
+        QCOMPARE(rightsLeft, rightsBefore);
     }
 }
 
@@ -379,7 +418,7 @@ void tst_UserForm::rightOnTheUsersModule_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<bool>("readOnly");
     QTest::newRow("只读: a read-only view") << "li" << true;
-    QTest::newRow("禁用 leaves the form usable") << "zhang" << false;
+    QTest::newRow("禁用, reached by a door that forgot: read-only too") << "zhang" << true;
     QTest::newRow("no row is the full right") << "admin" << false;
     QTest::newRow("完全") << "wang" << false;
 }
@@ -390,6 +429,9 @@ void tst_UserForm::rightOnTheUsersModule()
     QFETCH(bool, readOnly);
     Vel::Session::instance().setUserId(user);
     const auto form = open(QStringLiteral("mod"), QStringLiteral("zhao"));
+    // "禁用" says why the form shows nothing it could change.
+    const QStringList told = shownTexts();
+    QCOMPARE(told.size(), user == u"zhang" ? 1 : 0);
     QCOMPARE(form->isReadOnly(), readOnly);
     QVERIFY(!form->isModified());
     QCOMPARE(button(form.get(), "SpeedButton1")->isEnabled(), !readOnly);

@@ -11,6 +11,7 @@
 #include <platform/ClickEdit.h>
 #include <platform/DialogService.h>
 #include <platform/EditDateTimePicker.h>
+#include <platform/Session.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 #include <platform/StoredSelect.h>
@@ -149,7 +150,10 @@ private slots:
     void search_data();
     void search();
     void treeListsOneCategoryAndLoadsLevelsLazily();
-    void newRecordStartsInChosenCategoryAndIsListed();
+    void newRecordStartsInACategoryAndIsListed_data();
+    void newRecordStartsInACategoryAndIsListed();
+    void newRecordNeedsTheFullRight_data();
+    void newRecordNeedsTheFullRight();
     void newRecordWithoutModuleAsksForAdministrator();
     void settingsRebuildColumnsOnConfirmOnly();
     void commonValues_data();
@@ -535,16 +539,33 @@ void tst_Pickwell::treeListsOneCategoryAndLoadsLevelsLazily()
              (QList<QStringList>{{}, {}, {"P001"}, {"P002"}, {"P002"}, {"P004"}}));
 }
 
-// "新增" opens the module's record form in the chosen category; once saved,
-// the new record is listed and focused.
-void tst_Pickwell::newRecordStartsInChosenCategoryAndIsListed()
+void tst_Pickwell::newRecordStartsInACategoryAndIsListed_data()
 {
+    QTest::addColumn<bool>("tree");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("category");
+    QTest::newRow("tree, a category chosen") << true << "02_01" << "02_01";
+    QTest::newRow("tree, none chosen: the first category") << true << "" << "01";
+    QTest::newRow("flat: the first category") << false << "" << "01";
+}
+
+// "新增" opens the module's record form in the chosen category, or in the
+// kind's first one, never in none; once saved, the new record is listed and
+// focused.
+void tst_Pickwell::newRecordStartsInACategoryAndIsListed()
+{
+    QFETCH(bool, tree);
+    QFETCH(QString, chosen);
+    QFETCH(QString, category);
     TargetForm form;
     QString categoryInForm;
     QString newId;
     QString focusedAfterSave;
     DialogService::queueDialog([&](QDialog *dialog) {
-        chooseCategory(dialog, QStringLiteral("01"));
+        if (!chosen.isEmpty())
+            chooseCategory(dialog, chosen);
+        else
+            ::search(dialog, QStringLiteral("客户名称"), QStringLiteral("新客户公司"), 0);
         click(dialog, "SpeedButton3");
         const QModelIndex current = gridOf(dialog)->currentIndex();
         focusedAfterSave = current.sibling(current.row(), 0).data().toString();
@@ -553,18 +574,59 @@ void tst_Pickwell::newRecordStartsInChosenCategoryAndIsListed()
     DialogService::queueDialog([&](QDialog *customer) {
         categoryInForm = customer->findChild<QLineEdit *>(QStringLiteral("b_cateid"))->text();
         newId = customer->findChild<QLineEdit *>(QStringLiteral("b_id"))->text();
-        customer->findChild<QLineEdit *>(QStringLiteral("b_name"))->setText(QStringLiteral("新客户"));
+        customer->findChild<QLineEdit *>(QStringLiteral("b_name"))->setText(QStringLiteral("新客户公司"));
         customer->findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->click();
         customer->close();
     });
-    TrvSelectDataToForm(QStringLiteral("b_customer"), &form, QStringLiteral("cust_quote"), QStringLiteral("g_username"),
-                        QStringLiteral("请选择客户"));
-    QCOMPARE(categoryInForm, QStringLiteral("01"));
+    if (tree)
+        TrvSelectDataToForm(QStringLiteral("b_customer"), &form, QStringLiteral("cust_quote"),
+                            QStringLiteral("g_username"), QStringLiteral("请选择客户"));
+    else
+        SelectDataToForm(QStringLiteral("b_customer"), &form, QStringLiteral("cust_sample"),
+                         QStringLiteral("g_username"), QStringLiteral("请选择客户"));
+    QCOMPARE(categoryInForm, category);
     QVERIFY(!newId.isEmpty());
-    QCOMPARE(m_sql->value(QStringLiteral("select b_cateid from b_customer where b_id=:i"), {newId}).toString(),
-             QStringLiteral("01"));
+    QCOMPARE(m_sql->value(QStringLiteral("select b_cateid from b_customer where b_id=:i"), {newId}).toString(), category);
     QCOMPARE(focusedAfterSave, newId);
     m_sql->exec(QStringLiteral("delete from b_customer where b_id=:i"), {newId});
+}
+
+void tst_Pickwell::newRecordNeedsTheFullRight_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::newRow("只读") << "只读";
+    QTest::newRow("禁用") << "禁用";
+}
+
+// Short of "完全" on the module, "新增" is not offered, and asked anyway it
+// says why and opens no form.
+void tst_Pickwell::newRecordNeedsTheFullRight()
+{
+    QFETCH(QString, level);
+    m_sql->exec(QStringLiteral("insert into b_user_qx (Father, serial_number, userid, moduleid, qx_level)"
+                               " values ('clerk', 1, 'clerk', 'b_customer', :q)"),
+                {level});
+    Vel::Session::instance().setUserId(QStringLiteral("clerk"));
+    const int customers = m_sql->value(QStringLiteral("select count(*) from b_customer")).toInt();
+    TargetForm form;
+    bool offered = true;
+    DialogService::queueDialog([&](QDialog *dialog) {
+        auto *add = dialog->findChild<QToolButton *>(QStringLiteral("SpeedButton3"));
+        offered = add->isEnabled();
+        add->setEnabled(true); // as a door that forgot to ask
+        add->click();
+        dialog->reject();
+    });
+    TrvSelectDataToForm(QStringLiteral("b_customer"), &form, QStringLiteral("cust_quote"), QStringLiteral("g_username"),
+                        QStringLiteral("请选择客户"));
+    Vel::Session::instance().clear();
+    m_sql->exec(QStringLiteral("delete from b_user_qx where userid='clerk'"));
+    QVERIFY(!offered);
+    const QList<DialogService::Shown> shown = DialogService::takeShown();
+    QCOMPARE(shown.size(), 2); // the selection dialog and the refusal
+    QVERIFY(std::any_of(shown.cbegin(), shown.cend(),
+                        [&](const DialogService::Shown &s) { return s.text.contains(level); }));
+    QCOMPARE(m_sql->value(QStringLiteral("select count(*) from b_customer")).toInt(), customers);
 }
 
 void tst_Pickwell::newRecordWithoutModuleAsksForAdministrator()

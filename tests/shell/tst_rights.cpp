@@ -6,17 +6,26 @@
 
 #include <TMainFrm.h>
 
+#include <masterdata/TCustfrm.h>
 #include <masterdata/TUserfrm.h>
 #include <trade/quotaline/TQuotefrm.h>
 #include <views/listvane/Listvane.h>
 
+#include <framework/IRecordInterFace.h>
+#include <framework/TRecordObject.h>
 #include <framework/TDMObj.h>
 
+#include <platform/LibraryLoader.h>
+#include <platform/ModuleEntries.h>
 #include <platform/Session.h>
+#include <platform/SqlQuery.h>
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace FormTest;
 using Vel::DialogService;
@@ -24,6 +33,172 @@ using Vel::DialogService;
 namespace {
 
 const QString demoQuote = QStringLiteral("BJ202611-0001");
+const QString demoContract = QStringLiteral("HT202611-0001");
+const QString freeContract = QStringLiteral("HT-R1"); // nothing bought or shipped against it
+const QString clerk = QStringLiteral("clerk");
+const QString full = QStringLiteral("完全");
+const QString readOnly = QStringLiteral("只读");
+const QString disabled = QStringLiteral("禁用");
+
+using Factory = IRecordInterFace *(*)(QApplication *, QScreen *);
+
+// A factory export of a plug-in, as a list window reaches it.
+std::unique_ptr<IRecordInterFace> factory(const char *library, const char *entry)
+{
+    Vel::LibraryLoader loader{QLatin1String(library)};
+    loader.keepLoaded();
+    const auto create = loader.entry<Factory>(entry);
+    return std::unique_ptr<IRecordInterFace>(create ? create(qApp, nullptr) : nullptr);
+}
+
+template<typename Entry>
+Entry exported(const char *library, const char *entry)
+{
+    Vel::LibraryLoader loader{QLatin1String(library)};
+    loader.keepLoaded();
+    return loader.entry<Entry>(entry);
+}
+
+// What was shown while a door ran, kept for the test to read after it.
+QList<DialogService::Shown> seen;
+
+QList<DialogService::Shown> shownSoFar()
+{
+    seen += DialogService::takeShown();
+    return seen;
+}
+
+bool dialogShown()
+{
+    const QList<DialogService::Shown> shown = shownSoFar();
+    return std::any_of(shown.cbegin(), shown.cend(),
+                       [](const DialogService::Shown &s) { return s.kind == DialogService::Kind::Dialog; });
+}
+
+// The visible top-level window titled so, if one opened.
+QWidget *windowTitled(const QString &title)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle() == title)
+            return widget;
+    }
+    return nullptr;
+}
+
+// The report centre's window for the quotations, printing query.
+QWidget *openReportSelection(Vel::SqlQuery &query)
+{
+    query.setSql(QStringLiteral("select * from WX_Quote"));
+    exported<Vel::Entries::NewOrModReport>("Printhall", "NewOrModReport")(QStringLiteral("外销报价"), &query, &query, &query);
+    return windowTitled(QStringLiteral("报表选择"));
+}
+
+void closeTopLevels()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && !qobject_cast<QMenu *>(widget))
+            widget->close();
+    }
+    QCoreApplication::processEvents();
+}
+
+// A door of the system as a clerk meets it: the module whose right governs
+// it, whether opening is all it does, and what it does. run() answers
+// whether the door's effect happened (a window or form opened, a row
+// written or deleted).
+struct Door
+{
+    QString module;
+    bool opensOnly;
+    std::function<bool(SqlFixture &)> run;
+};
+
+QMap<QString, Door> doors()
+{
+    QMap<QString, Door> all;
+    all.insert(QStringLiteral("sales contract: plug-in delete"),
+               {QStringLiteral("wx_salesconfirm"), false, [](SqlFixture &sql) {
+                    sql.exec(QStringLiteral("insert into WX_SalesConfirm (B_ID, CustomerID) values (:b, 'C001')"), {freeContract});
+                    sql.exec(QStringLiteral("insert into WX_SalesConfirmSub (father, serial_number) values (:b, 1)"), {freeContract});
+                    factory("Quotaline", "CreateWXObj")->CreateRecordObject(QStringLiteral("WX_SalesConfirm"))->DeleteDocument(freeContract);
+                    return sql.value(QStringLiteral("select count(*) from WX_SalesConfirm where B_ID=:b"), {freeContract}).toInt() == 0
+                        && sql.value(QStringLiteral("select count(*) from WX_SalesConfirmSub where Father=:b"), {freeContract}).toInt() == 0;
+                }});
+    all.insert(QStringLiteral("customer: plug-in new"), {QStringLiteral("b_customer"), false, [](SqlFixture &) {
+                   factory("Rosterkeep", "CreateObj")->CreateRecordObject(QStringLiteral("b_customer"))->NewDocument(QStringLiteral("01"), QString());
+                   return dialogShown();
+               }});
+    all.insert(QStringLiteral("customer: plug-in open"), {QStringLiteral("b_customer"), true, [](SqlFixture &) {
+                   factory("Rosterkeep", "CreateObj")->CreateRecordObject(QStringLiteral("b_customer"))->EditDocument(QStringLiteral("C001"));
+                   return dialogShown();
+               }});
+    all.insert(QStringLiteral("customer: record object update"), {QStringLiteral("b_customer"), false, [](SqlFixture &sql) {
+                   // The form came by a door that forgot to ask; its record object asks itself.
+                   std::unique_ptr<TCustfrm> form(TRecordForm::CreateForRecord<TCustfrm>(nullptr, QStringLiteral("mod"), QStringLiteral("C001"), QStringLiteral("#")));
+                   form->show();
+                   edit(form.get(), QStringLiteral("b_name"))->setText(QStringLiteral("改过的名称"));
+                   form->record()->UpdateRecord(QStringLiteral("C001"));
+                   return sql.value(QStringLiteral("select b_name from b_customer where b_id='C001'")).toString() == u"改过的名称";
+               }});
+    all.insert(QStringLiteral("accounts: list delete"), {QStringLiteral("b_user"), false, [](SqlFixture &sql) {
+                   factory("Rosterkeep", "CreateObj")->CreateRecordObject(QStringLiteral("b_user"))->DeleteDocument(QStringLiteral("zhang"));
+                   return sql.value(QStringLiteral("select count(*) from b_user where b_id='zhang'")).toInt() == 0
+                       && sql.value(QStringLiteral("select count(*) from b_user_qx where Father='zhang'")).toInt() == 0;
+               }});
+    all.insert(QStringLiteral("data dictionary: list delete"), {QStringLiteral("b_other"), false, [](SqlFixture &sql) {
+                   factory("Rosterkeep", "CreateObj")->CreateRecordObject(QStringLiteral("b_other"))->DeleteDocument(QStringLiteral("01001"));
+                   return sql.value(QStringLiteral("select count(*) from b_other where b_id='01001'")).toInt() == 0;
+               }});
+    all.insert(QStringLiteral("shipping documents: list window"), {QStringLiteral("doc_document"), true, [](SqlFixture &) {
+                   exported<Vel::Entries::ShowList>("Docketpane", "ShowBillView")(qApp, QStringLiteral("doc_document"), QStringLiteral("doc_document"), QStringLiteral("单证管理一览表"));
+                   return windowTitled(QStringLiteral("单证管理一览表")) != nullptr;
+               }});
+    all.insert(QStringLiteral("statistics: export outside the menu"), {QStringLiteral("wxState"), true, [](SqlFixture &) {
+                   exported<Vel::Entries::ShowtjForm>("Tallyhouse", "ShowtjForm")(qApp, QStringLiteral("外销合同统计"), QStringLiteral("wx_salesconfirm"), nullptr);
+                   return windowTitled(QStringLiteral("外销合同统计")) != nullptr;
+               }});
+    all.insert(QStringLiteral("price search"), {QStringLiteral("PriceSearch"), true, [](SqlFixture &) {
+                   exported<Vel::Entries::PriceSearch>("Pricetrail", "PriceSearch")(qApp, QString(), QString(), QString());
+                   return dialogShown();
+               }});
+    all.insert(QStringLiteral("numbering rules"), {QStringLiteral("N2"), true, [](SqlFixture &) {
+                   exported<Vel::Entries::NoArguments>("Numwright", "SetAutoID")();
+                   return dialogShown();
+               }});
+    all.insert(QStringLiteral("report configuration window"), {QStringLiteral("Nreportcenter"), true, [](SqlFixture &) {
+                   exported<Vel::Entries::NoArguments>("Printhall", "ManageReport")();
+                   return windowTitled(QStringLiteral("报表配置")) != nullptr;
+               }});
+    // A template is the company's: a command that forgot the right (the
+    // button is forced on here) is refused where the template is written.
+    all.insert(QStringLiteral("report centre: delete template"), {QStringLiteral("Nreportcenter"), false, [](SqlFixture &sql) {
+                   const int before = sql.value(QStringLiteral("select count(*) from s_report where b_ChineseName='外销报价'")).toInt();
+                   Vel::SqlQuery query(DMObj->ADOConnection);
+                   QWidget *window = openReportSelection(query);
+                   if (!window)
+                       return false;
+                   auto *remove = window->findChild<QPushButton *>(QStringLiteral("Button6"));
+                   const bool offered = remove->isEnabled();
+                   remove->setEnabled(true);
+                   if (offered)
+                       DialogService::queueButton(QMessageBox::Yes);
+                   remove->click();
+                   window->close();
+                   return sql.value(QStringLiteral("select count(*) from s_report where b_ChineseName='外销报价'")).toInt() < before;
+               }});
+    all.insert(QStringLiteral("report centre: design template"), {QStringLiteral("Nreportcenter"), false, [](SqlFixture &) {
+                   Vel::SqlQuery query(DMObj->ADOConnection);
+                   QWidget *window = openReportSelection(query);
+                   if (!window)
+                       return false;
+                   auto *design = window->findChild<QPushButton *>(QStringLiteral("Button3"));
+                   design->setEnabled(true);
+                   design->click();
+                   window->close();
+                   return dialogShown();
+               }});
+    return all;
+}
 
 } // namespace
 
@@ -40,6 +215,9 @@ private slots:
 
     void readOnlyClerkReadsButCannotChangeQuotations();
     void disabledModuleIsClosedOnEveryPath();
+    void everyDoorObeysTheRight_data();
+    void everyDoorObeysTheRight();
+    void rightThatCannotBeReadCountsAsDisabled();
 
 private:
     std::unique_ptr<TMainFrm> firstLogin(const QString &user);
@@ -159,6 +337,80 @@ void tst_Rights::disabledModuleIsClosedOnEveryPath()
     ShowViewFrm(qApp, QStringLiteral("b_supply"), QStringLiteral("b_supply_bmfl"), QStringLiteral("供应商资料一览表"));
     QCOMPARE(frame->mdiArea()->subWindowList().size(), 1);
     QCOMPARE(shownTexts(), QStringList());
+}
+
+void tst_Rights::everyDoorObeysTheRight_data()
+{
+    QTest::addColumn<QString>("door");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("passes");
+    const QMap<QString, Door> all = doors();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        for (const QString &level : {full, readOnly, disabled}) {
+            const bool passes = level == full || (level == readOnly && it.value().opensOnly);
+            QTest::addRow("%s, %s", qPrintable(it.key()), qPrintable(level)) << it.key() << level << passes;
+        }
+    }
+}
+
+// A new clerk with one right set on the governing module goes through the
+// door: "完全" passes every door, "只读" only those that open, "禁用" none;
+// a refusal says why and leaves the database as it was.
+void tst_Rights::everyDoorObeysTheRight()
+{
+    QFETCH(QString, door);
+    QFETCH(QString, level);
+    QFETCH(bool, passes);
+    const Door target = doors().value(door);
+    m_sql->exec(QStringLiteral("insert into b_user (b_id, b_name, b_cateid) values (:u, '新职员', '02')"), {clerk});
+    m_sql->exec(QStringLiteral("insert into b_user_qx (Father, serial_number, userid, moduleid, qx_level)"
+                               " values (:f, 1, :u, :m, :q)"),
+                {clerk, clerk, target.module, level});
+    Vel::Session::instance().setUserId(clerk);
+
+    seen.clear();
+    const bool happened = target.run(*m_sql);
+    QStringList shown;
+    for (const DialogService::Shown &s : shownSoFar())
+        shown << s.text;
+    closeTopLevels();
+    DialogService::takeShown();
+    QVERIFY2(happened == passes, qPrintable(shown.join(u'|')));
+    if (!passes) {
+        QVERIFY2(std::any_of(shown.cbegin(), shown.cend(), [&](const QString &t) { return t.contains(level); }),
+                 qPrintable(shown.join(u'|')));
+    }
+}
+
+// A right that cannot be read closes the module, and the user is told.
+void tst_Rights::rightThatCannotBeReadCountsAsDisabled()
+{
+    Vel::Session::instance().setUserId(QStringLiteral("wang"));
+    m_sql->exec(QStringLiteral("alter table b_user_qx rename to b_user_qx_gone"));
+
+    ShowViewFrm(qApp, QStringLiteral("b_supply"), QStringLiteral("b_supply_bmfl"), QStringLiteral("供应商资料一览表"));
+    QVERIFY(!windowTitled(QStringLiteral("供应商资料一览表")));
+    QStringList shown = shownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(QStringLiteral("出错")) && shown.first().contains(disabled), qPrintable(shown.first()));
+
+    factory("Quotaline", "CreateWXObj")->CreateRecordObject(QStringLiteral("WX_SalesConfirm"))->DeleteDocument(demoContract);
+    QCOMPARE(m_sql->value(QStringLiteral("select count(*) from WX_SalesConfirm where B_ID=:b"), {demoContract}).toInt(), 1);
+    QCOMPARE(shownTexts().size(), 1);
+
+    // A form that got open anyway shows the record and saves nothing.
+    const auto form = openQuote(QStringLiteral("mod"), demoQuote);
+    QVERIFY(form->isReadOnly());
+    shown = shownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(QStringLiteral("出错")), qPrintable(shown.first()));
+    edit(form.get(), QStringLiteral("Payment"))->setText(QStringLiteral("改过"));
+    QVERIFY(!form->saveRecord());
+    QVERIFY(!form->record()->UpdateRecord(demoQuote));
+    QCOMPARE(m_sql->value(QStringLiteral("select Payment from WX_Quote where B_ID=:b"), {demoQuote}).toString(),
+             QStringLiteral("T/T"));
+    QVERIFY(form->close());
+    DialogService::takeShown();
 }
 
 QTEST_MAIN(tst_Rights)

@@ -387,7 +387,7 @@ void tst_Docketpane::readOnly()
     for (const char *button : {"SpeedButton3", "SpeedButton5", "SpeedButton10"})
         QCOMPARE(list->child<QAbstractButton>(button)->isEnabled(), !readOnly);
     QCOMPARE(list->child<QAction>("MPopDelRecord")->isEnabled(), !readOnly);
-    QVERIFY(list->child<QAbstractButton>("SpeedButton1")->isEnabled());
+    QCOMPARE(list->child<QAbstractButton>("SpeedButton1")->isEnabled(), !readOnly);
 
     const int row = list->column(idCaption).indexOf(QStringLiteral("BJ202611-0001"));
     list->grid()->setCurrentIndex(list->model()->index(row, 1));

@@ -202,11 +202,6 @@ QList<Vel::ClickEdit *> TTradeForm::commonValuePicks() const
     return picks;
 }
 
-TRecordForm::RightsRule TTradeForm::rightsRule() const
-{
-    return RightsRule::DisableSave;
-}
-
 // The header and lines as stored, and the own company.
 TRecordForm::ReportQueries TTradeForm::prepareReport(const QString &key)
 {

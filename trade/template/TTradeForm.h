@@ -72,7 +72,6 @@ protected:
     QString copiedKey(const QString &key) const override;
     void setUpGrid(Vel::TreeList *grid) override;
     QList<Vel::ClickEdit *> commonValuePicks() const override;
-    RightsRule rightsRule() const override;
     QString reportModuleName() const override;
     ReportQueries prepareReport(const QString &key) override;
     bool readyForPreview() override;

@@ -1,6 +1,7 @@
 #include "DocumentState.h"
 
 #include <framework/OperationLog.h>
+#include <framework/RightsGate.h>
 
 #include <platform/DatabaseError.h>
 #include <platform/SqlConnection.h>
@@ -39,6 +40,7 @@ bool DocumentState::read(const QString &id, QString *state)
 
 bool DocumentState::write(const QString &id, const QString &state, const QStringList &refused)
 {
+    RightsGate(*m_connection).require(m_moduleId, RightsGate::Action::Archive);
     // The refusal is part of the update, so a state someone else wrote
     // after it was read is never overwritten.
     QString sql = QStringLiteral("Update %1 set s_state=:s_state where b_id=:b_id").arg(m_saveTable);

@@ -26,7 +26,8 @@ public:
     bool read(const QString &id, QString *state);
     // Sets the state of a document unless its stored state is one of
     // refused. False, with nothing written, when the document is gone or
-    // its state is refused.
+    // its state is refused. Throws Vel::VelmoraError when the user may not
+    // archive or submit the list's documents.
     bool write(const QString &id, const QString &state, const QStringList &refused = {});
 
 private:

@@ -7,7 +7,7 @@
 #include <views/listvane/GridLayout.h>
 #include <views/listvane/ListGrid.h>
 
-#include <framework/KV_FunLib.h>
+#include <framework/RightsGate.h>
 #include <framework/TDMObj.h>
 #include <trade/buyledger/Buyledger.h>
 #include <trade/quotaline/Quotaline.h>
@@ -25,7 +25,6 @@ using Vel::DialogService;
 namespace {
 
 const QString viewColor = QStringLiteral("viewcolor");
-const QString readOnlyRight = QStringLiteral("只读");
 const QString submitRefused = QStringLiteral("归档或审核通过的记录不能再送审");
 const QString documentGone = QStringLiteral("该单据已不存在，可能已被他人删除。");
 
@@ -97,12 +96,12 @@ void TKVView::FormShow()
 
 void TKVView::ApplyUserRight()
 {
-    DMObj = m_dataModule;
     LoginUserID = Vel::Session::instance().userId();
-    m_readOnly = KV_FunLib::GetUserRight(LoginUserID, KV_FunLib::GetModuleID(TableName)) == readOnlyRight;
-    for (QWidget *command : {static_cast<QWidget *>(ui->SpeedButton3), static_cast<QWidget *>(ui->SpeedButton5),
-                             static_cast<QWidget *>(ui->SpeedButton10)})
+    m_readOnly = RightsGate(*m_dataModule->ADOConnection).rightOn(TableName).level != RightsGate::Level::Full;
+    for (QWidget *command : {static_cast<QWidget *>(ui->SpeedButton1), static_cast<QWidget *>(ui->SpeedButton3),
+                             static_cast<QWidget *>(ui->SpeedButton5), static_cast<QWidget *>(ui->SpeedButton10)})
         command->setEnabled(!m_readOnly);
+    ui->MPopNewRecord->setEnabled(!m_readOnly);
     ui->MPopDelRecord->setEnabled(!m_readOnly);
 }
 

@@ -17,7 +17,8 @@ class TKVView;
 // the dictionary's columns with footer sums, each row in its document's
 // colour; quick search and filter over all of them; new, open and delete
 // through the kind's plug-in; archive and submit for review. A user whose
-// right on the module is "只读" can neither delete, archive nor submit.
+// right on the module is short of "完全" can neither add, delete, archive
+// nor submit.
 // Everything runs on the window's own connection, closed with it.
 class TKVView : public QWidget
 {

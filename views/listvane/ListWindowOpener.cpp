@@ -1,6 +1,6 @@
 #include "ListWindowOpener.h"
 
-#include <framework/ModuleRights.h>
+#include <framework/RightsGate.h>
 #include <framework/TDMObj.h>
 
 #include <platform/Application.h>
@@ -14,7 +14,7 @@ void open(const QString &tableName, const std::function<QWidget *(std::unique_pt
 {
     try {
         auto dataModule = std::make_unique<TDMObj>(nullptr);
-        if (!ModuleRights::mayOpen(*dataModule->ADOConnection, tableName))
+        if (!RightsGate(*dataModule->ADOConnection).mayDo(tableName, RightsGate::Action::Open))
             return;
         QWidget *view = makeWindow(std::move(dataModule));
         if (QMdiSubWindow *child = Vel::MdiWorkspace::addWindow(view))

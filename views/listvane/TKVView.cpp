@@ -8,6 +8,7 @@
 
 #include <framework/KV_FunLib.h>
 #include <framework/ReportCentre.h>
+#include <framework/RightsGate.h>
 #include <framework/TDMObj.h>
 #include <masterdata/Rosterkeep.h>
 
@@ -78,12 +79,24 @@ TKVView::~TKVView() = default;
 
 void TKVView::FormShow()
 {
+    ApplyUserRight();
     // The flat category table cannot be edited here.
-    if (ui->TreeView1->isFlat())
+    if (ui->TreeView1->isFlat() || m_readOnly)
         ui->TreeView1->setContextMenuPolicy(Qt::NoContextMenu);
     ui->TreeView1->LoadCategoryTree();
     BuildGridColumns();
     m_list->loadSearchFields();
+}
+
+// Short of "完全" the list only shows and opens: the record objects and the
+// category move refuse the rest whatever asks them.
+void TKVView::ApplyUserRight()
+{
+    m_readOnly = RightsGate(*m_dataModule->ADOConnection).rightOn(TableName).level != RightsGate::Level::Full;
+    for (QAction *command : {ui->MPopNewRecord, ui->MPopDelRecord})
+        command->setEnabled(!m_readOnly);
+    ui->SpeedButton1->setEnabled(!m_readOnly);
+    ui->SpeedButton3->setEnabled(!m_readOnly);
 }
 
 void TKVView::BuildGridColumns()
@@ -146,6 +159,7 @@ void TKVView::MoveRecord(QTreeWidgetItem *node, const QString &recordId)
     // The module id names the table a record is saved in.
     DMObj = m_dataModule;
     const QString moduleId = KV_FunLib::GetModuleID(TableName);
+    RightsGate(*m_dataModule->ADOConnection).require(moduleId, RightsGate::Action::Change);
     Vel::SqlQuery q(m_dataModule->ADOConnection);
     q.setSql(QStringLiteral("update  %1  set B_CateID=:B_CateID where B_ID=:B_ID")
                  .arg(m_dataModule->ADOConnection->checkedTable(moduleId)));

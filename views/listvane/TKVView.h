@@ -18,8 +18,10 @@ class TKVView;
 
 // The list window of one master-data table: its category tree, the grid of
 // its rows with quick search and filter, and new, open and delete through
-// Rosterkeep's record objects. Everything it does runs on its own data
-// module, which closes with the window.
+// Rosterkeep's record objects; a user whose right on the module is short of
+// "完全" can neither add, delete, move records nor edit categories.
+// Everything it does runs on its own data module, which closes with the
+// window.
 class TKVView : public QWidget
 {
     Q_OBJECT
@@ -34,6 +36,7 @@ public:
 
 private:
     void FormShow();
+    void ApplyUserRight();
     void BuildGridColumns();
     void ListCategory(const QString &categoryId);
     void ShowRecordCount();
@@ -54,4 +57,5 @@ private:
     ListGrid *m_list = nullptr;
     std::unique_ptr<IRecordInterFace> Adapter;
     std::unique_ptr<CategoryCommands> m_categories;
+    bool m_readOnly = true; // until the user's right is known
 };
