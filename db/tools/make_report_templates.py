@@ -417,11 +417,12 @@ def shipping_documents():
               ("信用证号 L/C No.:", m("CreditNo"), None), ("价格条款 Terms:", m("PriceTerm"), None),
               ("装运港 From:", m("ShippingPort"), None), ("目的港 To:", m("AimPort"), None),
               ("船名 Vessel:", m("VesselName"), None)]
-    marks = text(0, 0, WIDTH, 12, "唛头 Marks: " + m("Shipmark"), 9)
+    # Under the total row, top-aligned: the marks run to several lines.
+    marks = lambda top: text(0, top, WIDTH, 14, "唛头 Marks: " + m("Shipmark"), 9, align=TOP_LEFT)
 
     # A total row under the line columns: the caption right, figures right,
     # the currency centred in its own cell.
-    def summary(cells, top=14):
+    def summary(cells, top=0):
         objects, x = [], 0
         for width, content, fmt in cells:
             align = RIGHT if fmt or x == 0 else CENTER
@@ -435,20 +436,20 @@ def shipping_documents():
                        col("单位", "Detail", "mx_b_unit_s", 12, CENTER),
                        col("单价", "Detail", "mx_wxprice", 20, RIGHT, MONEY),
                        col("金额", "Detail", "mx_amount", 26, RIGHT, MONEY)]
-    invoice = trade_document("商业发票", "商业发票 COMMERCIAL INVOICE", header, (40, [marks] + summary([
+    invoice = trade_document("商业发票", "商业发票 COMMERCIAL INVOICE", header, (40, summary([
         (100, "合计 TOTAL", None), (22, m("cy_TotalQty"), QTY), (32, m("MoneyStyle"), None),
         (26, m("cy_TotalAmount"), MONEY)]) + [
-        text(0, 23, WIDTH, 6, '[MONEYTOUSD(Master."cy_TotalAmount")]', 9, True),
+        text(0, 9, WIDTH, 6, '[MONEYTOUSD(Master."cy_TotalAmount")]', 9, True), marks(17),
         text(100, 32, 80, 6, field("Company", "b_name_e"), 9, True, RIGHT)]), invoice_columns)
     packing_columns = [col("货号", "Detail", "mx_wlid", 22), col("英文描述", "Detail", "mx_b_des_e", 48),
                        col("件数", "Detail", "mx_cartons", 18, RIGHT, QTY),
                        col("数量", "Detail", "mx_productqty", 22, RIGHT, QTY),
                        col("净重", "Detail", "mx_nw", 22, RIGHT, QTY), col("毛重", "Detail", "mx_gw", 22, RIGHT, QTY),
                        col("体积", "Detail", "mx_vol", 26, RIGHT, QTY)]
-    packing = trade_document("装箱单", "装箱单 PACKING LIST", header, (40, [marks] + summary([
+    packing = trade_document("装箱单", "装箱单 PACKING LIST", header, (32, summary([
         (70, "合计 TOTAL", None), (18, m("cy_TotalCartons"), QTY), (22, m("cy_TotalQty"), QTY),
         (22, m("cy_TotalNW"), QTY), (22, m("cy_TotalGW"), QTY), (26, m("cy_TotalVol"), QTY)]) + [
-        text(100, 32, 80, 6, field("Company", "b_name_e"), 9, True, RIGHT)]), packing_columns)
+        marks(9), text(100, 24, 80, 6, field("Company", "b_name_e"), 9, True, RIGHT)]), packing_columns)
     customs_columns = [col("项号", "Sheet", "b_number", 12, CENTER), col("商品编码", "Sheet", "bg_hscode", 24),
                        col("中文品名", "Sheet", "bg_b_des_c", 46), col("数量", "Sheet", "bg_qty", 22, RIGHT, QTY),
                        col("单位", "Sheet", "bg_b_unit_s", 12, CENTER),
