@@ -4,13 +4,28 @@
 
 namespace ReportCentre {
 
-Vel::Entries::NewOrModReport newOrModReport()
+namespace {
+
+template<typename Entry>
+Entry printhallEntry(const char *name)
 {
     Vel::LibraryLoader printhall(QStringLiteral("Printhall"));
-    const auto report = printhall.entry<Vel::Entries::NewOrModReport>("NewOrModReport");
-    if (report)
+    const auto entry = printhall.entry<Entry>(name);
+    if (entry)
         printhall.keepLoaded();
-    return report;
+    return entry;
+}
+
+} // namespace
+
+Vel::Entries::NewOrModReport newOrModReport()
+{
+    return printhallEntry<Vel::Entries::NewOrModReport>("NewOrModReport");
+}
+
+Vel::Entries::HandOverReport handOverReport()
+{
+    return printhallEntry<Vel::Entries::HandOverReport>("HandOverReport");
 }
 
 } // namespace ReportCentre

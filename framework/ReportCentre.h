@@ -9,5 +9,7 @@ namespace ReportCentre {
 // Printhall's NewOrModReport, its library kept loaded; null when the
 // library or the entry is missing.
 Vel::Entries::NewOrModReport newOrModReport();
+// Printhall's HandOverReport, likewise.
+Vel::Entries::HandOverReport handOverReport();
 
 } // namespace ReportCentre

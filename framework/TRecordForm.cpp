@@ -226,6 +226,7 @@ bool TRecordForm::saveRecord()
     RecordObj->Mode = QStringLiteral("mod");
     setKeyEditable(false);
     Modified = false;
+    handOverSaved();
     commandDone(Command::Save);
     return true;
 }
@@ -286,6 +287,19 @@ void TRecordForm::previewAs(const QString &moduleName)
     // them, since the form may close before its window does.
     const ReportQueries queries = prepareReport(keyEdit()->text());
     report(moduleName, queries.master, queries.detail, queries.sheet);
+    m_handedOver = true;
+}
+
+// The report windows copied what the form handed them; after a save they
+// are handed the saved record, so their next preview prints it.
+void TRecordForm::handOverSaved()
+{
+    if (!m_handedOver)
+        return;
+    if (const auto handOver = ReportCentre::handOverReport()) {
+        const ReportQueries queries = prepareReport(keyEdit()->text());
+        handOver(queries.master, queries.detail, queries.sheet);
+    }
 }
 
 Vel::SqlQuery *TRecordForm::prepared(Vel::SqlQuery *query, const QString &sql, const QString &param,

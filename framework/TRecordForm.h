@@ -152,10 +152,12 @@ private:
     void showReadOnlyEdits();
     void watchControls();
     void applyRights();
+    void handOverSaved();
 
     bool Modified = false;
     std::unique_ptr<TRecordObject> RecordObj;
     TDMObj *m_dataModule = nullptr;
     bool m_readOnly = false;
     bool m_shownOnce = false;
+    bool m_handedOver = false; // a report window was handed this form's queries
 };

@@ -66,5 +66,8 @@ using settableview = bool (*)(const QString &);
 // Printhall NewOrModReport (module name, master, detail and sheet query):
 // the queries come prepared, not necessarily open.
 using NewOrModReport = void (*)(const QString &, Vel::SqlQuery *, Vel::SqlQuery *, Vel::SqlQuery *);
+// Printhall HandOverReport (master, detail and sheet query): the report
+// windows that were handed these queries take their statements again.
+using HandOverReport = void (*)(Vel::SqlQuery *, Vel::SqlQuery *, Vel::SqlQuery *);
 
 } // namespace Vel::Entries

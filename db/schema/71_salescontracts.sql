@@ -47,7 +47,8 @@ create table WX_SalesConfirmSub (
     mx_supplyname        text,
     mx_b_price           num,
     like line_packing,
-    mx_quoteno           text
+    mx_quoteno           text,
+    mx_lineid            text
 );
 create index ix_wx_salesconfirmsub_father on WX_SalesConfirmSub (father, serial_number);
 create index ix_wx_salesconfirmsub_quote on WX_SalesConfirmSub (mx_quoteno);

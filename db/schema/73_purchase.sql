@@ -42,21 +42,32 @@ create table CG_StockSub (
     mx_supplyname        text,
     mx_b_price           num,
     like line_packing,
-    mx_wxhtno            text
+    mx_wxhtno            text,
+    mx_lineid            text,
+    mx_wxlineid          text
 );
 create index ix_cg_stocksub_father on CG_StockSub (father, serial_number);
 create index ix_cg_stocksub_wxht on CG_StockSub (mx_wxhtno);
 create index ix_cg_stocksub_product on CG_StockSub (mx_wlid);
 
 -- What a purchase contract's templates print: the header with the
--- supplier's bank, tax and contact data.
+-- supplier's bank, tax and contact data. A supplier whose bank is kept on
+-- its bank page only prints the first account there.
 create view v_CG_Stock as
 select g.B_ID, g.StockDate, g.StockPlace, g.s_progress, g.viewcolor, g.SupplyID, g.SupplyTel,
        g.SupplyFax, g.SupplyAddr, g.SupplyName, g.SupplySignatory, g.NeedName, g.NeedSignatory,
        g.TotalAmount, g.TotalQty, g.TotalCartons, g.TotalGw, g.TotalNw, g.TotalVol, g.TotalPay,
        g.memo_pay, g.bz1, g.s_state,
        s.b_linkman as sup_linkman, s.b_postcode as sup_postcode, s.B_Email as sup_email,
-       s.B_Bank as sup_bank, s.b_bankaccount as sup_bankaccount, s.b_taxno as sup_taxno
+       case when coalesce(s.B_Bank, '') = '' and coalesce(s.b_bankaccount, '') = ''
+            then (select b.bank_name from b_supply_bank b where b.father_bank = s.b_id
+                  order by b.number_bank limit 1)
+            else s.B_Bank end as sup_bank,
+       case when coalesce(s.B_Bank, '') = '' and coalesce(s.b_bankaccount, '') = ''
+            then (select b.bank_account from b_supply_bank b where b.father_bank = s.b_id
+                  order by b.number_bank limit 1)
+            else s.b_bankaccount end as sup_bankaccount,
+       s.b_taxno as sup_taxno
 from CG_Stock g
 left join b_supply s on s.b_id = g.SupplyID;
 

@@ -103,10 +103,12 @@ create table doc_documentSub (
     mx_supplyname        text,
     like line_packing,
     mx_wxhtid            text,
-    mx_cghtid            text
+    mx_cghtid            text,
+    mx_cglineid          text
 );
 create index ix_doc_documentsub_father on doc_documentSub (father, serial_number);
 create index ix_doc_documentsub_purchase on doc_documentSub (mx_cghtid, mx_wxhtid, mx_wlid);
+create index ix_doc_documentsub_purchaseline on doc_documentSub (mx_cghtid, mx_cglineid);
 
 create table doc_documentsub_bg (
     b_number     int,
@@ -129,29 +131,44 @@ create index ix_doc_documentsub_bg_father on doc_documentsub_bg (bg_father, b_nu
 
 -- One row per purchase line with the customer of its export contract, the
 -- export price, and what saved shipping documents shipped of it so far.
+-- A line picked from an export-contract line (mx_wxlineid) takes that
+-- line's price, and a shipping line picked from a purchase line
+-- (mx_cglineid) counts for that line alone. Lines stored without their
+-- source line are matched by contract and product, as they always were.
 create view v_wxcgtocy as
-select h.CustomerID as customerid, l.mx_wxhtno, l.father, l.serial_number,
+select h.CustomerID as customerid, l.mx_wxhtno, l.father, l.serial_number, l.mx_lineid,
        l.mx_wlid, l.mx_b_name, l.mx_b_ggxh, l.mx_b_des_c, l.mx_b_des_e, l.mx_b_package,
        l.mx_b_unit_o, l.mx_b_unit_s, l.mx_cartons, l.mx_b_qtypercarton, l.mx_productqty,
-       sp.wxprice as mx_wxprice, sp.wxprice * l.mx_productqty as mx_amount,
+       coalesce(sl.mx_price, sp.wxprice) as mx_wxprice,
+       coalesce(sl.mx_price, sp.wxprice) * l.mx_productqty as mx_amount,
        l.mx_price, l.mx_b_price, l.mx_b_singlevol, l.mx_b_singlegw, l.mx_b_singlenw,
        l.mx_vol, l.mx_gw, l.mx_nw,
        coalesce(g.SupplyID, l.mx_supplyid) as mx_supplyid,
        coalesce(g.SupplyName, l.mx_supplyname) as mx_supplyname,
        l.mx_b_outsize_length, l.mx_b_outsize_width, l.mx_b_outsize_height,
        l.mx_outsidemark, l.mx_outjustmark,
-       coalesce(cy.sumqty, 0) as sumqty, coalesce(cy.sumcartons, 0) as sumcartons,
-       coalesce(l.mx_productqty, 0) - coalesce(cy.sumqty, 0) as notcyqty,
-       coalesce(l.mx_cartons, 0) - coalesce(cy.sumcartons, 0) as notcyctns
+       coalesce(bl.sumqty, 0) + coalesce(bp.sumqty, 0) as sumqty,
+       coalesce(bl.sumcartons, 0) + coalesce(bp.sumcartons, 0) as sumcartons,
+       coalesce(l.mx_productqty, 0) - coalesce(bl.sumqty, 0) - coalesce(bp.sumqty, 0) as notcyqty,
+       coalesce(l.mx_cartons, 0) - coalesce(bl.sumcartons, 0) - coalesce(bp.sumcartons, 0) as notcyctns
 from CG_StockSub l
 join CG_Stock g on g.B_ID = l.father
 left join WX_SalesConfirm h on h.B_ID = l.mx_wxhtno
+left join WX_SalesConfirmSub sl on sl.father = l.mx_wxhtno and sl.mx_lineid = l.mx_wxlineid
 left join (select father, mx_wlid, max(mx_price) as wxprice
            from WX_SalesConfirmSub
            group by father, mx_wlid) sp on sp.father = l.mx_wxhtno and sp.mx_wlid = l.mx_wlid
+left join (select d.mx_cghtid, d.mx_cglineid,
+                  sum(d.mx_productqty) as sumqty, sum(d.mx_cartons) as sumcartons
+           from doc_documentSub d
+           join doc_document dd on dd.B_ID = d.father
+           where coalesce(d.mx_cglineid, '') <> ''
+           group by d.mx_cghtid, d.mx_cglineid) bl
+       on bl.mx_cghtid = l.father and bl.mx_cglineid = l.mx_lineid
 left join (select d.mx_cghtid, d.mx_wxhtid, d.mx_wlid,
                   sum(d.mx_productqty) as sumqty, sum(d.mx_cartons) as sumcartons
            from doc_documentSub d
            join doc_document dd on dd.B_ID = d.father
-           group by d.mx_cghtid, d.mx_wxhtid, d.mx_wlid) cy
-       on cy.mx_cghtid = l.father and cy.mx_wxhtid = l.mx_wxhtno and cy.mx_wlid = l.mx_wlid;
+           where coalesce(d.mx_cglineid, '') = ''
+           group by d.mx_cghtid, d.mx_wxhtid, d.mx_wlid) bp
+       on bp.mx_cghtid = l.father and bp.mx_wxhtid = l.mx_wxhtno and bp.mx_wlid = l.mx_wlid;

@@ -15,6 +15,7 @@ import uuid
 DATA = pathlib.Path(__file__).resolve().parent.parent / "data"
 
 LEFT, RIGHT, CENTER = 0x1 | 0x80, 0x2 | 0x80, 0x4 | 0x80
+TOP_LEFT = 0x1 | 0x20
 BOX = 15           # a frame on all four sides
 WIDTH = 180        # A4 portrait between the margins, in mm
 MONEY = "#,##0.00"
@@ -310,14 +311,37 @@ def line_columns(money_field="MoneyStyle"):
             col("单价", "Detail", "mx_price", 20, RIGHT, MONEY), col("金额", "Detail", "mx_amount", 26, RIGHT, MONEY)]
 
 
+GUTTER = 3  # mm between a value and the label to its right
+
+
+# Label and value pairs two to a row; a pair marked wide (an address) takes
+# a row of its own over the whole width, two lines high, so a long value
+# wraps below itself instead of running into the next label.
 def header_pairs(pairs, top, label_width=34, width=WIDTH / 2):
     objects = []
-    for i, (caption, expression, fmt) in enumerate(pairs):
-        x = 0 if i % 2 == 0 else width
-        y = top + (i // 2) * 6
+    y, column = top, 0
+    for pair in pairs:
+        caption, expression, fmt = pair[:3]
+        wide = len(pair) > 3 and pair[3]
+        if wide and column == 1:
+            y, column = y + 6, 0
+        x = column * width
+        value_width = (WIDTH if wide else width) - label_width - (0 if wide or column == 1 else GUTTER)
+        if wide:  # both top-aligned, level with the centred lines around
+            objects.append(text(x, y + 1, label_width, 5, caption, 9, True, TOP_LEFT))
+            objects.append(text(x + label_width, y + 1, value_width, 9, expression, 9, False, TOP_LEFT, 0, fmt))
+            y += 10
+            continue
         objects.append(text(x, y, label_width, 6, caption, 9, True))
-        objects.append(text(x + label_width, y, width - label_width, 6, expression, 9, False, LEFT, 0, fmt))
-    return objects, top + ((len(pairs) + 1) // 2) * 6
+        objects.append(text(x + label_width, y, value_width, 6, expression, 9, False, LEFT, 0, fmt))
+        if column == 1:
+            y, column = y + 6, 0
+        else:
+            column = 1
+    return objects, y + (6 if column == 1 else 0)
+
+
+LINE_HEIGHT = 10  # a trade line: room for an English description on two lines
 
 
 def trade_document(name, title, pairs, summary, columns=None, lines="Detail"):
@@ -326,26 +350,29 @@ def trade_document(name, title, pairs, summary, columns=None, lines="Detail"):
     more, y = header_pairs(pairs, 11)
     objects += more
     objects += [dict(o, rect=[o["rect"][0], y + 2, o["rect"][2], o["rect"][3]]) for o in table_heading(0, columns)]
-    bands = [company_header(), band("masterData", y + 10, objects, "Master"), table_row(lines, columns),
+    bands = [company_header(), band("masterData", y + 10, objects, "Master"), table_row(lines, columns, LINE_HEIGHT),
              band("summary", summary[0], summary[1]), page_footer()]
     return document("banded", name, bands=bands)
 
 
+# The total row under line_columns: quantity and amount in their columns,
+# the currency centred over unit and price.
 def totals(top, amount, qty):
-    return [text(0, top, 104, 7, "合计 TOTAL", 9, True, RIGHT, BOX),
-            text(104, top, 20, 7, qty, 9, True, RIGHT, BOX, QTY),
-            text(124, top, 32, 7, "[Master.\"MoneyStyle\"]", 9, True, CENTER, BOX),
-            text(156, top, 24, 7, amount, 9, True, RIGHT, BOX, MONEY),
+    return [text(0, top, 102, 7, "合计 TOTAL", 9, True, RIGHT, BOX),
+            text(102, top, 20, 7, qty, 9, True, RIGHT, BOX, QTY),
+            text(122, top, 32, 7, "[Master.\"MoneyStyle\"]", 9, True, CENTER, BOX),
+            text(154, top, 26, 7, amount, 9, True, RIGHT, BOX, MONEY),
             text(0, top + 9, WIDTH, 6, '[MONEYTOUSD(Master."TotalAmount")]', 9, True)]
 
 
 def trade():
     quote = trade_document("外销报价单", "报价单 QUOTATION", [
         ("客户 To:", field("Master", "CustomerName"), None), ("报价单号 No.:", field("Master", "B_ID"), None),
-        ("地址 Addr.:", field("Master", "cust_address"), None), ("日期 Date:", field("Master", "QuoteDate"), DATE),
-        ("电话 Tel:", field("Master", "cust_phone"), None), ("有效期至 Valid:", field("Master", "AvailableDay"), DATE),
-        ("价格条款 Terms:", "[Master.\"PriceTerm\"] [Master.\"ShippingPort\"]", None),
+        ("地址 Addr.:", field("Master", "cust_address"), None, True),
+        ("电话 Tel:", field("Master", "cust_phone"), None), ("日期 Date:", field("Master", "QuoteDate"), DATE),
         ("付款方式 Payment:", field("Master", "Payment"), None),
+        ("有效期至 Valid:", field("Master", "AvailableDay"), DATE),
+        ("价格条款 Terms:", "[Master.\"PriceTerm\"] [Master.\"ShippingPort\"]", None),
         ("装运港 From:", field("Master", "ShippingPort"), None), ("目的港 To:", field("Master", "AimPort"), None),
     ], (40, totals(0, field("Master", "TotalAmount"), field("Master", "TotalQty")) + [
         text(0, 18, WIDTH, 6, "备注 Remarks: " + field("Master", "bz1"), 9),
@@ -367,8 +394,9 @@ def trade():
         line(0, 92, 70), line(90, 92, 70)]
     contract = trade_document("外销合同", "销售合同 SALES CONTRACT", [
         ("买方 Buyers:", field("Master", "CustomerName"), None), ("合同号 No.:", field("Master", "B_ID"), None),
-        ("地址 Addr.:", field("Master", "CustAddr"), None), ("日期 Date:", field("Master", "SignatureDate"), DATE),
-        ("电话 Tel:", field("Master", "CustPhone"), None), ("传真 Fax:", field("Master", "CustFax"), None),
+        ("地址 Addr.:", field("Master", "CustAddr"), None, True),
+        ("电话 Tel:", field("Master", "CustPhone"), None), ("日期 Date:", field("Master", "SignatureDate"), DATE),
+        ("传真 Fax:", field("Master", "CustFax"), None),
         ("客户订单 Order:", field("Master", "OrderNO"), None), ("币种 Currency:", field("Master", "MoneyStyle"), None),
     ], (96, totals(0, field("Master", "TotalAmount"), field("Master", "TotalQty")) + contract_terms))
     return {
@@ -384,16 +412,21 @@ def trade():
 def shipping_documents():
     m = lambda name: field("Master", name)
     header = [("买方 Messrs:", m("CustomerName"), None), ("发票号 Invoice No.:", m("B_ID"), None),
-              ("收货人 Consignee:", m("Consigneer"), None), ("日期 Date:", m("InvoiceDate"), DATE),
-              ("合同号 S/C No.:", m("SalesNo"), None), ("信用证号 L/C No.:", m("CreditNo"), None),
+              ("收货人 Consignee:", m("Consigneer"), None, True),
+              ("合同号 S/C No.:", m("SalesNo"), None), ("日期 Date:", m("InvoiceDate"), DATE),
+              ("信用证号 L/C No.:", m("CreditNo"), None), ("价格条款 Terms:", m("PriceTerm"), None),
               ("装运港 From:", m("ShippingPort"), None), ("目的港 To:", m("AimPort"), None),
-              ("船名 Vessel:", m("VesselName"), None), ("价格条款 Terms:", m("PriceTerm"), None)]
-    marks = text(0, 0, WIDTH, 12, "唛头 Marks: " + m("Shipmark"), 9)
+              ("船名 Vessel:", m("VesselName"), None)]
+    # Under the total row, top-aligned: the marks run to several lines.
+    marks = lambda top: text(0, top, WIDTH, 14, "唛头 Marks: " + m("Shipmark"), 9, align=TOP_LEFT)
 
-    def summary(cells):
+    # A total row under the line columns: the caption right, figures right,
+    # the currency centred in its own cell.
+    def summary(cells, top=0):
         objects, x = [], 0
         for width, content, fmt in cells:
-            objects.append(text(x, 14, width, 7, content, 9, True, RIGHT if fmt else LEFT, BOX, fmt))
+            align = RIGHT if fmt or x == 0 else CENTER
+            objects.append(text(x, top, width, 7, content, 9, True, align, BOX, fmt))
             x += width
         return objects
 
@@ -403,28 +436,31 @@ def shipping_documents():
                        col("单位", "Detail", "mx_b_unit_s", 12, CENTER),
                        col("单价", "Detail", "mx_wxprice", 20, RIGHT, MONEY),
                        col("金额", "Detail", "mx_amount", 26, RIGHT, MONEY)]
-    invoice = trade_document("商业发票", "商业发票 COMMERCIAL INVOICE", header, (40, [marks] + summary([
+    invoice = trade_document("商业发票", "商业发票 COMMERCIAL INVOICE", header, (40, summary([
         (100, "合计 TOTAL", None), (22, m("cy_TotalQty"), QTY), (32, m("MoneyStyle"), None),
         (26, m("cy_TotalAmount"), MONEY)]) + [
-        text(0, 23, WIDTH, 6, '[MONEYTOUSD(Master."cy_TotalAmount")]', 9, True),
+        text(0, 9, WIDTH, 6, '[MONEYTOUSD(Master."cy_TotalAmount")]', 9, True), marks(17),
         text(100, 32, 80, 6, field("Company", "b_name_e"), 9, True, RIGHT)]), invoice_columns)
     packing_columns = [col("货号", "Detail", "mx_wlid", 22), col("英文描述", "Detail", "mx_b_des_e", 48),
                        col("件数", "Detail", "mx_cartons", 18, RIGHT, QTY),
                        col("数量", "Detail", "mx_productqty", 22, RIGHT, QTY),
                        col("净重", "Detail", "mx_nw", 22, RIGHT, QTY), col("毛重", "Detail", "mx_gw", 22, RIGHT, QTY),
                        col("体积", "Detail", "mx_vol", 26, RIGHT, QTY)]
-    packing = trade_document("装箱单", "装箱单 PACKING LIST", header, (40, [marks] + summary([
+    packing = trade_document("装箱单", "装箱单 PACKING LIST", header, (32, summary([
         (70, "合计 TOTAL", None), (18, m("cy_TotalCartons"), QTY), (22, m("cy_TotalQty"), QTY),
         (22, m("cy_TotalNW"), QTY), (22, m("cy_TotalGW"), QTY), (26, m("cy_TotalVol"), QTY)]) + [
-        text(100, 32, 80, 6, field("Company", "b_name_e"), 9, True, RIGHT)]), packing_columns)
+        marks(9), text(100, 24, 80, 6, field("Company", "b_name_e"), 9, True, RIGHT)]), packing_columns)
     customs_columns = [col("项号", "Sheet", "b_number", 12, CENTER), col("商品编码", "Sheet", "bg_hscode", 24),
                        col("中文品名", "Sheet", "bg_b_des_c", 46), col("数量", "Sheet", "bg_qty", 22, RIGHT, QTY),
                        col("单位", "Sheet", "bg_b_unit_s", 12, CENTER),
                        col("单价", "Sheet", "bg_price", 20, RIGHT, MONEY),
                        col("金额", "Sheet", "bg_amount", 26, RIGHT, MONEY),
                        col("件数", "Sheet", "bg_cartons", 18, RIGHT, QTY)]
-    customs = trade_document("报关发票", "报关发票 INVOICE FOR CUSTOMS", header, (12, [
-        text(0, 2, WIDTH, 6, "币种 Currency: " + m("MoneyStyle"), 9)]), customs_columns, "Sheet")
+    customs = trade_document("报关发票", "报关发票 INVOICE FOR CUSTOMS", header, (30, summary([
+        (82, "合计 TOTAL", None), (22, m("bg_TotalQty"), QTY), (32, m("MoneyStyle"), None),
+        (26, m("bg_TotalAmount"), MONEY), (18, m("bg_TotalCartons"), QTY)], top=0) + [
+        text(0, 9, WIDTH, 6, '[MONEYTOUSD(Master."bg_TotalAmount")]', 9, True),
+        text(100, 18, 80, 6, field("Company", "b_name_e"), 9, True, RIGHT)]), customs_columns, "Sheet")
     return [("单证管理", "商业发票", invoice), ("单证管理", "装箱单", packing), ("单证管理", "报关发票", customs)]
 
 
@@ -442,8 +478,9 @@ def purchase_contract():
     more, y = header_pairs([
         ("供方：", m("SupplyName"), None), ("合同编号：", m("B_ID"), None),
         ("需方：", c("b_name_c"), None), ("签订日期：", m("StockDate"), DATE),
-        ("供方地址：", m("SupplyAddr"), None), ("签订地点：", m("StockPlace"), None),
-        ("电话：", m("SupplyTel"), None), ("传真：", m("SupplyFax"), None),
+        ("供方地址：", m("SupplyAddr"), None, True),
+        ("电话：", m("SupplyTel"), None), ("签订地点：", m("StockPlace"), None),
+        ("传真：", m("SupplyFax"), None),
     ], 11, label_width=20)
     objects += more
     objects.append(text(0, y + 1, WIDTH, 6, "一、产品名称、数量、金额及交货期：", 9, True))
@@ -456,10 +493,11 @@ def purchase_contract():
         "六、违约责任：供方逾期交货或质量不符，需方有权拒收并要求赔偿损失。",
         "七、解决合同纠纷的方式：双方协商解决；协商不成，向需方所在地人民法院起诉。",
     ]
-    summary = [text(0, 0, 110, 7, "合计", 9, True, RIGHT, BOX),
-               text(110, 0, 18, 7, m("TotalQty"), 9, True, RIGHT, BOX, QTY),
-               text(128, 0, 26, 7, "", 9, False, LEFT, BOX),
-               text(154, 0, 26, 7, m("TotalAmount"), 9, True, RIGHT, BOX, MONEY),
+    summary = [text(0, 0, 96, 7, "合计", 9, True, RIGHT, BOX),
+               text(96, 0, 18, 7, m("TotalQty"), 9, True, RIGHT, BOX, QTY),
+               text(114, 0, 26, 7, "", 9, False, LEFT, BOX),
+               text(140, 0, 22, 7, m("TotalAmount"), 9, True, RIGHT, BOX, MONEY),
+               text(162, 0, 18, 7, "", 9, False, LEFT, BOX),
                text(0, 9, 40, 6, "合计人民币（大写）：", 9, True),
                chinese_money(40, 9, 140, 6, m("TotalAmount"), 9, True)]
     top = 17
@@ -478,7 +516,7 @@ def purchase_contract():
                 text(0, top + 24, 90, 6, "税号：" + m("sup_taxno"), 9),
                 text(95, top + 24, 85, 6, "电话：" + c("b_phone"), 9)]
     bands = [company_header(english=False), band("masterData", y + 16, objects, "Master"),
-             table_row("Detail", columns), band("summary", top + 32, summary), page_footer()]
+             table_row("Detail", columns, LINE_HEIGHT), band("summary", top + 32, summary), page_footer()]
     return document("banded", "采购合同", bands=bands)
 
 

@@ -2,6 +2,8 @@
 
 #include "ReportError.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace Rpt {
@@ -42,11 +44,28 @@ QString groupWords(int group)
 // group start with one "零" (10010001 → 壹仟零壹万零壹). Then 元 and the
 // cents: 角 and 分, "零" for an empty 角 between 元 and 分, and "整" when
 // there are no 分. An amount below one yuan has no 元 part; zero is "零元整".
+qint64 ChineseMoney::roundedCents(double amount)
+{
+    const QString text = QString::number(std::abs(amount), 'f', QLocale::FloatingPointShortest);
+    const qsizetype dot = text.indexOf(u'.');
+    const QString whole = dot < 0 ? text : text.left(dot);
+    const QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
+    qint64 cents = whole.toLongLong() * 100 + (fraction.left(2) + QStringLiteral("00")).left(2).toInt();
+    if (fraction.size() > 2 && fraction.at(2) >= u'5')
+        ++cents;
+    return amount < 0 ? -cents : cents;
+}
+
 QString ChineseMoney::words(double amount)
 {
+    const auto outOfRange = [amount] {
+        return ReportError(QStringLiteral("金额 %1 超出大写金额的范围（须小于壹万亿）").arg(amount, 0, 'f', 2));
+    };
     if (!std::isfinite(amount) || std::abs(amount) >= limit)
-        throw ReportError(QStringLiteral("金额 %1 超出大写金额的范围（须小于壹万亿）").arg(amount, 0, 'f', 2));
-    const qint64 cents = qRound64(std::abs(amount) * 100);
+        throw outOfRange();
+    const qint64 cents = std::abs(roundedCents(amount));
+    if (cents >= qint64(limit) * 100)
+        throw outOfRange();
     const qint64 yuan = cents / 100;
     const int jiao = int(cents / 10 % 10);
     const int fen = int(cents % 10);

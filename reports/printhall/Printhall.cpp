@@ -36,6 +36,7 @@ void showCentred(QWidget *window)
 
 static_assert(std::is_same_v<decltype(&NewOrModReport), Vel::Entries::NewOrModReport>);
 static_assert(std::is_same_v<decltype(&ManageReport), Vel::Entries::NoArguments>);
+static_assert(std::is_same_v<decltype(&HandOverReport), Vel::Entries::HandOverReport>);
 
 // A window that cannot reach the database is reported here: nothing may
 // escape to the caller of an export.
@@ -49,6 +50,13 @@ void NewOrModReport(const QString &ModuleName, Vel::SqlQuery *Master, Vel::SqlQu
     } catch (const Vel::VelmoraError &e) {
         Vel::DialogService::error(e.message());
     }
+}
+
+void HandOverReport(Vel::SqlQuery *Master, Vel::SqlQuery *Detail, Vel::SqlQuery *Sheet)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *select = qobject_cast<TReportSelect *>(window))
+            select->handOverAgain(Master, Detail, Sheet);
 }
 
 void ManageReport()

@@ -19,7 +19,6 @@ void ReportSource::takeStatement()
 
 void ReportSource::refresh()
 {
-    takeStatement();
     m_copy.close();
     if (!m_copy.sql().isEmpty())
         Vel::StoredSelect::open(m_copy);

@@ -8,13 +8,13 @@ namespace Vel {
 class SqlConnection;
 }
 
-// A query that a window handed to the report centre. The window may reuse
-// that query for its saves or free it while the report window is open, so
-// the centre keeps a guarded reference and works on a copy of its own: the
-// copy takes the caller's statement and values again at each refresh, but
-// only while the caller's query still exists and holds one SELECT, and it
-// runs read-only. So a changed SELECT prints its new state, and nothing
-// else the caller does ever runs here.
+// A query that a window handed to the report centre. The window goes on
+// using that query for its own work (a new record, a save) or frees it
+// while the report window is open, so the centre copies the statement and
+// its values when they are handed over and runs that copy, read-only, at
+// each refresh. Only a hand-over copies again: the first, and the one of a
+// caller that prepared the same query anew (handOver). A caller query that
+// holds anything but one SELECT is not copied.
 class ReportSource
 {
 public:
@@ -23,6 +23,10 @@ public:
     // Throws Vel::DatabaseError when the copied statement fails.
     void refresh();
     Vel::SqlQuery *query() { return &m_copy; }
+    // Whether caller is the query this source was handed.
+    bool isFrom(const Vel::SqlQuery *caller) const { return caller && m_caller == caller; }
+    // Copies the caller's statement and values again.
+    void handOver() { takeStatement(); }
 
 private:
     void takeStatement();

@@ -1,5 +1,6 @@
 #include "TMyFunctionLibrary.h"
 
+#include <reports/engine/ChineseMoney.h>
 #include <reports/engine/FunctionRegistry.h>
 #include <reports/engine/ReportError.h>
 
@@ -7,8 +8,8 @@
 
 namespace {
 
-// The blanks are part of the words: the tens and teen words carry a blank
-// on each side, and the printed examples keep the resulting double blanks.
+// The tens and teen words carry a blank on each side; the amount's words
+// close up every run of blanks to one when they are done.
 const char *const unitWords[] = {"", "ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT", "NINE"};
 const char *const tensWords[] = {"",         " TEN ",   " TWENTY ", " THIRTY ", " FORTY ",
                                  " FIFTY ",  " SIXTY ", " SEVENTY ", " EIGHTY ", " NINETY "};
@@ -121,20 +122,18 @@ QString TMyFunctionLibrary::MoneyToUsdWords(const QString &amount)
         throw Rpt::ReportError(QStringLiteral("MONEYTOUSD：“%1”不是金额").arg(amount));
     if (value < 0)
         throw Rpt::ReportError(QStringLiteral("MONEYTOUSD：不能写负数金额 %1").arg(amount));
-    const QString text = QString::number(value, 'f', 2);
-    const qsizetype dot = text.indexOf(u'.');
-    const QString integer = text.left(dot);
-    const QString cents = text.mid(dot + 1);
-    if (integer.size() > maxDigits)
+    // The cents round as in the Chinese words of the same amount.
+    const qint64 allCents = value < 1e10 ? Rpt::ChineseMoney::roundedCents(value) : 0;
+    const QString integer = QString::number(allCents / 100);
+    const int centValue = int(allCents % 100);
+    if (value >= 1e10 || integer.size() > maxDigits)
         throw Rpt::ReportError(QStringLiteral("MONEYTOUSD：金额 %1 超过九位整数").arg(amount));
     QString result = QStringLiteral("SAY TOTAL USD ") + NumberToEnglishWords(integer);
-    const int centValue = cents.toInt();
     if (centValue == 0) {
         result += QStringLiteral(" ONLY.");
     } else {
-        const QString centWords = NumberToEnglishWords(QString::number(centValue));
-        result += connective + QStringLiteral("CENTS") + (centWords.startsWith(u' ') ? QString() : blank) + centWords
+        result += connective + QStringLiteral("CENTS ") + NumberToEnglishWords(QString::number(centValue))
                   + QStringLiteral(" ONLY.");
     }
-    return result.toUpper();
+    return result.simplified().toUpper();
 }

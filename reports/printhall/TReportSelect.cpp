@@ -228,6 +228,16 @@ void TReportSelect::SaveDesignedReport(QString &name, bool saveAs, bool &saved)
     }
 }
 
+void TReportSelect::handOverAgain(const Vel::SqlQuery *master, const Vel::SqlQuery *detail,
+                                  const Vel::SqlQuery *sheet)
+{
+    if (!m_master->isFrom(master) || !m_detail->isFrom(detail) || !m_sheet->isFrom(sheet))
+        return;
+    m_master->handOver();
+    m_detail->handOver();
+    m_sheet->handOver();
+}
+
 void TReportSelect::deleteSelected()
 {
     RightsGate(*m_dataModule->ADOConnection).require(RightsGate::reportCentre, RightsGate::Action::Design);

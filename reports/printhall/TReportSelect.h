@@ -38,6 +38,9 @@ public:
     void newTemplate(Rpt::ReportTemplate::Kind kind);
     void deleteSelected();
     void saveTitles();
+    // A window handed exactly these three queries copies their statements
+    // again; any other window ignores the call.
+    void handOverAgain(const Vel::SqlQuery *master, const Vel::SqlQuery *detail, const Vel::SqlQuery *sheet);
     // The save event of the designer.
     void SaveDesignedReport(QString &name, bool saveAs, bool &saved);
 

@@ -98,6 +98,7 @@ private slots:
     void anotherCustomerAsksFirst_data();
     void anotherCustomerAsksFirst();
     void shippedCountsOnlySavedDocuments();
+    void repeatedProductCountsPerLine();
 
 private:
     std::unique_ptr<TDocfrm> open(const QString &mode, const QString &id = {})
@@ -557,6 +558,48 @@ void tst_DocForm::shippedCountsOnlySavedDocuments()
     QVERIFY(!column(grid(add.get(), "wxhtview"), QStringLiteral("col_wxhtid")).contains(openContract));
     QCOMPARE(value(QStringLiteral("select sumqty from v_wxcgtocy where father='CG-S1' and mx_wlid='CP000003'")).toDouble(),
              300.0);
+}
+
+// One product on two lines of a contract at two prices, bought on two
+// purchase lines: each purchase line keeps the price of its contract line,
+// and shipping the first line leaves the second open in full.
+void tst_DocForm::repeatedProductCountsPerLine()
+{
+    const QString contract = QStringLiteral("HT-TWO");
+    m_bed.exec(QStringLiteral("insert into WX_SalesConfirm (B_ID, CustomerID) values (:b, 'C003')"), {contract});
+    const QString salesLine = QStringLiteral(
+        "insert into WX_SalesConfirmSub (father, serial_number, mx_wlid, mx_price, mx_lineid) values (:f, :n, 'CP000001', :p, :l)");
+    m_bed.exec(salesLine, {contract, 1, 10.0, "a"});
+    m_bed.exec(salesLine, {contract, 2, 12.0, "b"});
+    m_bed.exec(QStringLiteral("insert into CG_Stock (B_ID, SupplyID) values ('CG-TWO', 'GYS00001')"));
+    const QString stockLine = QStringLiteral(
+        "insert into CG_StockSub (father, serial_number, mx_wlid, mx_productqty, mx_cartons, mx_price, mx_wxhtno, "
+        "mx_lineid, mx_wxlineid) values ('CG-TWO', :n, 'CP000001', :q, :c, 4, :h, :l, :s)");
+    m_bed.exec(stockLine, {1, 100, 10, contract, "p1", "a"});
+    m_bed.exec(stockLine, {2, 50, 5, contract, "p2", "b"});
+
+    const auto form = open(QStringLiteral("new"));
+    const auto add = picker(form.get());
+    edit(add.get(), QStringLiteral("customerid"))->setText(QStringLiteral("C003"));
+    grid(add.get(), "wxhtview")->setFocusedRow(0);
+    Vel::TreeList *open = grid(add.get(), "hcview");
+    QCOMPARE(column(open, QStringLiteral("mx_wxprice")), (QStringList{"10", "12"}));
+    QCOMPARE(column(open, QStringLiteral("mx_amount")), (QStringList{"1000", "600"}));
+    open->setFocusedRow(0);
+    add->addFocusedLine();
+    Vel::TreeList *products = grid(form.get(), "dxTreeList1");
+    QCOMPARE(products->cell(0, QStringLiteral("mx_cglineid")), QStringLiteral("p1"));
+    QVERIFY(form->saveRecord());
+    shownTexts();
+
+    add->listOpenLines();
+    QCOMPARE(open->rowCount(), 1);
+    QCOMPARE(open->cell(0, QStringLiteral("mx_wxprice")).toDouble(), 12.0);
+    QCOMPARE(open->cell(0, QStringLiteral("notcyqty")).toDouble(), 50.0);
+    QCOMPARE(open->cell(0, QStringLiteral("sumqty")).toDouble(), 0.0);
+    const QString shipped = QStringLiteral("select sumqty from v_wxcgtocy where father='CG-TWO' and mx_lineid=:l");
+    QCOMPARE(value(shipped, {"p1"}).toDouble(), 100.0);
+    QCOMPARE(value(shipped, {"p2"}).toDouble(), 0.0);
 }
 
 QTEST_MAIN(tst_DocForm)

@@ -64,6 +64,7 @@ private slots:
     void everyHeaderChangeAsks_data();
     void everyHeaderChangeAsks();
     void copyStoresLinesWithTheirQuotation();
+    void linesKeepTheirIdentity();
     void deleteRemovesHeaderLinesAndCostRows();
     void factoryOpensTheForm();
 };
@@ -77,9 +78,12 @@ void tst_SalesForm::newContractStartsFromTheProducts()
     QCOMPARE(lines(form.get())->rowCount(), 0);
     QVERIFY(radio(form.get(), "selectfromsp")->isChecked());
     QVERIFY(!radio(form.get(), "selectfrombj")->isChecked());
-    const Vel::TreeListColumn *last = lines(form.get())->column(lines(form.get())->columnCount() - 1);
+    // The quotation's columns and the quotation number; the line's identity
+    // rides hidden behind them.
+    const Vel::TreeListColumn *last = lines(form.get())->columnsInDisplayOrder(true).last();
     QCOMPARE(last->name(), QStringLiteral("mx_quoteno"));
-    QCOMPARE(lines(form.get())->columnCount(), 33);
+    QCOMPARE(lines(form.get())->columnCount(), 34);
+    QVERIFY(!lines(form.get())->columnByName(QStringLiteral("mx_lineid"))->isVisible());
     QVERIFY(!form->isModified());
     QVERIFY(form->close());
     QCOMPARE(shownTexts(), QStringList());
@@ -262,6 +266,31 @@ void tst_SalesForm::copyStoresLinesWithTheirQuotation()
     QCOMPARE(value(QStringLiteral("select CustAddr from WX_SalesConfirm where B_ID=:b"), {copy}).toString(),
              QStringLiteral("上海市浦东新区世纪大道100号"));
     QCOMPARE(value(QStringLiteral("select count(*) from WX_SalesConfirmSub where father=:f"), {otherContract}).toInt(), 2);
+}
+
+// Each line gets an identity at its first save, unique in the contract,
+// and keeps it when lines move and the contract is saved again.
+void tst_SalesForm::linesKeepTheirIdentity()
+{
+    m_bed.exec(QStringLiteral("update WX_SalesConfirmSub set mx_lineid=null where father=:f"), {otherContract});
+    const auto form = open(QStringLiteral("mod"), otherContract);
+    QVERIFY(form->saveRecord());
+    shownTexts();
+    const QString byProduct = QStringLiteral("select mx_lineid from WX_SalesConfirmSub where father=:f and mx_wlid=:w");
+    const QString first = value(byProduct, {otherContract, "CP000003"}).toString();
+    const QString second = value(byProduct, {otherContract, "CP000005"}).toString();
+    QVERIFY(!first.isEmpty());
+    QVERIFY(!second.isEmpty());
+    QVERIFY(first != second);
+
+    lines(form.get())->moveRow(1, 0);
+    QVERIFY(form->saveRecord());
+    shownTexts();
+    QCOMPARE(value(QStringLiteral("select mx_wlid from WX_SalesConfirmSub where father=:f and serial_number=1"),
+                   {otherContract}).toString(),
+             QStringLiteral("CP000005"));
+    QCOMPARE(value(byProduct, {otherContract, "CP000003"}).toString(), first);
+    QCOMPARE(value(byProduct, {otherContract, "CP000005"}).toString(), second);
 }
 
 // On a contract of its own: the demo contracts are bought from.

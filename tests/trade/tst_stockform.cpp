@@ -69,11 +69,11 @@ void tst_StockForm::init()
                  {salesContract});
     const QString salesLine = QStringLiteral(
         "insert into WX_SalesConfirmSub (father, serial_number, mx_wlid, mx_b_name, mx_productqty, mx_price, "
-        "mx_b_price, mx_b_qtypercarton, mx_b_singlegw, mx_supplyid) values (:f, :n, :w, :name, :q, :p, :bp, 24, 13.3, "
-        "'GYS00001')");
-    m_bed.exec(salesLine, {salesContract, 1, "CP000001", "T恤", 480, 5.95, 4.2});
-    m_bed.exec(salesLine, {salesContract, 2, "CP000002", "卫衣", 240, 9.5, 6.8});
-    m_bed.exec(salesLine, {salesContract, 3, "CP000003", "短裤", 120, 3.2, 2.1});
+        "mx_b_price, mx_b_qtypercarton, mx_b_singlegw, mx_supplyid, mx_lineid) values (:f, :n, :w, :name, :q, :p, :bp, "
+        "24, 13.3, 'GYS00001', :l)");
+    m_bed.exec(salesLine, {salesContract, 1, "CP000001", "T恤", 480, 5.95, 4.2, "L1"});
+    m_bed.exec(salesLine, {salesContract, 2, "CP000002", "卫衣", 240, 9.5, 6.8, "L2"});
+    m_bed.exec(salesLine, {salesContract, 3, "CP000003", "短裤", 120, 3.2, 2.1, "L3"});
 
     m_bed.exec(QStringLiteral("insert into CG_Stock (B_ID, SupplyID, SupplyName, TotalAmount) "
                                 "values (:b, 'GYS00001', '绍兴华纺针织有限公司', 1208)"),
@@ -134,6 +134,7 @@ void tst_StockForm::contractLinePickCarriesContractNumber()
     QCOMPARE(grid->cell(0, QStringLiteral("mx_wlid")), QStringLiteral("CP000002"));
     QCOMPARE(grid->cell(0, QStringLiteral("mx_b_name")), QStringLiteral("卫衣"));
     QCOMPARE(grid->cell(0, QStringLiteral("mx_wxhtno")), salesContract);
+    QCOMPARE(grid->cell(0, QStringLiteral("mx_wxlineid")), QStringLiteral("L2")); // the contract line itself
     QCOMPARE(grid->cell(0, QStringLiteral("mx_price")).toDouble(), 6.8);
     QCOMPARE(grid->cell(0, QStringLiteral("mx_productqty")).toDouble(), 240.0);
     QVERIFY(form->isModified());
@@ -142,6 +143,9 @@ void tst_StockForm::contractLinePickCarriesContractNumber()
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("保存成功!")});
     const QString id = text(form.get(), QStringLiteral("B_ID"));
     QCOMPARE(value(QStringLiteral("select mx_wxhtno from CG_StockSub where father=:f"), {id}).toString(), salesContract);
+    QCOMPARE(value(QStringLiteral("select mx_wxlineid from CG_StockSub where father=:f"), {id}).toString(),
+             QStringLiteral("L2"));
+    QVERIFY(!value(QStringLiteral("select mx_lineid from CG_StockSub where father=:f"), {id}).toString().isEmpty());
 }
 
 void tst_StockForm::productSourceOpensTheProductTree()

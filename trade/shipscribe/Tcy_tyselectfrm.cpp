@@ -21,6 +21,8 @@ QString pickerColumnFor(const QString &productColumn)
         return QStringLiteral("mx_price");
     if (productColumn == QLatin1String("mx_wxhtid"))
         return QStringLiteral("mx_wxhtno");
+    if (productColumn == QLatin1String("mx_cglineid"))
+        return QStringLiteral("mx_lineid");
     return productColumn;
 }
 
@@ -30,7 +32,7 @@ const char *const copiedColumns[] = {
     "mx_b_unit_s",    "mx_cgprice",    "mx_amount",          "mx_supplyid",        "mx_supplyname",
     "mx_wxprice",     "mx_b_singlenw", "mx_b_singlegw",      "mx_b_singlevol",     "mx_nw",
     "mx_gw",          "mx_vol",        "mx_outjustmark",     "mx_outsidemark",     "mx_b_outsize_length",
-    "mx_b_outsize_width", "mx_b_outsize_height", "mx_wxhtid", "mx_cghtid",
+    "mx_b_outsize_width", "mx_b_outsize_height", "mx_wxhtid", "mx_cghtid", "mx_cglineid",
 };
 
 } // namespace

@@ -2,11 +2,27 @@
 
 #include <platform/TreeList.h>
 
+#include <QUuid>
+
 namespace {
 
 const DetailLink costRows{QStringLiteral("father"), QStringLiteral("itemno")};
 
 } // namespace
+
+bool TTradeRecordObject::InsertDetail1(const QString &father)
+{
+    if (Vel::TreeList *grid = DetailList1.data()) {
+        grid->closeEditor();
+        if (const Vel::TreeListColumn *lineId = grid->columnByName(QStringLiteral("mx_lineid"))) {
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                if (grid->cell(row, lineId->index()).isEmpty())
+                    grid->setCell(row, lineId->index(), QUuid::createUuid().toString(QUuid::WithoutBraces));
+            }
+        }
+    }
+    return TRecordObject::InsertDetail1(father);
+}
 
 bool TTradeRecordObject::LoadDetail2(const QString &father)
 {

@@ -12,6 +12,11 @@ protected:
     // detail table by Father.
     static QList<DeleteStatement> documentDeletes(const QString &header, const QStringList &details);
 
+    // Lines that other documents pick from (a column mx_lineid) get an
+    // identity of their own before they are first stored and keep it
+    // through moves, inserts and saves, so a line picked from them stays
+    // tied to this very line.
+    bool InsertDetail1(const QString &father) override;
     bool LoadDetail2(const QString &father) override;
     bool InsertDetail2(const QString &father) override;
     bool DeleteDetail2(const QString &father) override;

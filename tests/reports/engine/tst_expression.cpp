@@ -154,6 +154,12 @@ private slots:
         QTest::newRow("100000001") << 100000001.0 << "壹亿零壹元整";
         QTest::newRow("1234567.89") << 1234567.89 << "壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分";
         QTest::newRow("negative") << -1005.2 << "负壹仟零伍元贰角整";
+        // Half up on the decimal amount, whatever the double's binary error.
+        QTest::newRow("2.675") << 2.675 << "贰元陆角捌分";
+        QTest::newRow("0.995") << 0.995 << "壹元整";
+        QTest::newRow("1.005") << 1.005 << "壹元零壹分";
+        QTest::newRow("1.0049") << 1.0049 << "壹元整";
+        QTest::newRow("-2.675") << -2.675 << "负贰元陆角捌分";
         QTest::newRow("largest") << 999999999999.99 << "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分";
     }
 
@@ -167,6 +173,7 @@ private slots:
     void chineseMoneyTooLarge()
     {
         QVERIFY_THROWS_EXCEPTION(ReportError, ChineseMoney::words(1e12));
+        QVERIFY_THROWS_EXCEPTION(ReportError, ChineseMoney::words(999999999999.995)); // rounds to the limit
         QVERIFY_THROWS_EXCEPTION(ReportError, ChineseMoney::words(std::numeric_limits<double>::infinity()));
     }
 };

@@ -14,7 +14,12 @@
 #include <reports/engine/ReportError.h>
 #include <reports/engine/ReportPreview.h>
 
+#include <reports/engine/ReportExport.h>
+
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTest>
 
@@ -164,6 +169,45 @@ private:
     const Rpt::DataSet &m_real;
 };
 
+// A caller's queries as its window prepares them, with the company row,
+// opened and bound to a report under the four data-set names; padded puts
+// at least one row in each.
+class CallerData
+{
+public:
+    CallerData(Vel::SqlConnection *connection, const Caller &caller)
+        : m_company(connection)
+        , m_master(connection)
+        , m_detail(connection)
+        , m_sheet(connection)
+    {
+        prepare(m_company, companySql, QString());
+        prepare(m_master, caller.master, caller.key);
+        prepare(m_detail, caller.detail, caller.key);
+        prepare(m_sheet, caller.sheet, caller.key);
+    }
+
+    void bind(Rpt::Report &report, bool padded)
+    {
+        const std::pair<const char *, Vel::SqlQuery *> sets[] = {
+            {"Company", &m_company}, {"Master", &m_master}, {"Detail", &m_detail}, {"Sheet", &m_sheet}};
+        for (const auto &[name, query] : sets) {
+            if (query->sql().isEmpty())
+                continue;
+            query->open();
+            m_real.push_back(std::make_unique<Rpt::QueryDataSet>(query));
+            m_padded.push_back(std::make_unique<AtLeastOneRow>(*m_real.back()));
+            report.setDataSet(QLatin1String(name), padded ? static_cast<Rpt::DataSet *>(m_padded.back().get())
+                                                           : m_real.back().get());
+        }
+    }
+
+private:
+    Vel::SqlQuery m_company, m_master, m_detail, m_sheet;
+    std::vector<std::unique_ptr<Rpt::QueryDataSet>> m_real;
+    std::vector<std::unique_ptr<AtLeastOneRow>> m_padded;
+};
+
 QByteArray templateContent(Vel::SqlConnection *connection, const QString &module, int row)
 {
     Vel::SqlQuery q(connection);
@@ -234,31 +278,79 @@ private slots:
         QFETCH(QString, module);
         QFETCH(int, row);
         QFETCH(QString, title);
-        const Caller caller = callerFor(m_conn.get(), module, title).value_or(Caller{});
-        Vel::SqlQuery company(m_conn.get()), master(m_conn.get()), detail(m_conn.get()), sheet(m_conn.get());
-        prepare(company, companySql, QString());
-        prepare(master, caller.master, caller.key);
-        prepare(detail, caller.detail, caller.key);
-        prepare(sheet, caller.sheet, caller.key);
+        CallerData data(m_conn.get(), callerFor(m_conn.get(), module, title).value_or(Caller{}));
         Rpt::Report report;
         report.load(templateContent(m_conn.get(), module, row));
-        std::vector<std::unique_ptr<Rpt::QueryDataSet>> real;
-        std::vector<std::unique_ptr<AtLeastOneRow>> padded;
-        const std::pair<const char *, Vel::SqlQuery *> sets[] = {
-            {"Company", &company}, {"Master", &master}, {"Detail", &detail}, {"Sheet", &sheet}};
-        for (const auto &[name, query] : sets) {
-            if (query->sql().isEmpty())
-                continue;
-            query->open();
-            real.push_back(std::make_unique<Rpt::QueryDataSet>(query));
-            padded.push_back(std::make_unique<AtLeastOneRow>(*real.back()));
-            report.setDataSet(QLatin1String(name), padded.back().get());
-        }
+        data.bind(report, true);
         try {
             QVERIFY(!report.prepare().pages.isEmpty());
         } catch (const Rpt::ReportError &e) {
             QFAIL(qPrintable(e.message()));
         }
+    }
+
+    // The trade papers as PDF: their totals and amounts in words, read back
+    // from the file. The purchase contract's supplier keeps the bank on its
+    // bank page only, so the first account there is printed.
+    void papers_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("customs invoice")
+            << QStringLiteral("单证管理") << QStringLiteral("报关发票")
+            << QStringList{QStringLiteral("合计 TOTAL"), QStringLiteral("15,024.00"), QStringLiteral("3,000"),
+                           QStringLiteral("SAY TOTAL USD FIFTEEN THOUSAND AND TWENTY FOUR ONLY.")};
+        QTest::newRow("commercial invoice")
+            << QStringLiteral("单证管理") << QStringLiteral("商业发票")
+            << QStringList{QStringLiteral("3,000 USD"), QStringLiteral("15,024.00"),
+                           QStringLiteral("SAY TOTAL USD FIFTEEN THOUSAND AND TWENTY FOUR ONLY.")};
+        QTest::newRow("purchase contract")
+            << QStringLiteral("采购合同") << QStringLiteral("采购合同")
+            << QStringList{QStringLiteral("开户银行：中国银行绍兴分行"), QStringLiteral("帐号：3566 0100 1234 5678"),
+                           QStringLiteral("壹拾壹万壹仟肆佰玖拾元捌角")};
+        QTest::newRow("quotation") << QStringLiteral("外销报价") << QStringLiteral("外销报价单")
+                                   << QStringList{QStringLiteral("SAY TOTAL USD")};
+    }
+
+    void papers()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, title);
+        QFETCH(QStringList, expected);
+        Vel::SqlQuery bankless(m_conn.get());
+        bankless.setSql(QStringLiteral("update b_supply set B_Bank=:bank, b_bankaccount=:account where b_id='GYS00001'"));
+        bankless.paramByName(QStringLiteral("bank")).setString(QString());
+        bankless.paramByName(QStringLiteral("account")).setString(QString());
+        bankless.execSql();
+        const auto restore = qScopeGuard([&bankless] {
+            bankless.paramByName(QStringLiteral("bank")).setString(QStringLiteral("中国银行绍兴分行"));
+            bankless.paramByName(QStringLiteral("account")).setString(QStringLiteral("3566 0100 1234 5678"));
+            bankless.execSql();
+        });
+        Vel::SqlQuery rows(m_conn.get());
+        rows.setSql(QStringLiteral("select b_ReportTitle from s_report where b_ChineseName=:m order by b_ReportOrder"));
+        rows.paramByName(QStringLiteral("m")).setString(module);
+        rows.open();
+        int row = 0;
+        for (rows.first(); !rows.eof() && rows.field(0).asString() != title; rows.next())
+            ++row;
+        QVERIFY(!rows.eof());
+
+        CallerData data(m_conn.get(), callers().value(module));
+        Rpt::Report report;
+        report.load(templateContent(m_conn.get(), module, row));
+        data.bind(report, false);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("paper.pdf"));
+        Rpt::ReportExport::toPdf(report.prepare(), pdf);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished());
+        // One blank between words, whatever the layout put between cells.
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        for (const QString &e : std::as_const(expected))
+            QVERIFY2(printed.contains(e), qPrintable(e + u'\n' + printed));
     }
 
     void templates()

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -253,6 +254,63 @@ private slots:
         }
         QVERIFY(form->close());
         m_fixture->exec(QStringLiteral("delete from s_report where b_id='{probe}'"));
+    }
+
+    // The report window prints the record it was handed: "新增" on a card
+    // or "复制" on a quotation leaves it alone, and a save hands the saved
+    // record over again.
+    void handOverFollowsSaves_data()
+    {
+        QTest::addColumn<bool>("quotation");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("customer card") << false << QStringLiteral("C001") << QStringLiteral("上海华联贸易有限公司")
+                                       << QStringLiteral("交接测试客户");
+        QTest::newRow("quotation") << true << QStringLiteral("BJ202611-0001") << QStringLiteral("BJ202611-0001")
+                                   << QStringLiteral("复制BJ202611-0001");
+    }
+
+    void handOverFollowsSaves()
+    {
+        QFETCH(bool, quotation);
+        QFETCH(QString, key);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        const QString mode = QStringLiteral("mod"), category = QStringLiteral("#");
+        std::unique_ptr<TRecordForm> form(
+            quotation ? static_cast<TRecordForm *>(TRecordForm::CreateForRecord<TQuotefrm>(nullptr, mode, key, category))
+                      : TRecordForm::CreateForRecord<TCustfrm>(nullptr, mode, key, category));
+        form->show();
+        form->findChild<QToolButton *>(QStringLiteral("SpeedButton6"))->click();
+        QWidget *window = reportWindow();
+        QVERIFY(window);
+        QTemporaryDir dir;
+        QString text = previewToPdf(window, dir.filePath(QStringLiteral("first.pdf")));
+        QVERIFY2(text.contains(shown), qPrintable(text));
+
+        form->findChild<QToolButton *>(quotation ? QStringLiteral("SpeedButton2") : QStringLiteral("SpeedButton3"))->click();
+        text = previewToPdf(window, dir.filePath(QStringLiteral("again.pdf")));
+        QVERIFY2(text.contains(shown), qPrintable(text));
+        QVERIFY(!text.contains(saved));
+        for (const DialogService::Shown &shown : DialogService::takeShown()) // no error box
+            QVERIFY2(shown.kind != DialogService::Kind::Error, qPrintable(shown.text));
+
+        if (!quotation) {
+            form->findChild<QLineEdit *>(QStringLiteral("b_id"))->setText(QStringLiteral("C900"));
+            form->findChild<QLineEdit *>(QStringLiteral("b_name"))->setText(saved);
+        }
+        form->findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->click();
+        text = previewToPdf(window, dir.filePath(QStringLiteral("saved.pdf")));
+        QVERIFY2(text.contains(saved), qPrintable(text));
+        QVERIFY(form->close());
+        if (quotation) {
+            m_fixture->exec(QStringLiteral("delete from WX_QuoteSub where father=:k"), {saved});
+            m_fixture->exec(QStringLiteral("delete from WX_QuoteSub_lr where father=:k"), {saved});
+            m_fixture->exec(QStringLiteral("delete from WX_Quote where b_id=:k"), {saved});
+        } else {
+            m_fixture->exec(QStringLiteral("delete from b_customer where b_id='C900'"));
+        }
     }
 
     // The list prints the rows it shows; after the list window has closed

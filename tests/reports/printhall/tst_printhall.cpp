@@ -77,45 +77,56 @@ private slots:
         m_fixture->exec(QStringLiteral("delete from s_report where b_ChineseName = :m"), {module});
     }
 
-    // The caller's SELECT is taken again at each refresh; anything else it
-    // later holds, or its end, leaves the last SELECT.
-    void sourceFollowsOnlySelects()
+    // The statement and values are copied when handed over: later changes
+    // of the caller's query print nothing new until it is handed over
+    // again, a non-SELECT is never taken, and its end leaves the copy.
+    void sourceKeepsWhatWasHandedOver()
     {
         auto *caller = new Vel::SqlQuery(m_conn.get());
         caller->setSql(QStringLiteral("select * from b_customer where b_id=:b_id"));
         caller->paramByName(QStringLiteral("b_id")).setString(QStringLiteral("C1"));
         ReportSource source(caller, m_conn.get());
+        caller->paramByName(QStringLiteral("b_id")).setString(QStringLiteral("C2"));
         source.refresh();
         QCOMPARE(source.query()->fieldByName(QStringLiteral("b_name")).asString(), QStringLiteral("宁波海天"));
 
-        caller->paramByName(QStringLiteral("b_id")).setString(QStringLiteral("C2"));
+        QVERIFY(source.isFrom(caller));
+        source.handOver();
         source.refresh();
         QCOMPARE(source.query()->fieldByName(QStringLiteral("b_name")).asString(), QStringLiteral("Acme"));
 
         caller->setSql(QStringLiteral("insert into b_customer (b_id, b_name) values (:b_id, 'X')"));
         caller->paramByName(QStringLiteral("b_id")).setString(QStringLiteral("C9"));
+        source.handOver();
         source.refresh();
         QCOMPARE(source.query()->fieldByName(QStringLiteral("b_name")).asString(), QStringLiteral("Acme"));
         QCOMPARE(m_fixture->value(QStringLiteral("select count(*) from b_customer")).toInt(), 2);
 
         delete caller;
+        QVERIFY(!source.isFrom(nullptr));
         source.refresh();
         QCOMPARE(source.query()->recordCount(), 1);
     }
 
     // One query in all three places; the company set is always row "1";
-    // a changed caller query prints its new state at the next preview.
-    void previewReadsTheDataAnew()
+    // the window prints what it was handed until the same queries are
+    // handed over again, and a hand-over of other queries passes it by.
+    void previewPrintsTheHandOver()
     {
         m_fixture->exec(QStringLiteral("insert into s_report (b_id, b_ChineseName, b_ReportTitle, b_ReportContent, b_type) "
                                        "values ('{T1}', :m, '卡片', :c, '普通')"),
                         {module, cardTemplate()});
-        Vel::SqlQuery caller(m_conn.get());
+        Vel::SqlQuery caller(m_conn.get()), other(m_conn.get());
         caller.setSql(QStringLiteral("select * from b_customer where b_id=:b_id"));
         caller.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("C1"));
         TReportSelect window(nullptr, module, &caller, &caller, &caller);
-        QCOMPARE(previewTexts(window), QStringList{m_company + QStringLiteral("|宁波海天|宁波海天|宁波海天")});
+        const QStringList first{m_company + QStringLiteral("|宁波海天|宁波海天|宁波海天")};
+        QCOMPARE(previewTexts(window), first);
         caller.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("C2"));
+        QCOMPARE(previewTexts(window), first);
+        window.handOverAgain(&caller, &caller, &other);
+        QCOMPARE(previewTexts(window), first);
+        window.handOverAgain(&caller, &caller, &caller);
         QCOMPARE(previewTexts(window), QStringList{m_company + QStringLiteral("|Acme|Acme|Acme")});
     }
 
