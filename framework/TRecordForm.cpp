@@ -234,8 +234,7 @@ bool TRecordForm::numbersTyped()
         if (!Vel::NumberValidator::isNumberEdit(edit) || isTypedNumber(edit->text()))
             continue;
         edit->setFocus();
-        Vel::DialogService::information(
-            QStringLiteral("“%1”不是有效的数字：%2").arg(captionOf(this, edit), edit->text()), this);
+        Vel::DialogService::information(Vel::NumberText::fieldRefusal(captionOf(this, edit), edit->text()), this);
         return false;
     }
     for (Vel::TreeList *grid : {RecordObj->DetailList1.data(), RecordObj->DetailList2.data(), RecordObj->DetailList3.data()}) {
@@ -249,10 +248,8 @@ bool TRecordForm::numbersTyped()
                     continue;
                 grid->setFocusedRow(row);
                 grid->setFocusedColumn(column);
-                Vel::DialogService::information(QStringLiteral("第%1行“%2”不是有效的数字：%3")
-                                                    .arg(row + 1)
-                                                    .arg(column->caption(), grid->cell(row, column->index())),
-                                                this);
+                Vel::DialogService::information(
+                    Vel::NumberText::cellRefusal(row + 1, column->caption(), grid->cell(row, column->index())), this);
                 return false;
             }
         }

@@ -68,4 +68,14 @@ QString NumberText::shown(const QString &text, int decimals)
     return reading.kind == Kind::Number ? format(reading.value, decimals) : text;
 }
 
+QString NumberText::cellRefusal(int row, const QString &column, const QString &text)
+{
+    return QStringLiteral("第%1行“%2”不是有效的数字：%3").arg(row).arg(column, text);
+}
+
+QString NumberText::fieldRefusal(const QString &field, const QString &text)
+{
+    return QStringLiteral("“%1”不是有效的数字：%2").arg(field, text);
+}
+
 } // namespace Vel

@@ -32,6 +32,11 @@ public:
     static QString format(double value, int decimals);
     // A text that reads as a number, formatted so; any other text as it is.
     static QString shown(const QString &text, int decimals);
+
+    // The refusals of a text that is no number: in a grid's cell (row from
+    // 1) and in a form's field.
+    static QString cellRefusal(int row, const QString &column, const QString &text);
+    static QString fieldRefusal(const QString &field, const QString &text);
 };
 
 } // namespace Vel

@@ -127,10 +127,8 @@ void TreeListDelegate::refuse(QLineEdit *editor)
     const QModelIndex index = m_grid->currentIndex();
     const TreeListColumn *column = m_grid->column(index.column());
     m_refusing = true;
-    DialogService::information(QStringLiteral("第%1行“%2”不是有效的数字：%3")
-                                   .arg(index.row() + 1)
-                                   .arg(column ? column->caption() : QString(), editor->text()),
-                               m_grid);
+    DialogService::information(
+        NumberText::cellRefusal(index.row() + 1, column ? column->caption() : QString(), editor->text()), m_grid);
     m_refusing = false;
     editor->setFocus();
 }

@@ -240,7 +240,8 @@ void tst_CustomerForm::yesWithFailingSaveKeepsForm_data()
     QTest::addColumn<QString>("lastMessage");
     QTest::addColumn<QString>("storedName");
     QTest::newRow("insert of an existing key") << "new" << "C002" << "0" << "保存失败！" << "宁波海天进出口公司";
-    QTest::newRow("update with no number") << "mod" << "C002" << "1.2.3" << "" << "宁波海天进出口公司";
+    QTest::newRow("update with no number") << "mod" << "C002" << "1.2.3" << "“信用额度”不是有效的数字：1.2.3"
+                                           << "宁波海天进出口公司";
 }
 
 // The form stays open with what was typed; nothing is written.
