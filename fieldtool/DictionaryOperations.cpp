@@ -2,8 +2,13 @@
 
 #include <platform/DatabaseError.h>
 #include <platform/DialogService.h>
+#include <platform/NumberText.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 using Vel::DialogService;
 
@@ -23,6 +28,24 @@ void execute(Vel::SqlConnection *connection, const QString &sql)
     Vel::SqlQuery q(connection);
     q.setSql(sql);
     q.execSql();
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The column a NOT NULL failure names, from SQLite's or PostgreSQL's message.
+QString columnLeftEmpty(const QString &message)
+{
+    static const QRegularExpression sqlite(QStringLiteral("NOT NULL constraint failed: [\\w.]*\\.(\\w+)"));
+    static const QRegularExpression postgres(QStringLiteral("null value in column \"(\\w+)\""));
+    for (const QRegularExpression *pattern : {&sqlite, &postgres}) {
+        const QRegularExpressionMatch match = pattern->match(message);
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return {};
 }
 
 } // namespace
@@ -114,7 +137,41 @@ void DictionaryOperations::insertRow(const QString &table, const QString &field,
         if (lastField)
             *lastField = entry.field;
     }
-    m_target.insertRow(values);
+    // A row is found by its table and field names: whatever the styles say,
+    // a new row starts with them.
+    const auto holds = [&values](const QString &target) {
+        return std::any_of(values.cbegin(), values.cend(), [&](const auto &value) { return sameName(value.first, target); });
+    };
+    if (!holds(m_target.keyField()))
+        values.prepend({m_target.keyField(), field});
+    if (!holds(m_target.nameField()))
+        values.prepend({m_target.nameField(), table});
+    checkNumbers(table, field, values);
+    try {
+        m_target.insertRow(values);
+    } catch (const Vel::DatabaseError &e) {
+        const QString empty = columnLeftEmpty(e.message());
+        const QString reason = empty.isEmpty()
+            ? QStringLiteral("数据库拒绝了这一行：%1").arg(e.message())
+            : QStringLiteral("字段 %1 不能为空，请在“设置”页为它选择填充方式").arg(empty);
+        throw Vel::DatabaseError(QStringLiteral("%1::%2 的字典行未能添加：%3").arg(table, field, reason));
+    }
+}
+
+// A fixed value that is no number cannot go into a number column.
+void DictionaryOperations::checkNumbers(const QString &table, const QString &field,
+                                        const DictionaryTarget::Values &values) const
+{
+    const QList<Vel::ColumnInfo> columns = m_target.connection()->tableColumns(m_target.table());
+    for (const auto &[target, value] : values) {
+        const auto column = std::find_if(columns.cbegin(), columns.cend(),
+                                          [&](const Vel::ColumnInfo &info) { return sameName(info.name, target); });
+        if (column == columns.cend() || !Vel::isNumeric(column->type))
+            continue;
+        if (Vel::NumberText::read(value.toString()).kind == Vel::NumberText::Kind::Invalid)
+            throw Vel::DatabaseError(QStringLiteral("%1::%2 的字典行未能添加：字段 %3 是数字字段，填充值“%4”不是数字")
+                                         .arg(table, field, target, value.toString()));
+    }
 }
 
 void DictionaryOperations::fill(const QStringList &tables, Questions questions, SameName sameName,

@@ -53,6 +53,7 @@ private:
                       const std::function<QString(const QString &field)> &failureText);
     void insertRow(const QString &table, const QString &field, int position, const QList<StyleFile::Entry> &styles,
                    QString *lastField = nullptr);
+    void checkNumbers(const QString &table, const QString &field, const DictionaryTarget::Values &values) const;
     QMessageBox::StandardButton ask(const QString &text, QMessageBox::StandardButtons buttons) const;
     // Asks with Yes, No, No to all and Yes to all unless a to-all answer was
     // given already for this table; true to go ahead.

@@ -5,6 +5,8 @@
 #include <platform/ColorCombo.h>
 #include <platform/DateText.h>
 #include <platform/ImageBox.h>
+#include <platform/NumberText.h>
+#include <platform/NumberValidator.h>
 #include <platform/SqlField.h>
 #include <platform/SqlParam.h>
 #include <platform/VelmoraError.h>
@@ -93,9 +95,33 @@ QString oneLine(QString text)
 void saveText(const QString &text, Vel::SqlParam &param)
 {
     if (Vel::isNumeric(param.dataType()))
-        param.setFloat(KV_FunLib::StrToFloatLoose(text));
+        ControlBinding::saveNumber(text, param);
     else
         param.setString(text);
+}
+
+bool isNumberValue(const Vel::SqlField &field)
+{
+    if (field.isNull())
+        return false;
+    switch (field.value().typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return true;
+    default:
+        return Vel::isNumeric(field.dataType());
+    }
+}
+
+// A number shows as its field shows numbers, on both backends alike.
+QString editText(const QLineEdit *edit, const Vel::SqlField &field)
+{
+    bool ok = false;
+    const double value = isNumberValue(field) ? field.value().toDouble(&ok) : 0;
+    if (!ok)
+        return oneLine(field.asString());
+    return Vel::NumberText::format(value, Vel::NumberValidator::decimalsOf(edit));
 }
 
 void saveImage(const Vel::ImageBox *image, Vel::SqlParam &param)
@@ -120,7 +146,7 @@ bool ControlBinding::load(QWidget *control, const Vel::SqlField &field)
     switch (kindOf(control)) {
     case ControlKind::Edit: {
         auto *edit = static_cast<QLineEdit *>(control);
-        edit->setText(oneLine(field.asString()));
+        edit->setText(editText(edit, field));
         edit->setCursorPosition(0); // a long text shows its start
         return true;
     }
@@ -149,6 +175,16 @@ bool ControlBinding::load(QWidget *control, const Vel::SqlField &field)
         break;
     }
     return false;
+}
+
+void ControlBinding::saveNumber(const QString &text, Vel::SqlParam &param)
+{
+    const Vel::NumberText::Reading typed = Vel::NumberText::read(text);
+    switch (typed.kind) {
+    case Vel::NumberText::Kind::Empty: param.clear(); break;
+    case Vel::NumberText::Kind::Number: param.setFloat(typed.value); break;
+    case Vel::NumberText::Kind::Invalid: param.setFloat(KV_FunLib::StrToFloatLoose(text)); break;
+    }
 }
 
 bool ControlBinding::save(const QWidget *control, Vel::SqlParam &param)

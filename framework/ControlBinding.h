@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace Vel {
@@ -24,4 +25,9 @@ public:
     // Control to statement parameter, by the parameter's data type.
     // Throws Vel::VelmoraError when the text is no number.
     static bool save(const QWidget *control, Vel::SqlParam &param);
+
+    // A number field's or cell's text into a number parameter: empty is
+    // NULL, a typed number its value; other text is stored text and read
+    // loosely.
+    static void saveNumber(const QString &text, Vel::SqlParam &param);
 };

@@ -1,5 +1,7 @@
 #include "FormulaNumber.h"
 
+#include <platform/NumberText.h>
+
 #include <QLocale>
 
 #include <cmath>
@@ -16,6 +18,9 @@ double unsignedZero(double value)
 
 double FormulaNumber::value(const QString &typed)
 {
+    const Vel::NumberText::Reading typedNumber = Vel::NumberText::read(typed);
+    if (typedNumber.kind == Vel::NumberText::Kind::Number)
+        return typedNumber.value;
     QString digits;
     for (QChar c : typed) {
         if ((c >= u'0' && c <= u'9') || c == u'.')

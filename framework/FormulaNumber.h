@@ -7,9 +7,10 @@ class FormulaNumber
 {
 public:
     // The one reading of a cell's or control's text in formulas, column
-    // totals and mixed products: only digits and "." are kept, a leading
-    // minus sign keeps the value negative; nothing left, or a remainder that
-    // is still no number ("1.2.3"), is 0. A letter is dropped like a unit,
+    // totals and mixed products: a typed number (NumberText, full-width
+    // digits included) reads as itself; other text keeps only digits and
+    // ".", a leading minus sign keeps the value negative; nothing left, or a
+    // remainder that is still no number ("1.2.3"), is 0. A letter is dropped like a unit,
     // so "1e3" is 13, as the loose reading of saved numbers has it too.
     static double value(const QString &typed);
     // Typed text as a number operand, read by value(); whatever else was

@@ -12,6 +12,8 @@
 #include <platform/DialogService.h>
 #include <platform/LibraryLoader.h>
 #include <platform/ModuleEntries.h>
+#include <platform/NumberText.h>
+#include <platform/NumberValidator.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 #include <platform/TreeList.h>
@@ -20,8 +22,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QDoubleValidator>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -35,6 +37,21 @@ const QString changedQuestion = QStringLiteral("数据已改变，是否保存!"
 bool isNewMode(const QString &mode)
 {
     return mode.toUpper() == QLatin1String("NEW");
+}
+
+bool isTypedNumber(const QString &text)
+{
+    return Vel::NumberText::read(text).kind != Vel::NumberText::Kind::Invalid;
+}
+
+// The caption a field shows: its label's text, else its name.
+QString captionOf(const QWidget *form, const QWidget *field)
+{
+    for (const QLabel *label : form->findChildren<QLabel *>()) {
+        if (label->buddy() == field)
+            return label->text().remove(u'&').trimmed();
+    }
+    return field->objectName();
 }
 
 QStyle::StandardPixmap iconOf(int command)
@@ -173,11 +190,71 @@ void TRecordForm::watchControls()
 
     for (Vel::ClickEdit *pick : commonValuePicks())
         connect(pick, &Vel::ClickEdit::buttonClicked, this, [this, pick] { pickCommonValue(pick); });
+    useNumberEditors();
 
     for (Vel::TreeList *grid : {RecordObj->DetailList1.data(), RecordObj->DetailList2.data(), RecordObj->DetailList3.data()}) {
         if (grid)
             setUpGrid(grid);
     }
+}
+
+// Every number column is typed through the one number editor: the master's
+// line edits and the grids' text columns bound to a numeric column.
+void TRecordForm::useNumberEditors()
+{
+    Vel::SqlConnection &db = *m_dataModule->ADOConnection;
+    const FormControls controls(this);
+    for (const Vel::ColumnInfo &column : db.tableColumns(RecordObj->MainTable)) {
+        if (!Vel::isNumeric(column.type))
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(controls.find(column.name)))
+            Vel::NumberValidator::attach(edit);
+    }
+    const std::pair<Vel::TreeList *, QString> grids[] = {
+        {RecordObj->DetailList1.data(), RecordObj->Detail1Table},
+        {RecordObj->DetailList2.data(), RecordObj->Detail2Table},
+        {RecordObj->DetailList3.data(), RecordObj->Detail3Table},
+    };
+    for (const auto &[grid, table] : grids) {
+        if (!grid || table.isEmpty())
+            continue;
+        for (const Vel::ColumnInfo &column : db.tableColumns(table)) {
+            Vel::TreeListColumn *cells = grid->columnByName(column.name);
+            if (cells && Vel::isNumeric(column.type) && cells->kind() == Vel::TreeListColumn::Kind::Text)
+                cells->setNumber(true);
+        }
+    }
+}
+
+// A number field or cell that holds no number stops the save before
+// anything is written: it is named, focused and keeps its text.
+bool TRecordForm::numbersTyped()
+{
+    for (QLineEdit *edit : findChildren<QLineEdit *>()) {
+        if (!Vel::NumberValidator::isNumberEdit(edit) || isTypedNumber(edit->text()))
+            continue;
+        edit->setFocus();
+        Vel::DialogService::information(Vel::NumberText::fieldRefusal(captionOf(this, edit), edit->text()), this);
+        return false;
+    }
+    for (Vel::TreeList *grid : {RecordObj->DetailList1.data(), RecordObj->DetailList2.data(), RecordObj->DetailList3.data()}) {
+        if (!grid)
+            continue;
+        for (Vel::TreeListColumn *column : grid->columns()) {
+            if (!column->isNumber())
+                continue;
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                if (isTypedNumber(grid->cell(row, column->index())))
+                    continue;
+                grid->setFocusedRow(row);
+                grid->setFocusedColumn(column);
+                Vel::DialogService::information(
+                    Vel::NumberText::cellRefusal(row + 1, column->caption(), grid->cell(row, column->index())), this);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void TRecordForm::markModifiedOnEdit(Vel::TreeList *grid)
@@ -215,6 +292,8 @@ bool TRecordForm::saveRecord()
         if (grid)
             grid->closeEditor();
     }
+    if (!numbersTyped())
+        return false;
     if (isNewMode(RecordObj->Mode)) {
         if (!RecordObj->SaveNewRecord()) {
             Vel::DialogService::confirm(QStringLiteral("保存失败！"), this);
@@ -309,16 +388,6 @@ Vel::SqlQuery *TRecordForm::prepared(Vel::SqlQuery *query, const QString &sql, c
     query->setSql(sql);
     query->paramByName(param).setString(value);
     return query;
-}
-
-void TRecordForm::acceptNumbersOnly(const QList<QLineEdit *> &edits)
-{
-    for (QLineEdit *edit : edits) {
-        auto *numbers = new QDoubleValidator(edit);
-        numbers->setLocale(QLocale::c());
-        numbers->setNotation(QDoubleValidator::StandardNotation);
-        edit->setValidator(numbers);
-    }
 }
 
 void TRecordForm::pickCommonValue(Vel::ClickEdit *edit)

@@ -129,10 +129,6 @@ protected:
     static Vel::SqlQuery *prepared(Vel::SqlQuery *query, const QString &sql, const QString &param,
                                    const QString &value);
 
-    // Edits of number columns that the user types into: anything but a
-    // number is refused while typing, so nothing typed is stored as 0.
-    static void acceptNumbersOnly(const QList<QLineEdit *> &edits);
-
     void setModified() { Modified = true; }
     QLineEdit *keyEdit() const;
     // Editable in the window's colour for a new record; read-only in the
@@ -151,6 +147,8 @@ private:
     void connectToolbar();
     void showReadOnlyEdits();
     void watchControls();
+    void useNumberEditors();
+    bool numbersTyped();
     void applyRights();
     void handOverSaved();
 

@@ -819,7 +819,7 @@ void TRecordObject::fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *
         case Vel::FieldType::Integer:
         case Vel::FieldType::Float:
         case Vel::FieldType::BCD:
-            param.setFloat(KV_FunLib::StrToFloatLoose(cell));
+            ControlBinding::saveNumber(cell, param);
             break;
         case Vel::FieldType::Date:
         case Vel::FieldType::DateTime:

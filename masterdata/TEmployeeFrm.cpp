@@ -82,7 +82,8 @@ void TEmployeeFrm::startRecord(const QString &mode, const QString &id, const QSt
 {
     TMasterForm::startRecord(mode, id, category);
     connect(ui->b_htstartdate, &QLineEdit::textChanged, this, &TEmployeeFrm::followStartDate);
-    connect(ui->b_gh, &QLineEdit::textChanged, this, &TEmployeeFrm::followEmployeeNumber);
+    // The user's edit only: "新增" and loading a record set the number too.
+    connect(ui->b_gh, &QLineEdit::textEdited, this, &TEmployeeFrm::followEmployeeNumber);
 }
 
 // Only a complete date counts: the texts on the way to it are left alone.
@@ -128,6 +129,7 @@ void TEmployeeFrm::pickEmployeeNumber()
     if (Vel::DialogService::exec(&picker) != QDialog::Accepted)
         return;
     ui->b_gh->setText(picker.chosenNumber());
+    followEmployeeNumber(ui->b_gh->text());
     ui->b_department->setText(picker.department());
 }
 

@@ -15,8 +15,6 @@ TMaterielFrm::TMaterielFrm(QWidget *owner)
     m_pictures = new PictureCommands(ui->Panel1, ui->b_image, ui->Image1, ui->Image2, ui->Image3);
     connect(m_pictures, &PictureCommands::changed, this, &TMaterielFrm::setModified);
     connect(ui->b_mainsupplyid, &Vel::ClickEdit::buttonClicked, this, &TMaterielFrm::pickMainSupplier);
-    acceptNumbersOnly({ui->b_price, ui->b_cgprice, ui->b_outsize_length, ui->b_outsize_width, ui->b_outsize_height,
-                       ui->b_singlegw, ui->b_singlevol, ui->b_singlenw, ui->b_qtypercarton});
 }
 
 TMaterielFrm::~TMaterielFrm() = default;

@@ -3,6 +3,7 @@
 
 #include <framework/TDMObj.h>
 
+#include <platform/DialogService.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
@@ -60,6 +61,15 @@ void Tselectghfrm::listFreeNumbers()
         return;
     const qint64 from = q.fieldByName(QStringLiteral("ghfrom")).asInteger();
     const qint64 to = q.fieldByName(QStringLiteral("ghto")).asInteger();
+    if (to - from >= maxRange) {
+        Vel::DialogService::information(QStringLiteral("部门“%1”的工号范围 %2 至 %3 超过 %4 个号码，请管理员检查工号范围。")
+                                            .arg(department)
+                                            .arg(from)
+                                            .arg(to)
+                                            .arg(maxRange),
+                                        this);
+        return;
+    }
 
     q.close();
     q.setSql(QStringLiteral("select b_gh from b_employee where b_gh is not null"));

@@ -34,6 +34,10 @@ public:
     // The number chosen by "确认" or a double click.
     QString chosenNumber() const { return m_chosen; }
 
+    // A range of more numbers than this is a typing error of the range, not
+    // a department: it is refused with a message instead of listed.
+    static constexpr qint64 maxRange = 100000;
+
 private:
     void listFreeNumbers();
     void choose();

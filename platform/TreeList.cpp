@@ -92,6 +92,10 @@ QStringList TreeList::columnSpecs() const
         flags << QStringLiteral("width=%1").arg(c->width());
         if (c->color().isValid())
             flags << QStringLiteral("color=") + c->color().name();
+        if (c->decimals() >= 0)
+            flags << QStringLiteral("decimals=%1").arg(c->decimals());
+        else if (c->isNumber())
+            flags << QStringLiteral("number");
         if (!c->pickItems().isEmpty())
             flags << QStringLiteral("items=") + c->pickItems().join(QLatin1Char(';'));
         specs << c->name() + QLatin1Char('|') + c->caption() + QLatin1Char('|') + flags.join(QLatin1Char(' '));
@@ -122,6 +126,10 @@ void TreeList::setColumnSpecs(const QStringList &specs)
                 c->setVisible(false);
             else if (flag == QLatin1String("readonly"))
                 c->setReadOnly(true);
+            else if (flag == QLatin1String("number"))
+                c->setNumber(true);
+            else if (flag.startsWith(QLatin1String("decimals=")))
+                c->setDecimals(flag.mid(9).toInt());
             else if (flag.startsWith(QLatin1String("width=")))
                 c->setWidth(flag.mid(6).toInt());
             else if (flag.startsWith(QLatin1String("color=")))

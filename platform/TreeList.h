@@ -24,7 +24,7 @@ class TreeListModel;
 //     "name|caption|flags"
 // flags (blank separated, any order, all optional):
 //     button check pick listonly hidden readonly width=NN color=#rrggbb
-//     items=A;B;C
+//     items=A;B;C number decimals=N
 // e.g. "mx_wlid|货号|button width=90", "ct_ismain|主联系人|check hidden".
 class VELMORA_PLATFORM_EXPORT TreeList : public QTableView
 {

@@ -1,5 +1,6 @@
 #include "TreeListColumn.h"
 
+#include "NumberText.h"
 #include "TreeList.h"
 #include "TreeListModel.h"
 
@@ -90,6 +91,24 @@ void TreeListColumn::setPickItems(const QStringList &items)
 void TreeListColumn::setPickListOnly(bool listOnly)
 {
     m_pickListOnly = listOnly;
+}
+
+void TreeListColumn::setNumber(bool number)
+{
+    m_number = number;
+    changed();
+}
+
+void TreeListColumn::setDecimals(int decimals)
+{
+    m_decimals = decimals;
+    m_number = true;
+    changed();
+}
+
+QString TreeListColumn::shownText(const QString &cell) const
+{
+    return m_number ? NumberText::shown(cell, m_decimals) : cell;
 }
 
 bool TreeListColumn::isCheckedText(const QString &text)

@@ -28,6 +28,8 @@ class VELMORA_PLATFORM_EXPORT TreeListColumn : public QObject
     Q_PROPERTY(QStringList pickItems READ pickItems WRITE setPickItems)
     Q_PROPERTY(bool pickListOnly READ isPickListOnly WRITE setPickListOnly)
     Q_PROPERTY(QColor color READ color WRITE setColor)
+    Q_PROPERTY(bool number READ isNumber WRITE setNumber)
+    Q_PROPERTY(int decimals READ decimals WRITE setDecimals)
 
 public:
     enum class Kind {
@@ -74,6 +76,15 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
+    // A number column takes numbers only (NumberValidator) and shows them
+    // with decimals places, or as typed when decimals is negative.
+    bool isNumber() const { return m_number; }
+    void setNumber(bool number);
+    int decimals() const { return m_decimals; }
+    void setDecimals(int decimals); // also makes the column a number column
+    // A cell's text as this column shows it.
+    QString shownText(const QString &cell) const;
+
     // Whether a cell text counts as checked in a check column.
     static bool isCheckedText(const QString &text);
 
@@ -94,6 +105,8 @@ private:
     QStringList m_pickItems;
     bool m_pickListOnly = false;
     QColor m_color;
+    bool m_number = false;
+    int m_decimals = -1;
 };
 
 } // namespace Vel

@@ -1,11 +1,25 @@
 #include "TreeListDelegate.h"
 
+#include "DialogService.h"
+#include "NumberText.h"
+#include "NumberValidator.h"
 #include "TreeList.h"
 #include "TreeListButtonEdit.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace Vel {
+
+namespace {
+
+bool isNumberText(const QString &text)
+{
+    return NumberText::read(text).kind != NumberText::Kind::Invalid;
+}
+
+} // namespace
 
 TreeListDelegate::TreeListDelegate(TreeList *grid)
     : QStyledItemDelegate(grid)
@@ -36,7 +50,10 @@ QWidget *TreeListDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     case TreeListColumn::Kind::Text:
         break;
     }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && column && column->isNumber())
+        edit->setValidator(new NumberValidator(edit));
+    return editor;
 }
 
 void TreeListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -49,7 +66,9 @@ void TreeListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
             combo->setCurrentText(text);
         else
             combo->setCurrentIndex(combo->findText(text));
-    } else
+    } else if (QLineEdit *number = numberEditor(editor))
+        number->setText(m_grid->column(index.column())->shownText(text));
+    else
         QStyledItemDelegate::setEditorData(editor, index);
 }
 
@@ -59,8 +78,59 @@ void TreeListDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
         model->setData(index, edit->text());
     else if (auto *combo = qobject_cast<QComboBox *>(editor))
         model->setData(index, combo->currentText());
-    else
+    else if (QLineEdit *number = numberEditor(editor)) {
+        // A number is kept plain; other text as typed, for correction.
+        const NumberText::Reading reading = NumberText::read(number->text());
+        const int decimals = m_grid->column(index.column())->decimals();
+        switch (reading.kind) {
+        case NumberText::Kind::Number: model->setData(index, NumberText::format(reading.value, decimals)); break;
+        case NumberText::Kind::Empty: model->setData(index, QString()); break;
+        case NumberText::Kind::Invalid: model->setData(index, number->text()); break;
+        }
+    } else
         QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+QLineEdit *TreeListDelegate::numberEditor(QObject *object) const
+{
+    auto *edit = qobject_cast<QLineEdit *>(object);
+    return edit && qobject_cast<const NumberValidator *>(edit->validator()) ? edit : nullptr;
+}
+
+bool TreeListDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    QLineEdit *number = numberEditor(object);
+    if (!number)
+        return QStyledItemDelegate::eventFilter(object, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+        if (leaves && !isNumberText(number->text())) {
+            refuse(number);
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (m_refusing)
+            return true; // the message took the focus; the editor stays
+        if (!isNumberText(number->text())) {
+            // Qt's delegate would drop a text its validator does not accept.
+            emit commitData(number);
+            emit closeEditor(number, NoHint);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+void TreeListDelegate::refuse(QLineEdit *editor)
+{
+    const QModelIndex index = m_grid->currentIndex();
+    const TreeListColumn *column = m_grid->column(index.column());
+    m_refusing = true;
+    DialogService::information(
+        NumberText::cellRefusal(index.row() + 1, column ? column->caption() : QString(), editor->text()), m_grid);
+    m_refusing = false;
+    editor->setFocus();
 }
 
 } // namespace Vel

@@ -46,8 +46,10 @@ QVariant TreeListModel::data(const QModelIndex &index, int role) const
             return text;
         return {};
     }
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    if (role == Qt::EditRole)
         return text;
+    if (role == Qt::DisplayRole)
+        return m_columns.at(index.column())->shownText(text);
     return {};
 }
 

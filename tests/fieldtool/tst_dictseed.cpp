@@ -27,6 +27,8 @@
 
 using Vel::DialogService;
 
+Q_DECLARE_METATYPE(StyleFile::Entry)
+
 class tst_Dictseed : public QObject
 {
     Q_OBJECT
@@ -50,6 +52,8 @@ private slots:
     void failingFieldAsksAndCanRollBackTheTable_data();
     void failingFieldAsksAndCanRollBackTheTable();
     void checkFindsAddedAndDroppedColumns();
+    void checkStartsRowsWithTheirNames_data();
+    void checkStartsRowsWithTheirNames();
     void checkNeedsOneTable_data();
     void checkNeedsOneTable();
     void tableNameWithOddCharacters();
@@ -514,6 +518,63 @@ void tst_Dictseed::checkFindsAddedAndDroppedColumns()
     QCOMPARE(rowCount(QStringLiteral("col_TableName='t_goods' and col_FieldName='qty'")), 0);
     QCOMPARE(rowCount(QStringLiteral("col_TableName='t_goods'")), 3);
     QCOMPARE(m_form->targetRows()->rowCount(), 3);
+}
+
+void tst_Dictseed::checkStartsRowsWithTheirNames_data()
+{
+    QTest::addColumn<QString>("dictionary"); // its create statement; empty: s_columnlib
+    QTest::addColumn<QList<StyleFile::Entry>>("styles");
+    QTest::addColumn<QString>("failure");    // empty: the row is added
+
+    QTest::newRow("every style the default") << QString() << QList<StyleFile::Entry>() << QString();
+    QTest::newRow("names filled anyway")
+        << QString() << QList<StyleFile::Entry>{{QStringLiteral("col_Caption"), {FillStyle::FieldName, {}, {}, {}}}}
+        << QString();
+    QTest::newRow("fixed value no number")
+        << QString()
+        << QList<StyleFile::Entry>{{QStringLiteral("col_width"), {FillStyle::FixedValue, QStringLiteral("abc"), {}, {}}}}
+        << QStringLiteral("t_goods::extra 的字典行未能添加：字段 col_width 是数字字段，填充值“abc”不是数字");
+    QTest::newRow("required column left empty")
+        << QStringLiteral("create table t_dict (col_TableName text not null, col_FieldName text not null, code text not null)")
+        << QList<StyleFile::Entry>()
+        << QStringLiteral("t_goods::extra 的字典行未能添加：字段 code 不能为空，请在“设置”页为它选择填充方式");
+}
+
+// A row is found by its table and field names, so a new one starts with
+// them; a row that cannot be written says which field and why.
+void tst_Dictseed::checkStartsRowsWithTheirNames()
+{
+    QFETCH(QString, dictionary);
+    QFETCH(QList<StyleFile::Entry>, styles);
+    QFETCH(QString, failure);
+    const QString target = dictionary.isEmpty() ? QStringLiteral("s_columnlib") : QStringLiteral("t_dict");
+    if (!dictionary.isEmpty())
+        m_sql->exec(dictionary);
+    m_sql->exec(QStringLiteral("alter table t_goods add column extra text"));
+    StyleFile::save(styles, {}, {});
+    open()->show();
+    widget<QLineEdit>("Edit1")->setText(target);
+    select({QStringLiteral("t_goods")});
+    m_sql->exec(QStringLiteral("delete from %1").arg(target) + QStringLiteral(" where col_TableName='t_goods'"));
+    for (const char *field : {"b_id", "b_name", "qty"})
+        m_sql->exec(QStringLiteral("insert into %1 (col_TableName, col_FieldName%2) values ('t_goods', :f%3)")
+                        .arg(target, dictionary.isEmpty() ? QString() : QStringLiteral(", code"),
+                             dictionary.isEmpty() ? QString() : QStringLiteral(", 'x'")),
+                    {QLatin1String(field)});
+
+    queue({QMessageBox::Yes});
+    click("Button5");
+    const QStringList texts = shownTexts();
+    const QString added = QStringLiteral("select count(*) from %1 where col_TableName='t_goods' and col_FieldName='extra'").arg(target);
+    if (failure.isEmpty()) {
+        QCOMPARE(texts.last(), QStringLiteral("检测完毕"));
+        QCOMPARE(m_sql->value(added).toInt(), 1);
+    } else {
+        QCOMPARE(texts.last(), failure);
+        QCOMPARE(m_sql->value(added).toInt(), 0);
+    }
+    if (!dictionary.isEmpty())
+        m_sql->exec(QStringLiteral("drop table t_dict"));
 }
 
 void tst_Dictseed::checkNeedsOneTable_data()

@@ -123,7 +123,7 @@ void tst_Formula::operand_data()
     QTest::newRow("text only") << "abc" << "0";
     QTest::newRow("minus inside") << "2-3" << "23";
     QTest::newRow("formula typed") << "1)+(99*9" << "1999";
-    QTest::newRow("full-width digits") << QString::fromUtf8("１２") << "0";
+    QTest::newRow("full-width digits") << QString::fromUtf8("１２") << "12";
 }
 
 void tst_Formula::operand()

@@ -210,7 +210,7 @@ void tst_RecordObject::bindsEachControlClass_data()
     QTest::newRow("pasted line breaks become blanks") << "b_name" << QVariant(u"张\n三"_qs) << "张 三"
                                                       << "上海\r\n浦东\n" << "上海 浦东 ";
     QTest::newRow("numeric edit") << "b_amount" << QVariant(12.5) << "12.5" << "1,234.50" << "1234.5";
-    QTest::newRow("empty numeric edit stores 0") << "b_amount" << QVariant(3.0) << "3" << "" << "0";
+    QTest::newRow("empty numeric edit stays empty") << "b_amount" << QVariant(3.0) << "3" << "" << "NULL";
     QTest::newRow("integer edit") << "b_count" << QVariant(7) << "7" << " 12 kg" << "12";
     QTest::newRow("date in an edit") << "b_date" << QVariant(QDate(2024, 2, 29)) << "2024-02-29"
                                      << "2025-01-31" << "2025-01-31";

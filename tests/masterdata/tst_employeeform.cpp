@@ -66,6 +66,8 @@ private slots:
     void contractEndFollowsTypedStart();
     void loadingKeepsStoredDatesAndFlags();
     void emptyNumberMeansLeft();
+    void newEmployeeIsNoLeaver();
+    void hugeRangeIsRefused();
     void freeNumbers_data();
     void freeNumbers();
     void choosingANumber();
@@ -248,21 +250,70 @@ void tst_EmployeeForm::loadingKeepsStoredDatesAndFlags()
     QCOMPARE(shownTexts(), QStringList());
 }
 
+// The rule follows what the user types into the number.
 void tst_EmployeeForm::emptyNumberMeansLeft()
 {
     const auto form = open(QStringLiteral("mod"), stored);
     QLineEdit *number = edit(form.get(), QStringLiteral("b_gh"));
-    number->setText(QStringLiteral("  "));
+    const auto type = [number](const QString &text) {
+        number->selectAll();
+        QTest::keyClick(number, Qt::Key_Backspace);
+        QTest::keyClicks(number, text);
+    };
+    type(QStringLiteral("  "));
     QVERIFY(check(form.get(), "b_ifleave")->isChecked());
     QCOMPARE(text(form.get(), QStringLiteral("b_cateid")), QStringLiteral("离职"));
-    number->setText(QStringLiteral("109"));
+    type(QStringLiteral("109"));
     QVERIFY(!check(form.get(), "b_ifleave")->isChecked());
     QCOMPARE(text(form.get(), QStringLiteral("b_cateid")), QStringLiteral("离职"));
-    number->clear();
+    type(QString());
     QVERIFY(form->saveRecord());
     QCOMPARE(value(QStringLiteral("select b_cateid from b_employee where b_id=:id"), {stored}).toString(),
              QStringLiteral("离职"));
     QCOMPARE(value(QStringLiteral("select b_ifleave from b_employee where b_id=:id"), {stored}).toInt(), -1);
+    QVERIFY(form->close());
+    DialogService::takeShown();
+}
+
+// Setting up a new record empties the number without filing anybody as left.
+void tst_EmployeeForm::newEmployeeIsNoLeaver()
+{
+    const auto fresh = open(QStringLiteral("new"), QString());
+    QVERIFY(!check(fresh.get(), "b_ifleave")->isChecked());
+    QCOMPARE(text(fresh.get(), QStringLiteral("b_cateid")), QStringLiteral("03"));
+    QVERIFY(fresh->close());
+
+    const auto form = open(QStringLiteral("mod"), stored);
+    const QString category = text(form.get(), QStringLiteral("b_cateid"));
+    QVERIFY(category != QStringLiteral("离职"));
+    form->newRecord();
+    QCOMPARE(text(form.get(), QStringLiteral("b_gh")), QString());
+    QVERIFY(!check(form.get(), "b_ifleave")->isChecked());
+    QCOMPARE(text(form.get(), QStringLiteral("b_cateid")), category);
+    QVERIFY(!form->isModified());
+    QVERIFY(form->close());
+    DialogService::takeShown();
+}
+
+// A mistyped range is refused at once instead of walked.
+void tst_EmployeeForm::hugeRangeIsRefused()
+{
+    workshopFixture();
+    SqlFixture(*m_db).exec(QStringLiteral("insert into s_setworkshop (workshop, ghfrom, ghto) values ('大部', 1, 2000000000)"));
+    const auto form = open(QStringLiteral("mod"), QStringLiteral("E3"));
+    QStringList listed{QStringLiteral("unread")};
+    DialogService::queueDialog([&](QDialog *dialog) {
+        auto *picker = qobject_cast<Tselectghfrm *>(dialog);
+        picker->setDepartment(QStringLiteral("大部"));
+        listed = picker->freeNumbers();
+        picker->reject();
+    });
+    form->findChild<Vel::ClickEdit *>(QStringLiteral("b_gh"))->button()->click();
+    QCOMPARE(listed, QStringList());
+    const QStringList shown = shownTexts();
+    QVERIFY(shown.contains(QStringLiteral("Tselectghfrm")));
+    QVERIFY(shown.contains(QStringLiteral("部门“大部”的工号范围 1 至 2000000000 超过 100000 个号码，请管理员检查工号范围。")));
+    QCOMPARE(shown.size(), 2);
     QVERIFY(form->close());
     DialogService::takeShown();
 }

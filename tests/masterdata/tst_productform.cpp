@@ -237,22 +237,30 @@ void tst_ProductForm::unchangedPictureKeepsItsBytes()
 void tst_ProductForm::numberFieldsTakeNumbersOnly_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::newRow("FOB单价") << QStringLiteral("b_price");
-    QTest::newRow("采购单价") << QStringLiteral("b_cgprice");
-    QTest::newRow("外包装长") << QStringLiteral("b_outsize_length");
-    QTest::newRow("单件毛重") << QStringLiteral("b_singlegw");
-    QTest::newRow("每件数量") << QStringLiteral("b_qtypercarton");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("FOB单价") << QStringLiteral("b_price") << QStringLiteral("FOB单价");
+    QTest::newRow("采购单价") << QStringLiteral("b_cgprice") << QStringLiteral("采购单价");
+    QTest::newRow("外包装长") << QStringLiteral("b_outsize_length") << QStringLiteral("外包装尺寸");
+    QTest::newRow("单件毛重") << QStringLiteral("b_singlegw") << QStringLiteral("单件毛重");
+    QTest::newRow("每件数量") << QStringLiteral("b_qtypercarton") << QStringLiteral("每件数量");
 }
 
-// Letters never reach a number column, where they would be stored as 0.
+// Letters never reach a number column, where they would be stored as 0:
+// the save names the field and keeps the text for correction.
 void tst_ProductForm::numberFieldsTakeNumbersOnly()
 {
     QFETCH(QString, control);
+    QFETCH(QString, caption);
     const auto form = open(QStringLiteral("mod"), QStringLiteral("CP000002"));
     QLineEdit *field = edit(form.get(), control);
     field->clear();
     QTest::keyClicks(field, QStringLiteral("1a2.5x"));
-    QCOMPARE(field->text(), QStringLiteral("12.5"));
+    QVERIFY(!form->saveRecord());
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("“%1”不是有效的数字：1a2.5x").arg(caption)});
+    QCOMPARE(field->text(), QStringLiteral("1a2.5x"));
+
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("12.5"));
     QVERIFY(form->saveRecord());
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("更新成功!")});
     QCOMPARE(value(QStringLiteral("select %1 from b_materiel where b_id='CP000002'").arg(control)).toDouble(), 12.5);

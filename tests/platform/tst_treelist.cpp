@@ -2,10 +2,12 @@
 
 #include <tests/support/TestIsolation.h>
 
+#include <platform/DialogService.h>
 #include <platform/TreeList.h>
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -80,6 +82,9 @@ private slots:
     void enterAndTabMoveOn_data();
     void enterAndTabMoveOn();
     void typedCellsCommitOnEnter();
+    void numberColumnTakesNumbersOnly_data();
+    void numberColumnTakesNumbersOnly();
+    void numberColumnShowsItsPlaces();
 
 private:
     std::unique_ptr<TestIsolation> m_isolation;
@@ -510,6 +515,85 @@ void tst_TreeList::typedCellsCommitOnEnter()
     QCOMPARE(f.grid->cell(1, QStringLiteral("mx_wlid")), QStringLiteral("K-1"));
     QCOMPARE(f.grid->cell(2, QStringLiteral("mx_wlid")), QStringLiteral("K-2"));
     QCOMPARE(f.grid->focusedRow(), 2);
+}
+
+void tst_TreeList::numberColumnTakesNumbersOnly_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("number") << "-3.5" << "-3.50" << "";
+    QTest::newRow("thousands") << "1,234.5" << "1234.50" << "";
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << "12.00" << "";
+    QTest::newRow("letter O refused") << "6O0" << "" << QStringLiteral("第1行“项号”不是有效的数字：6O0");
+    QTest::newRow("exponent refused") << "1e400" << "" << QStringLiteral("第1行“项号”不是有效的数字：1e400");
+    QTest::newRow("letters refused") << "abc" << "" << QStringLiteral("第1行“项号”不是有效的数字：abc");
+    QTest::newRow("empty stays empty") << "" << "" << "";
+    QTest::newRow("decimal comma refused") << "3,50" << "" << QStringLiteral("第1行“项号”不是有效的数字：3,50");
+    QTest::newRow("sign alone refused") << "-" << "" << QStringLiteral("第1行“项号”不是有效的数字：-");
+}
+
+// Enter on a text that is no number names the row and column and keeps the
+// editor open with the text; a number is stored plain, in the column's places.
+void tst_TreeList::numberColumnTakesNumbersOnly()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    GridFixture f;
+    QVERIFY(f.active);
+    Vel::DialogService::takeShown();
+    TreeListColumn *column = f.grid->columnByName(QStringLiteral("serial_number"));
+    column->setReadOnly(false);
+    column->setDecimals(2);
+    f.startEditing(0, column->name());
+    auto *editor = qobject_cast<QLineEdit *>(f.editor());
+    QVERIFY(editor);
+    editor->clear();
+    // As an input method commits it (full-width digits come that way).
+    QInputMethodEvent commit;
+    commit.setCommitString(typed);
+    QApplication::sendEvent(editor, &commit);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    const QList<Vel::DialogService::Shown> shown = Vel::DialogService::takeShown();
+    if (message.isEmpty()) {
+        QVERIFY(shown.isEmpty());
+        QTRY_VERIFY(!f.grid->isEditing());
+        QTEST(f.grid->cell(0, column->name()), "cell");
+    } else {
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, message);
+        QVERIFY(f.grid->isEditing());
+        QCOMPARE(editor->text(), typed);
+        QCOMPARE(f.grid->cell(0, column->name()), QStringLiteral("1"));
+        // Leaving the cell another way keeps the text for correction.
+        auto *elsewhere = new QLineEdit(&f.form);
+        elsewhere->show();
+        elsewhere->setFocus();
+        QTRY_VERIFY(!f.grid->isEditing());
+        QCOMPARE(f.grid->cell(0, column->name()), typed);
+    }
+}
+
+void tst_TreeList::numberColumnShowsItsPlaces()
+{
+    GridFixture f;
+    TreeListColumn *column = f.grid->columnByName(QStringLiteral("serial_number"));
+    const QModelIndex first = f.grid->model()->index(0, column->index());
+    QCOMPARE(first.data().toString(), QStringLiteral("1"));
+    f.grid->setColumnSpecs({QStringLiteral("mx_amount|金额|decimals=2"), QStringLiteral("mx_qty|数量|number")});
+    QVERIFY(f.grid->columnByName(QStringLiteral("mx_qty"))->isNumber());
+    QCOMPARE(f.grid->columnSpecs().first(), QStringLiteral("mx_amount|金额|width=80 decimals=2"));
+    f.grid->appendRow({QStringLiteral("4215"), QStringLiteral("4215.0000")});
+    f.grid->appendRow({QStringLiteral("3,50"), QString()});
+    const auto shown = [&](int row, int col) { return f.grid->model()->index(row, col).data().toString(); };
+    QCOMPARE(shown(0, 0), QStringLiteral("4215.00"));
+    QCOMPARE(shown(0, 1), QStringLiteral("4215"));
+    QCOMPARE(f.grid->cell(0, 0), QStringLiteral("4215")); // the cell itself is left alone
+    QCOMPARE(shown(1, 0), QStringLiteral("3,50"));        // no number: shown as it stands
+    QCOMPARE(shown(1, 1), QString());
 }
 
 QTEST_MAIN(tst_TreeList)

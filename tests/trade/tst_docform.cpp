@@ -99,6 +99,8 @@ private slots:
     void anotherCustomerAsksFirst();
     void shippedCountsOnlySavedDocuments();
     void repeatedProductCountsPerLine();
+    void headerNumberFields_data();
+    void headerNumberFields();
 
 private:
     std::unique_ptr<TDocfrm> open(const QString &mode, const QString &id = {})
@@ -322,12 +324,15 @@ void tst_DocForm::failingCustomsLineLeavesNothing()
 {
     const auto form = open(QStringLiteral("new"));
     const QString id = text(form.get(), QStringLiteral("B_ID"));
+    edit(form.get(), QStringLiteral("CustomerID"))->setText(QStringLiteral("C002"));
     Vel::TreeList *products = grid(form.get(), "dxTreeList1");
     QVERIFY(triggerMenu(products, QStringLiteral("新增记录")));
     products->setCell(0, QStringLiteral("mx_wlid"), QStringLiteral("CP000001"));
     Vel::TreeList *customs = grid(form.get(), "bggrid");
     runSharedMenu(customs, QStringLiteral("新增记录"));
     runSharedMenu(customs, QStringLiteral("新增记录"));
+    // Past the form's number check, so that the insert itself fails.
+    customs->columnByName(QStringLiteral("bg_qty"))->setNumber(false);
     customs->setCell(1, QStringLiteral("bg_qty"), QStringLiteral("1.2.3"));
     QVERIFY(form->isModified());
 
@@ -600,6 +605,50 @@ void tst_DocForm::repeatedProductCountsPerLine()
     const QString shipped = QStringLiteral("select sumqty from v_wxcgtocy where father='CG-TWO' and mx_lineid=:l");
     QCOMPARE(value(shipped, {"p1"}).toDouble(), 100.0);
     QCOMPARE(value(shipped, {"p2"}).toDouble(), 0.0);
+}
+
+void tst_DocForm::headerNumberFields_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::addColumn<QVariant>("stored");
+
+    QTest::newRow("letters") << "InvoiceAmount" << "abc" << QStringLiteral("“发票金额”不是有效的数字：abc") << QVariant();
+    QTest::newRow("decimal comma") << "TotalReceive" << "3,50" << QStringLiteral("“应收金额”不是有效的数字：3,50") << QVariant();
+    QTest::newRow("customs total") << "bg_TotalQty" << "6O0" << QStringLiteral("“数量合计”不是有效的数字：6O0") << QVariant();
+    QTest::newRow("thousands") << "TotalReceive" << "1,234.5" << QString() << QVariant(1234.5);
+    QTest::newRow("full-width") << "InsuranceAmount" << QStringLiteral("１２") << QString() << QVariant(12.0);
+    QTest::newRow("empty is no value") << "InvoiceAmount" << "" << QString() << QVariant();
+}
+
+void tst_DocForm::headerNumberFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    m_bed.exec(QStringLiteral("update doc_document set InvoiceAmount=7, TotalReceive=7, InsuranceAmount=7, "
+                              "bg_TotalQty=7 where B_ID=:b"),
+               {document});
+    const auto form = open(QStringLiteral("mod"), document);
+    QLineEdit *number = edit(form.get(), field);
+    number->setText(typed);
+    shownTexts();
+
+    const bool saved = form->saveRecord();
+    const QVariant now = value(QStringLiteral("select %1 from doc_document where B_ID=:b").arg(field), {document});
+    if (!message.isEmpty()) {
+        QVERIFY(!saved);
+        QCOMPARE(shownTexts(), QStringList{message});
+        QCOMPARE(number->text(), typed);
+        QCOMPARE(now.toDouble(), 7.0);
+        return;
+    }
+    QVERIFY(saved);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("更新成功!")});
+    QFETCH(QVariant, stored);
+    QCOMPARE(now.isNull(), stored.isNull());
+    QCOMPARE(now.toDouble(), stored.toDouble());
 }
 
 QTEST_MAIN(tst_DocForm)

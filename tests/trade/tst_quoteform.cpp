@@ -77,6 +77,9 @@ private slots:
     void commonValuesPickedFromTheirLists_data();
     void commonValuesPickedFromTheirLists();
     void previewLinesCarryTheirProducts();
+    void saveRefusesACellThatIsNoNumber_data();
+    void saveRefusesACellThatIsNoNumber();
+    void typedNumbersAreStoredAndShownAlike();
 };
 
 void tst_QuoteForm::newQuotationHasNumberAndCostItems()
@@ -259,6 +262,8 @@ void tst_QuoteForm::failingCostInsertLeavesNothing()
     edit(form.get(), QStringLiteral("CustomerID"))->setText(QStringLiteral("C001"));
     lines(form.get())->appendRow();
     typeCell(lines(form.get()), 0, QStringLiteral("mx_wlid"), QStringLiteral("CP000001"));
+    // Past the form's number check, so that the insert itself fails.
+    costs(form.get())->columnByName(QStringLiteral("itemje"))->setNumber(false);
     costs(form.get())->setCell(0, QStringLiteral("itemje"), QStringLiteral("1.2.3"));
 
     QVERIFY(!form->saveRecord());
@@ -455,6 +460,69 @@ void tst_QuoteForm::previewLinesCarryTheirProducts()
     QCOMPARE(detail->fieldByName(QStringLiteral("mx_b_name")).asString(), QStringLiteral("旧货"));
     QVERIFY(detail->fieldByName(QStringLiteral("b_image")).isNull());
     QVERIFY(form->close());
+}
+
+void tst_QuoteForm::saveRefusesACellThatIsNoNumber_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("decimal comma") << "mx_price" << "3,50" << QStringLiteral("第2行“单价”不是有效的数字：3,50");
+    QTest::newRow("letter O") << "mx_productqty" << "6O0" << QStringLiteral("第2行“数量”不是有效的数字：6O0");
+    QTest::newRow("letters") << "mx_price" << "abc" << QStringLiteral("第2行“单价”不是有效的数字：abc");
+    QTest::newRow("exponent") << "mx_productqty" << "1e400" << QStringLiteral("第2行“数量”不是有效的数字：1e400");
+}
+
+// Nothing is written; the cell keeps its text and holds the focus.
+void tst_QuoteForm::saveRefusesACellThatIsNoNumber()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    const QString stored = QStringLiteral("select %1 from WX_QuoteSub where father=:f and serial_number=2").arg(column);
+    const QVariant before = value(stored, {demoQuote});
+    const auto form = open(QStringLiteral("mod"), demoQuote);
+    Vel::TreeList *grid = lines(form.get());
+    typeCell(grid, 1, column, typed);
+    shownTexts();
+
+    QVERIFY(!form->saveRecord());
+    QFETCH(QString, message);
+    QCOMPARE(shownTexts(), QStringList{message});
+    QVERIFY(form->isModified());
+    QCOMPARE(grid->cell(1, column), typed);
+    QCOMPARE(grid->focusedRow(), 1);
+    QCOMPARE(grid->focusedColumn()->name(), column);
+    QCOMPARE(value(stored, {demoQuote}), before);
+}
+
+// Full-width digits and thousands are numbers; an empty cell stays empty;
+// an amount shows two places while edited and after reopening alike.
+void tst_QuoteForm::typedNumbersAreStoredAndShownAlike()
+{
+    QString total;
+    {
+        const auto form = open(QStringLiteral("mod"), otherQuote);
+        Vel::TreeList *grid = lines(form.get());
+        typeCell(grid, 0, QStringLiteral("mx_price"), QStringLiteral("１２．５"));
+        typeCell(grid, 0, QStringLiteral("mx_productqty"), QStringLiteral("1,000"));
+        typeCell(grid, 0, QStringLiteral("mx_b_singlenw"), QString());
+        QCOMPARE(grid->cell(0, QStringLiteral("mx_amount")).toDouble(), 12500.0);
+        total = text(form.get(), QStringLiteral("TotalAmount"));
+        QVERIFY(total.endsWith(QStringLiteral(".00")));
+        QVERIFY(form->saveRecord());
+    }
+    const QString line = QStringLiteral("select %1 from WX_QuoteSub where father=:f and serial_number=1");
+    QCOMPARE(value(line.arg(QStringLiteral("mx_price")), {otherQuote}).toDouble(), 12.5);
+    QCOMPARE(value(line.arg(QStringLiteral("mx_productqty")), {otherQuote}).toDouble(), 1000.0);
+    QVERIFY(value(line.arg(QStringLiteral("mx_b_singlenw")), {otherQuote}).isNull());
+
+    const auto reopened = open(QStringLiteral("mod"), otherQuote);
+    QCOMPARE(text(reopened.get(), QStringLiteral("TotalAmount")), total);
+    Vel::TreeList *grid = lines(reopened.get());
+    const int amount = grid->columnByName(QStringLiteral("mx_amount"))->index();
+    QCOMPARE(grid->model()->index(0, amount).data().toString(), QStringLiteral("12500.00"));
+    QCOMPARE(grid->cell(0, QStringLiteral("mx_b_singlenw")), QString());
 }
 
 QTEST_MAIN(tst_QuoteForm)

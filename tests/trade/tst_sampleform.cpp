@@ -82,12 +82,12 @@ void tst_SampleForm::previewDoesNothing()
 void tst_SampleForm::lineEditsLeaveTheTypedTotals()
 {
     const auto form = open(QStringLiteral("mod"), demoSample);
-    QCOMPARE(text(form.get(), QStringLiteral("TotalAmount")), QStringLiteral("36"));
+    QCOMPARE(text(form.get(), QStringLiteral("TotalAmount")), QStringLiteral("36.00"));
     Vel::TreeList *grid = lines(form.get());
     typeCell(grid, 0, QStringLiteral("ProductQty"), QStringLiteral("50"));
     typeCell(grid, 1, QStringLiteral("Price"), QStringLiteral("9"));
     QCOMPARE(grid->cell(0, QStringLiteral("amount")), QStringLiteral("20"));
-    QCOMPARE(text(form.get(), QStringLiteral("TotalAmount")), QStringLiteral("36"));
+    QCOMPARE(text(form.get(), QStringLiteral("TotalAmount")), QStringLiteral("36.00"));
     QCOMPARE(text(form.get(), QStringLiteral("TotalQty")), QStringLiteral("9"));
     QVERIFY(form->isModified());
 
@@ -126,14 +126,17 @@ void tst_SampleForm::numberFieldsTakeNumbersOnly_data()
     QTest::newRow("数量合计") << QStringLiteral("TotalQty");
 }
 
-// Letters never reach a number column, where they would be stored as 0.
+// Letters never reach a number column, where they would be stored as 0: the
+// save names the field and keeps the text.
 void tst_SampleForm::numberFieldsTakeNumbersOnly()
 {
     QFETCH(QString, control);
     const auto form = open(QStringLiteral("new"));
     QLineEdit *field = edit(form.get(), control);
     QTest::keyClicks(field, QStringLiteral("1a2.5x"));
-    QCOMPARE(field->text(), QStringLiteral("12.5"));
+    QVERIFY(!form->saveRecord());
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("“%1”不是有效的数字：1a2.5x").arg(QString::fromUtf8(QTest::currentDataTag()))});
+    QCOMPARE(field->text(), QStringLiteral("1a2.5x"));
     DialogService::queueButton(QMessageBox::No);
     QVERIFY(form->close());
 }

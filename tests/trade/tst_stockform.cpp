@@ -119,6 +119,7 @@ void tst_StockForm::loadsHeaderAndLines()
 void tst_StockForm::contractLinePickCarriesContractNumber()
 {
     const auto form = open(QStringLiteral("new"));
+    edit(form.get(), QStringLiteral("SupplyID"))->setText(QStringLiteral("GYS00001"));
     Vel::TreeList *grid = lines(form.get());
     // The row "新增记录" adds is the one the pick fills.
     QVERIFY(triggerMenu(grid, QStringLiteral("新增记录")));
@@ -296,6 +297,8 @@ void tst_StockForm::failingSecondLineLeavesNothing()
     grid->appendRow();
     grid->appendRow();
     typeCell(grid, 0, QStringLiteral("mx_wlid"), QStringLiteral("CP000001"));
+    // Past the form's number check, so that the insert itself fails.
+    grid->columnByName(QStringLiteral("mx_price"))->setNumber(false);
     grid->setCell(1, QStringLiteral("mx_price"), QStringLiteral("1.2.3"));
 
     QVERIFY(!form->saveRecord());
@@ -335,13 +338,16 @@ void tst_StockForm::factoryOpensTheForm()
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("TStockfrm")});
 }
 
-// Letters never reach the payable amount, where they would be stored as 0.
+// Letters never reach the payable amount, where they would be stored as 0:
+// the save names the field and keeps the text.
 void tst_StockForm::paymentTakesNumbersOnly()
 {
     const auto form = open(QStringLiteral("new"));
     QLineEdit *payable = edit(form.get(), QStringLiteral("TotalPay"));
     QTest::keyClicks(payable, QStringLiteral("1a2.5x"));
-    QCOMPARE(payable->text(), QStringLiteral("12.5"));
+    QVERIFY(!form->saveRecord());
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("“应付金额”不是有效的数字：1a2.5x")});
+    QCOMPARE(payable->text(), QStringLiteral("1a2.5x"));
     DialogService::queueButton(QMessageBox::No);
     QVERIFY(form->close());
 }

@@ -31,7 +31,6 @@ TStockfrm::TStockfrm(QWidget *owner)
                         QStringLiteral("g_username"), QStringLiteral("请选择工厂")}}},
         .commonValueFields = {QStringLiteral("s_progress")},
     });
-    acceptNumbersOnly({ui->TotalPay});
 }
 
 TStockfrm::~TStockfrm() = default;

@@ -17,7 +17,6 @@ TSalesfrm::TSalesfrm(QWidget *owner)
     ui->setupUi(this);
     ui->dxTreeList1->setColumnSpecs(productLineColumns() << QStringLiteral("mx_quoteno| 报价单号|width=100")
                                                                 << QStringLiteral("mx_lineid|行标识|hidden readonly"));
-    acceptNumbersOnly({ui->TotalReceive});
     setKind({
         .reportModule = contractModule,
         .formulaGroup = contractModule,

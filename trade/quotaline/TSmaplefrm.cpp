@@ -8,7 +8,6 @@ TSmaplefrm::TSmaplefrm(QWidget *owner)
     , ui(std::make_unique<Ui::TSmaplefrm>())
 {
     ui->setupUi(this);
-    acceptNumbersOnly({ui->DHLAmount, ui->TotalAmount, ui->TotalQty});
     setKind({
         .reportModule = QStringLiteral("要样寄样管理"),
         .formPicks = {{"CustomerID", Pick::customer(QStringLiteral("cust_sample"), "SelectDataToForm")}},

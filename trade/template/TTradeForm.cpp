@@ -13,11 +13,13 @@
 #include <platform/DialogService.h>
 #include <platform/LibraryLoader.h>
 #include <platform/ModuleEntries.h>
+#include <platform/NumberValidator.h>
 #include <platform/SqlQuery.h>
 #include <platform/TreeList.h>
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 
 using Vel::Application;
@@ -25,6 +27,16 @@ using Vel::Application;
 namespace {
 
 const QString costItemFlag = QStringLiteral("ml");
+
+// The line's number fields take numbers as its grid's number cells do.
+void takeNumbersLikeTheGrid(QDialog *dialog, const Vel::TreeList *grid)
+{
+    for (QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
+        const Vel::TreeListColumn *column = grid->columnByName(edit->objectName());
+        if (column && column->isNumber())
+            Vel::NumberValidator::attach(edit, column->decimals());
+    }
+}
 
 } // namespace
 
@@ -52,7 +64,7 @@ QStringList TTradeForm::productLineColumns()
         QStringLiteral("mx_productqty|数量|width=70"),
         QStringLiteral("mx_b_unit_s|单位|width=50 color=#ffff80"),
         QStringLiteral("mx_price|单价|width=70"),
-        QStringLiteral("mx_amount|金额|width=90 color=#ffff80"),
+        QStringLiteral("mx_amount|金额|width=90 color=#ffff80 decimals=2"),
         QStringLiteral("mx_supplyid|供应商编号|button width=80 color=#ffff80"),
         QStringLiteral("mx_supplyname|供应商名称|width=140 color=#ffff80"),
         QStringLiteral("mx_b_price|采购参考单价|width=80 color=#ffff80"),
@@ -256,6 +268,7 @@ void TTradeForm::showLineDetail()
         if (!m_kind.lineDetail)
             return;
         const std::unique_ptr<QDialog> dialog = m_kind.lineDetail(this);
+        takeNumbersLikeTheGrid(dialog.get(), grid);
         TRecordObject::NodeToControls(dialog.get(), grid);
         accepted = Vel::DialogService::exec(dialog.get()) == QDialog::Accepted;
         if (accepted)

@@ -1,0 +1,81 @@
+#include "NumberText.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace Vel {
+
+namespace {
+
+bool matches(const QRegularExpression &pattern, const QString &text)
+{
+    return pattern.match(text).hasMatch();
+}
+
+} // namespace
+
+QString NumberText::toAscii(const QString &typed)
+{
+    QString text = typed;
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19) // full-width digits
+            c = QChar(u'0' + (u - 0xFF10));
+        else if (u == 0xFF0E || u == 0x3002) // full-width point, ideographic full stop
+            c = u'.';
+        else if (u == 0xFF0C)
+            c = u',';
+        else if (u == 0xFF0D || u == 0x2212) // full-width minus, minus sign
+            c = u'-';
+        else if (u == 0xFF0B)
+            c = u'+';
+        else if (u == 0x3000) // ideographic blank
+            c = u' ';
+    }
+    return text;
+}
+
+NumberText::Reading NumberText::read(const QString &typed)
+{
+    static const QRegularExpression number(QStringLiteral(
+        "^[+-]?(\\d+|\\d{1,3}(,\\d{3})+)(\\.\\d*)?$|^[+-]?\\.\\d+$"));
+    const QString text = toAscii(typed).trimmed();
+    if (text.isEmpty())
+        return {};
+    if (!matches(number, text))
+        return {Kind::Invalid, 0};
+    bool ok = false;
+    const double value = QLocale::c().toDouble(QString(text).remove(u','), &ok);
+    if (!ok || !std::isfinite(value))
+        return {Kind::Invalid, 0};
+    return {Kind::Number, value == 0 ? 0.0 : value};
+}
+
+QString NumberText::format(double value, int decimals)
+{
+    static const QRegularExpression negativeZero(QStringLiteral("^-0(\\.0*)?$"));
+    QString text = QLocale::c().toString(value, 'f', decimals < 0 ? QLocale::FloatingPointShortest : decimals);
+    if (matches(negativeZero, text))
+        text.remove(0, 1);
+    return text;
+}
+
+QString NumberText::shown(const QString &text, int decimals)
+{
+    const Reading reading = read(text);
+    return reading.kind == Kind::Number ? format(reading.value, decimals) : text;
+}
+
+QString NumberText::cellRefusal(int row, const QString &column, const QString &text)
+{
+    return QStringLiteral("第%1行“%2”不是有效的数字：%3").arg(row).arg(column, text);
+}
+
+QString NumberText::fieldRefusal(const QString &field, const QString &text)
+{
+    return QStringLiteral("“%1”不是有效的数字：%2").arg(field, text);
+}
+
+} // namespace Vel

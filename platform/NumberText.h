@@ -1,0 +1,42 @@
+#pragma once
+
+#include "PlatformExport.h"
+
+#include <QString>
+
+namespace Vel {
+
+// The one reading of a number a user typed into a number cell or field:
+// digits with at most one point and an optional leading sign; full-width
+// digits, point, signs and comma (from a Chinese input method) count as
+// their ASCII forms; commas only between groups of three digits before the
+// point ("1,234.5"). Anything else (letters, "3,50", "1e3", two points) is
+// no number. Stored text is read loosely elsewhere; this is for typing.
+class VELMORA_PLATFORM_EXPORT NumberText
+{
+public:
+    enum class Kind { Empty, Number, Invalid };
+    struct Reading
+    {
+        Kind kind = Kind::Empty;
+        double value = 0;
+    };
+
+    // Full-width digits, point, signs and comma replaced one for one.
+    static QString toAscii(const QString &typed);
+    // Blanks around the text are ignored; blanks only read as empty.
+    static Reading read(const QString &typed);
+
+    // A number as its column shows it: with decimals places, or in the
+    // shortest plain form when decimals is negative. Never an exponent.
+    static QString format(double value, int decimals);
+    // A text that reads as a number, formatted so; any other text as it is.
+    static QString shown(const QString &text, int decimals);
+
+    // The refusals of a text that is no number: in a grid's cell (row from
+    // 1) and in a form's field.
+    static QString cellRefusal(int row, const QString &column, const QString &text);
+    static QString fieldRefusal(const QString &field, const QString &text);
+};
+
+} // namespace Vel
