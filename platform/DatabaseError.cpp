@@ -6,6 +6,7 @@ namespace Vel {
 
 DatabaseError::DatabaseError(const QSqlError &error)
     : VelmoraError(textOf(error))
+    , m_nativeCode(error.nativeErrorCode())
 {
 }
 

@@ -16,6 +16,13 @@ public:
     explicit DatabaseError(const QSqlError &error);
     static QString textOf(const QSqlError &error);
     ~DatabaseError() override;
+
+    // The database's own code of the failure (SQLite's result code,
+    // PostgreSQL's SQLSTATE); empty when the failure is not the database's.
+    QString nativeCode() const { return m_nativeCode; }
+
+private:
+    QString m_nativeCode;
 };
 
 } // namespace Vel
