@@ -93,35 +93,30 @@ void DictionaryOperations::forEachField(const QString &table, const QStringList 
     Vel::SqlConnection *connection = m_target.connection();
     const QStringList fields = fieldsOf(table);
     Answer toAll = Answer::None;
-    connection->beginTransaction();
-    try {
-        for (int position = 0; position < fields.size(); ++position) {
-            const QString &field = fields.at(position);
-            if (isIgnored(field, ignored))
-                continue;
-            execute(connection, QStringLiteral("savepoint dictseed_field"));
-            try {
-                step(field, position, toAll);
-            } catch (const Vel::DatabaseError &) {
-                execute(connection, QStringLiteral("rollback to savepoint dictseed_field"));
-                execute(connection, QStringLiteral("release savepoint dictseed_field"));
-                const QString question = failureText(field) + QStringLiteral(" 是否忽略该条记录？") + lineBreak
-                    + QStringLiteral("YES：忽略 NO：取消整表操作");
-                if (DialogService::message(DialogService::Kind::Warning, question, YesNo, QMessageBox::NoButton,
-                                           m_parent)
-                    != QMessageBox::Yes) {
-                    connection->rollback();
-                    return;
-                }
-                continue;
-            }
-            execute(connection, QStringLiteral("release savepoint dictseed_field"));
+    for (int position = 0; position < fields.size(); ++position) {
+        const QString &field = fields.at(position);
+        if (isIgnored(field, ignored))
+            continue;
+        const FieldWrite write = step(field, position, toAll);
+        if (!write)
+            continue;
+        connection->beginTransaction();
+        try {
+            write();
+            connection->commit();
+        } catch (const Vel::DatabaseError &) {
+            if (connection->inTransaction())
+                connection->rollback();
+            const QString question = failureText(field) + QStringLiteral(" 是否忽略该条记录？") + lineBreak
+                + QStringLiteral("YES：忽略 NO：取消整表操作");
+            if (DialogService::message(DialogService::Kind::Warning, question, YesNo, QMessageBox::NoButton, m_parent)
+                != QMessageBox::Yes)
+                return;
+        } catch (...) {
+            if (connection->inTransaction())
+                connection->rollback();
+            throw;
         }
-        connection->commit();
-    } catch (...) {
-        if (connection->inTransaction())
-            connection->rollback();
-        throw;
     }
 }
 
@@ -183,24 +178,28 @@ void DictionaryOperations::fill(const QStringList &tables, Questions questions, 
                 != QMessageBox::Yes)
             continue;
         QString lastField;
-        const auto step = [&](const QString &field, int position, Answer &toAll) {
+        const auto step = [&](const QString &field, int position, Answer &toAll) -> FieldWrite {
             const QString name = table + QStringLiteral("::") + field;
             if (questions.perField
                 && ask(QStringLiteral("开始填充字段 - ") + name + lineBreak + QStringLiteral("YES：填充 NO：忽略"), YesNo)
                     != QMessageBox::Yes)
-                return;
-            if (m_target.hasRow(table, field)) {
+                return {};
+            const bool replace = m_target.hasRow(table, field);
+            if (replace) {
                 if (sameName == SameName::Keep)
-                    return;
+                    return {};
                 if (sameName == SameName::Ask
                     && !confirmed(QStringLiteral("发现同名字段 - ") + name + QStringLiteral("，是否替换？") + lineBreak
                                       + QStringLiteral("YES：替换 NO：忽略 NoToAll： 全部忽略 YesToAll：全部替换"),
                                   toAll))
-                    return;
-                m_target.removeRow(table, field);
+                    return {};
             }
-            lastField.clear();
-            insertRow(table, field, position, styles, &lastField);
+            return [&, field, position, replace] {
+                if (replace)
+                    m_target.removeRow(table, field);
+                lastField.clear();
+                insertRow(table, field, position, styles, &lastField);
+            };
         };
         forEachField(table, ignored, step, [&](const QString &field) {
             return table + QStringLiteral("::") + field + QStringLiteral(" 填充到 ") + lastField + QStringLiteral(" 错误！");
@@ -216,14 +215,14 @@ void DictionaryOperations::remove(const QStringList &tables, Questions questions
             && ask(QStringLiteral("开始删除表 - ") + table + lineBreak + QStringLiteral("YES：删除 NO：忽略"), YesNo)
                 != QMessageBox::Yes)
             continue;
-        const auto step = [&](const QString &field, int, Answer &toAll) {
+        const auto step = [&](const QString &field, int, Answer &toAll) -> FieldWrite {
             if (questions.perField
                 && !confirmed(QStringLiteral("开始删除字段 - ") + table + QStringLiteral("::") + field
                                   + QStringLiteral("，是否删除？") + lineBreak
                                   + QStringLiteral("YES：删除 NO：忽略 NoToAll： 全部忽略 YesToAll：全部删除"),
                               toAll))
-                return;
-            m_target.removeRow(table, field);
+                return {};
+            return [&, field] { m_target.removeRow(table, field); };
         };
         forEachField(table, {}, step, [&](const QString &field) {
             return table + QStringLiteral("::") + field + QStringLiteral(" 删除失败！");
@@ -239,16 +238,18 @@ void DictionaryOperations::update(const QStringList &tables, Questions questions
             && ask(QStringLiteral("开始更新表 - ") + table + lineBreak + QStringLiteral("YES：更新 NO：忽略"), YesNo)
                 != QMessageBox::Yes)
             continue;
-        const auto step = [&](const QString &field, int position, Answer &) {
+        const auto step = [&](const QString &field, int position, Answer &) -> FieldWrite {
             if (questions.perField
                 && ask(QStringLiteral("开始更新字段 - ") + table + QStringLiteral("::") + field
                            + QStringLiteral("，是否更新？") + lineBreak + QStringLiteral("YES：更新 NO：忽略"),
                        YesNo)
                     != QMessageBox::Yes)
-                return;
+                return {};
             const QVariant value = style.valueFor(table, field, position);
-            if (!value.isNull() && m_target.hasRow(table, field))
-                m_target.setValue(targetField, value, table, field);
+            return [&, field, value] {
+                if (!value.isNull())
+                    m_target.setValue(targetField, value, table, field);
+            };
         };
         forEachField(table, ignored, step, [&](const QString &field) {
             return table + QStringLiteral("::") + field + QStringLiteral(" 更新到 ") + targetField + QStringLiteral(" 错误！");

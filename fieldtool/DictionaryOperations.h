@@ -11,9 +11,11 @@
 class QWidget;
 
 // Fill, delete and update of the dictionary rows of source tables, and the
-// two single-table checks. Each source table is one transaction; each field
-// runs inside a savepoint of it, so a failing field can be skipped alone or
-// the whole table given up and rolled back.
+// two single-table checks. The questions of a field are asked before its
+// write, and each field is written in a short transaction of its own, so no
+// transaction waits for the user and other clerks can write meanwhile. A
+// failing field is rolled back and can be skipped, or the rest of its table
+// given up; fields written before it stay.
 class DictionaryOperations
 {
 public:
@@ -45,10 +47,13 @@ public:
 
 private:
     enum class Answer { None, YesToAll, NoToAll };
-    using FieldStep = std::function<void(const QString &field, int position, Answer &toAll)>;
+    using FieldWrite = std::function<void()>;
+    // Asks a field's questions; returns its write, or nothing to leave it.
+    using FieldStep = std::function<FieldWrite(const QString &field, int position, Answer &toAll)>;
 
-    // Runs step for each field of the table (skipping ignored ones) inside
-    // the table's transaction; failureText names what went wrong for a field.
+    // Runs step for each field of the table (skipping ignored ones) and its
+    // write in a transaction of its own; failureText names what went wrong
+    // for a field.
     void forEachField(const QString &table, const QStringList &ignored, const FieldStep &step,
                       const std::function<QString(const QString &field)> &failureText);
     void insertRow(const QString &table, const QString &field, int position, const QList<StyleFile::Entry> &styles,

@@ -4,6 +4,10 @@
 #include <platform/IniFile.h>
 
 #include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -26,6 +30,46 @@ QString readField(const Vel::IniFile &ini, const QString &section, const QString
             return ini.readString(section, key, defaultValue);
     }
     return defaultValue;
+}
+
+struct Setting
+{
+    QString section;
+    QString key;
+    QString value;
+};
+
+// The INI text of the settings as the settings reader reads it: written by
+// it into a scratch file and read back from a copy, so that a short write
+// on the way (a full disk) shows as a difference rather than a cut file.
+std::optional<QByteArray> iniText(const QList<Setting> &settings)
+{
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return std::nullopt;
+    const QString written = scratch.filePath(QStringLiteral("styles.ini"));
+    {
+        Vel::IniFile ini(written);
+        for (const Setting &s : settings)
+            ini.writeString(s.section, s.key, s.value);
+        if (!ini.flush())
+            return std::nullopt;
+    }
+    QFile file(written);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = file.readAll();
+    QFile copy(scratch.filePath(QStringLiteral("check.ini")));
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || copy.write(text) != text.size())
+        return std::nullopt;
+    copy.close();
+    const Vel::IniFile check(copy.fileName());
+    const QString missing = QStringLiteral("\x01");
+    for (const Setting &s : settings) {
+        if (check.readString(s.section, s.key, missing) != s.value)
+            return std::nullopt;
+    }
+    return text;
 }
 
 } // namespace
@@ -63,18 +107,23 @@ QString StyleFile::selectableFields()
     return Vel::IniFile(fileName()).readString(selectSection, selectKey);
 }
 
-void StyleFile::save(const QList<Entry> &entries, const QString &ignoredFields, const QString &selectableFields)
+bool StyleFile::save(const QList<Entry> &entries, const QString &ignoredFields, const QString &selectableFields)
 {
     // The file holds the current target table's fields only.
-    QFile::remove(fileName());
-    Vel::IniFile ini(fileName());
+    QList<Setting> settings;
     for (const Entry &entry : entries) {
-        ini.writeString(styleSection, entry.field, QString::number(entry.style.number));
-        ini.writeString(valueSection, entry.field, entry.style.fixedValue);
-        ini.writeString(startSection, entry.field, entry.style.start);
-        ini.writeString(stepSection, entry.field, entry.style.step);
+        settings.append({styleSection, entry.field, QString::number(entry.style.number)});
+        settings.append({valueSection, entry.field, entry.style.fixedValue});
+        settings.append({startSection, entry.field, entry.style.start});
+        settings.append({stepSection, entry.field, entry.style.step});
     }
-    ini.writeString(ignoreSection, ignoreKey, ignoredFields);
-    ini.writeString(selectSection, selectKey, selectableFields);
-    ini.flush();
+    settings.append({ignoreSection, ignoreKey, ignoredFields});
+    settings.append({selectSection, selectKey, selectableFields});
+    const std::optional<QByteArray> text = iniText(settings);
+    if (!text)
+        return false;
+    // The old file is replaced only by a new one written whole.
+    QSaveFile file(fileName());
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(*text) == text->size()
+        && file.commit();
 }

@@ -25,6 +25,7 @@ public:
     static QString ignoredFields();
     static QString selectableFields();
 
-    // Rewrites the file with exactly these fields.
-    static void save(const QList<Entry> &entries, const QString &ignoredFields, const QString &selectableFields);
+    // Rewrites the file with exactly these fields; false when it cannot be
+    // written, and then the old file stays as it was.
+    static bool save(const QList<Entry> &entries, const QString &ignoredFields, const QString &selectableFields);
 };

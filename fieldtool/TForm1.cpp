@@ -281,7 +281,13 @@ void TForm1::SaveStyles()
 {
     if (Loading || m_ui->CheckBox8->isChecked())
         return;
-    StyleFile::save(m_styles, m_ui->Memo1->toPlainText(), m_ui->Memo2->toPlainText());
+    const bool saved = StyleFile::save(m_styles, m_ui->Memo1->toPlainText(), m_ui->Memo2->toPlainText());
+    // Said once, not at every keystroke while the file stays unwritable.
+    if (!saved && !m_styleSaveFailed)
+        DialogService::error(QStringLiteral("无法写入填充样式文件“%1”，原文件保持不变。")
+                                 .arg(StyleFile::fileName()),
+                             this);
+    m_styleSaveFailed = !saved;
 }
 
 QList<QRadioButton *> TForm1::styleButtons() const
@@ -464,13 +470,17 @@ void TForm1::checkSingleTable(const QString &tooMany, const ListFinder &find, co
     const QString table = singleSelectedTable(tooMany);
     if (table.isEmpty())
         return;
+    bool differs = false;
     const bool checked = operate([&](DictionaryOperations &operations) {
         const QStringList fields = find(operations, table);
-        if (!fields.isEmpty() && DialogService::askYesNo(question.arg(table, fields.join(u'\n')), this))
+        differs = !fields.isEmpty();
+        if (differs && DialogService::askYesNo(question.arg(table, fields.join(u'\n')), this))
             apply(operations, table, fields);
     });
     if (checked)
-        DialogService::information(QStringLiteral("检测完毕"), this);
+        DialogService::information(differs ? QStringLiteral("检测完毕")
+                                           : QStringLiteral("检测完毕：表 %1 与字典没有差异。").arg(table),
+                                   this);
 }
 
 void TForm1::Button5Click()

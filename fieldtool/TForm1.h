@@ -94,5 +94,6 @@ private:
     QList<StyleFile::Entry> m_styles;
     bool Loading = true;
     bool m_showingStyle = false;
+    bool m_styleSaveFailed = false;
     bool m_shown = false;
 };

@@ -14,10 +14,15 @@
 
 int main(int argc, char **argv)
 {
+    static const char usage[] = "用法：Dictseed [--set-access-code]\n";
     if (argc == 2 && std::strcmp(argv[1], "--set-access-code") == 0)
         return AccessCodeCommand::run(stdin, stderr);
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     if (argc > 1) {
-        std::fputs("用法：Dictseed [--set-access-code]\n", stderr);
+        std::fputs(usage, stderr);
         return 2;
     }
 

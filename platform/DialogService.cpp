@@ -116,8 +116,11 @@ QMessageBox::StandardButton DialogService::message(Kind kind, const QString &tex
                 answer = QMessageBox::Yes;
         }
         if (!s.steps.empty() && s.steps.front().button != QMessageBox::NoButton) {
-            answer = s.steps.front().button;
+            const Step step = s.steps.front();
             s.steps.pop_front();
+            if (step.whileShown)
+                step.whileShown();
+            answer = step.button;
             record.answered = true;
         }
         record.answer = answer;
@@ -250,6 +253,35 @@ bool DialogService::isScripted()
 void DialogService::queueButton(QMessageBox::StandardButton button)
 {
     state().steps.push_back({button, {}});
+}
+
+void DialogService::queueButton(QMessageBox::StandardButton button, std::function<void()> whileShown)
+{
+    Step step;
+    step.button = button;
+    step.whileShown = std::move(whileShown);
+    state().steps.push_back(step);
+}
+
+void DialogService::queueProgressCancel(int atStep)
+{
+    Step step;
+    step.cancelProgressAfter = atStep;
+    state().steps.push_back(step);
+}
+
+int DialogService::scriptedProgress(const QString &label)
+{
+    State &s = state();
+    Shown record{Kind::Progress, label, windowTitle()};
+    int cancelAt = -1;
+    if (!s.steps.empty() && s.steps.front().cancelProgressAfter >= 0) {
+        cancelAt = s.steps.front().cancelProgressAfter;
+        s.steps.pop_front();
+        record.answered = true;
+    }
+    s.shown.append(record);
+    return cancelAt;
 }
 
 void DialogService::queueDialog(std::function<void(QDialog *)> action)

@@ -28,6 +28,7 @@ public:
         Question,     // Yes/No question
         Dialog,       // a modal dialog
         FileChoice,   // a file dialog: text is the chosen file, empty when cancelled
+        Progress,     // a progress window (ProgressWindow): text is its label
     };
 
     struct Shown
@@ -46,6 +47,8 @@ public:
         std::function<void(QDialog *)> action; // fills fields, then accepts or rejects
         bool isFileChoice = false;
         QString fileName; // the file a file dialog returns; empty cancels
+        std::function<void()> whileShown; // runs while a message box waits, before the button
+        int cancelProgressAfter = -1; // a progress window: its steps before the user cancels
     };
 
     // The title is the program's unless one is given.
@@ -77,6 +80,13 @@ public:
     static void setScripted(bool scripted);
     static bool isScripted();
     static void queueButton(QMessageBox::StandardButton button);
+    // The button, pressed after whileShown has run as if while the box was up.
+    static void queueButton(QMessageBox::StandardButton button, std::function<void()> whileShown);
+    // The next progress window is cancelled at its given step (counted from 1).
+    static void queueProgressCancel(int atStep);
+    // For ProgressWindow: records a scripted progress window and returns the
+    // step at which it is cancelled, or -1 when it runs to its end.
+    static int scriptedProgress(const QString &label);
     static void queueDialog(std::function<void(QDialog *)> action);
     // The answer of the next file dialog; an empty name cancels it.
     static void queueFileName(const QString &fileName);

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <limits>
 
 namespace Vel {
 
@@ -46,6 +47,20 @@ QString withoutNul(QString text)
 {
     text.remove(QChar(u'\0'));
     return text;
+}
+
+// What a value read costs in memory: the variant and its text or bytes.
+qint64 bytesHeld(const QVariant &value)
+{
+    constexpr qint64 variant = sizeof(QVariant);
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return variant + qint64(sizeof(char16_t)) * value.toString().size();
+    case QMetaType::QByteArray:
+        return variant + value.toByteArray().size();
+    default:
+        return variant;
+    }
 }
 
 } // namespace
@@ -312,6 +327,11 @@ QSqlQuery &SqlQuery::prepared()
 
 void SqlQuery::open()
 {
+    openWithin(std::numeric_limits<qint64>::max());
+}
+
+bool SqlQuery::openWithin(qint64 maxBytes)
+{
     QSqlQuery &q = execute(Retry::Reading);
     const QSqlRecord record = q.record();
     const int columns = record.count();
@@ -322,12 +342,18 @@ void SqlQuery::open()
         m_fieldNames << field.name();
         m_fieldTypes << typeOfMeta(field.metaType().id());
     }
-    while (q.next()) {
+    qint64 held = 0;
+    bool within = true;
+    while (within && q.next()) {
         QList<QVariant> row;
         row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
+        for (int c = 0; c < columns; ++c) {
             row.append(q.value(c));
-        m_rows.append(std::move(row));
+            held += bytesHeld(row.constLast());
+        }
+        within = held <= maxBytes;
+        if (within)
+            m_rows.append(std::move(row));
     }
     const QSqlError error = q.lastError();
     // Finished either way: on SQLite an unfinished statement keeps the
@@ -335,8 +361,13 @@ void SqlQuery::open()
     q.finish();
     if (error.isValid())
         throw DatabaseError(error);
+    if (!within) {
+        close();
+        return false;
+    }
     m_active = true;
     m_row = 0;
+    return true;
 }
 
 int SqlQuery::execSql()

@@ -71,6 +71,9 @@ public:
 
     // Runs a statement that returns rows and reads them; throws DatabaseError.
     void open();
+    // The same, but stops reading once the rows would hold more than
+    // maxBytes in memory: then false, and the query is left closed.
+    bool openWithin(qint64 maxBytes);
     // Runs any other statement; returns the number of rows it touched.
     int execSql();
     void close();

@@ -12,6 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace Vel {
 
 namespace {
@@ -100,20 +103,25 @@ int stopWhenExpired(void *deadline)
     return static_cast<const QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0;
 }
 
-// Keeps the connection from writing, and each statement within the
-// deadline, while it lives.
+// Keeps the connection from writing, each statement within the deadline
+// and, on SQLite, each value within its length, while it lives.
 class GuardedScope
 {
 public:
-    GuardedScope(SqlConnection &connection, const QDeadlineTimer &deadline)
+    GuardedScope(SqlConnection &connection, const QDeadlineTimer &deadline, qint64 maxValueBytes)
         : m_connection(connection)
         , m_savepoint(connection.inTransaction())
     {
         if (connection.dialect() == SqlDialect::SQLite) {
             run(connection, QStringLiteral("PRAGMA query_only = 1"));
             m_sqlite = sqliteHandle(connection);
-            if (m_sqlite)
+            if (m_sqlite) {
                 sqlite3_progress_handler(m_sqlite, 1000, stopWhenExpired, const_cast<QDeadlineTimer *>(&deadline));
+                // The progress handler is not asked inside one function
+                // call; the length limit stops a function building a huge value.
+                m_lengthLimit = sqlite3_limit(m_sqlite, SQLITE_LIMIT_LENGTH,
+                                              int(std::clamp<qint64>(maxValueBytes, 1, std::numeric_limits<int>::max())));
+            }
             return;
         }
         if (m_savepoint) {
@@ -131,8 +139,10 @@ public:
     {
         try {
             if (m_connection.dialect() == SqlDialect::SQLite) {
-                if (m_sqlite)
+                if (m_sqlite) {
                     sqlite3_progress_handler(m_sqlite, 0, nullptr, nullptr);
+                    sqlite3_limit(m_sqlite, SQLITE_LIMIT_LENGTH, m_lengthLimit);
+                }
                 run(m_connection, QStringLiteral("PRAGMA query_only = 0"));
             } else if (m_savepoint) {
                 run(m_connection, QStringLiteral("ROLLBACK TO SAVEPOINT velmora_stored_select"));
@@ -152,7 +162,13 @@ private:
     SqlConnection &m_connection;
     const bool m_savepoint;
     sqlite3 *m_sqlite = nullptr;
+    int m_lengthLimit = 0;
 };
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024 * 1024), 'g', 4);
+}
 
 } // namespace
 
@@ -176,11 +192,21 @@ QString StoredSelect::refusal(const QString &sql, SqlDialect dialect)
 
 void StoredSelect::open(SqlQuery &query)
 {
+    Limits limits;
     const std::chrono::milliseconds own = query.timeLimit();
-    open(query, own.count() > 0 ? own : std::chrono::milliseconds(std::chrono::seconds(10)));
+    if (own.count() > 0)
+        limits.timeout = own;
+    open(query, limits);
 }
 
 void StoredSelect::open(SqlQuery &query, std::chrono::milliseconds timeout)
+{
+    Limits limits;
+    limits.timeout = timeout;
+    open(query, limits);
+}
+
+void StoredSelect::open(SqlQuery &query, const Limits &limits)
 {
     SqlConnection *connection = query.connection();
     if (!connection)
@@ -189,16 +215,23 @@ void StoredSelect::open(SqlQuery &query, std::chrono::milliseconds timeout)
     if (!refused.isEmpty())
         throw DatabaseError(refused);
     connection->readyForStatement();
-    const QDeadlineTimer deadline(timeout);
+    const QDeadlineTimer deadline(limits.timeout);
+    bool within = true;
     try {
-        const GuardedScope guard(*connection, deadline);
-        query.open();
-    } catch (const DatabaseError &) {
+        const GuardedScope guard(*connection, deadline, limits.maxValueBytes);
+        within = query.openWithin(limits.maxResultBytes);
+    } catch (const DatabaseError &e) {
+        if (connection->dialect() == SqlDialect::SQLite && e.nativeCode() == QString::number(SQLITE_TOOBIG))
+            throw DatabaseError(QStringLiteral("数据库中保存的语句产生了超过 %1 MB 的值，已取消")
+                                    .arg(megabytes(limits.maxValueBytes)));
         if (!deadline.hasExpired())
             throw;
         throw DatabaseError(QStringLiteral("数据库中保存的语句在 %1 秒内没有完成，已取消")
-                                .arg(double(timeout.count()) / 1000.0));
+                                .arg(double(limits.timeout.count()) / 1000.0));
     }
+    if (!within)
+        throw DatabaseError(QStringLiteral("数据库中保存的语句的结果超过 %1 MB，已停止读取")
+                                .arg(megabytes(limits.maxResultBytes)));
 }
 
 } // namespace Vel

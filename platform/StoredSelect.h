@@ -28,15 +28,28 @@ public:
     // settings, sequences, files or runs other SQL.
     static QString refusal(const QString &sql, SqlDialect dialect);
 
-    // Opens the query (statement set, parameters bound) read-only and with
-    // the given time limit: on SQLite with the connection switched to
+    // What one stored statement may take.
+    struct Limits
+    {
+        std::chrono::milliseconds timeout = std::chrono::seconds(10);
+        // One text or blob, as SQLite makes it; a function cannot build a
+        // value larger than this (PostgreSQL stops at the time limit).
+        qint64 maxValueBytes = 32 * 1024 * 1024;
+        // All rows read, as held in memory, on both backends.
+        qint64 maxResultBytes = 256 * 1024 * 1024;
+    };
+
+    // Opens the query (statement set, parameters bound) read-only and
+    // within the limits: on SQLite with the connection switched to
     // query-only, on PostgreSQL in a read-only transaction (a savepoint when
     // one is already running) that is rolled back afterwards. Throws
     // DatabaseError when the statement is refused, when it fails, when it
-    // tries to write and when it runs out of time (the query's own time
-    // limit, else ten seconds, unless told).
+    // tries to write, when it runs out of time (the query's own time limit,
+    // else ten seconds, unless told) and when a value or the result grows
+    // beyond its limit.
     static void open(SqlQuery &query);
     static void open(SqlQuery &query, std::chrono::milliseconds timeout);
+    static void open(SqlQuery &query, const Limits &limits);
 };
 
 } // namespace Vel

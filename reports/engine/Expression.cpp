@@ -330,13 +330,54 @@ private:
     throw ReportError(what);
 }
 
+// A value shown in a message: a long text is cut short.
+QString shown(const QVariant &v)
+{
+    constexpr qsizetype shownLength = 40;
+    const QString text = v.toString();
+    return text.size() > shownLength ? text.left(shownLength) + QStringLiteral("…") : text;
+}
+
 double number(const QVariant &v)
 {
     bool ok = false;
     const double d = ValueFormat::toNumber(v, &ok);
     if (!ok)
-        fail(QStringLiteral("“%1”不是数字").arg(v.toString()));
+        fail(QStringLiteral("“%1”不是数字").arg(shown(v)));
     return d;
+}
+
+// An operand of "+", read once: whether it is text and whether it counts
+// as a number.
+struct Operand
+{
+    explicit Operand(const QVariant &v)
+        : text(v.typeId() == QMetaType::QString)
+    {
+        number = ValueFormat::toNumber(v, &numeric);
+    }
+
+    bool text;
+    bool numeric = false;
+    double number = 0;
+};
+
+QVariant plus(const QVariant &a, const QVariant &b)
+{
+    // Text joins text; numbers, and a number with numeric text, add.
+    const Operand x(a), y(b);
+    if ((x.text && y.text) || ((x.text || y.text) && !(x.numeric && y.numeric))) {
+        const QString left = ValueFormat::toText(a);
+        const QString right = ValueFormat::toText(b);
+        if (left.size() + right.size() > Expression::maxTextLength)
+            fail(Expression::textTooLong());
+        return left + right;
+    }
+    if (!x.numeric)
+        fail(QStringLiteral("“%1”不是数字").arg(shown(a)));
+    if (!y.numeric)
+        fail(QStringLiteral("“%1”不是数字").arg(shown(b)));
+    return x.number + y.number;
 }
 
 bool truth(const QVariant &v)
@@ -356,12 +397,17 @@ bool isText(const QVariant &v)
     return v.typeId() == QMetaType::QString;
 }
 
+bool isBlankText(const QVariant &v)
+{
+    return isText(v) && QStringView(v.toString()).trimmed().isEmpty();
+}
+
 int compare(const QVariant &a, const QVariant &b)
 {
     bool okA = false, okB = false;
     const double x = ValueFormat::toNumber(a, &okA);
     const double y = ValueFormat::toNumber(b, &okB);
-    const bool textCompare = (isText(a) && a.toString().trimmed().isEmpty()) || (isText(b) && b.toString().trimmed().isEmpty());
+    const bool textCompare = isBlankText(a) || isBlankText(b);
     if (okA && okB && !textCompare)
         return x < y ? -1 : x > y ? 1 : 0;
     if (ValueFormat::isDate(a) && ValueFormat::isDate(b))
@@ -381,7 +427,7 @@ QVariant convert(const QVariant &v, QChar kind)
             return v.toDate();
         const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
         if (!d.isValid())
-            fail(QStringLiteral("“%1”不是日期").arg(v.toString()));
+            fail(QStringLiteral("“%1”不是日期").arg(shown(v)));
         return d;
     }
     default:
@@ -389,7 +435,19 @@ QVariant convert(const QVariant &v, QChar kind)
     }
 }
 
+QVariant evaluateNode(const Node &n, const ExpressionContext &c);
+
+// Every value an expression makes or reads passes here, so no text beyond
+// the limit goes on to the next step.
 QVariant evaluate(const Node &n, const ExpressionContext &c)
+{
+    QVariant v = evaluateNode(n, c);
+    if (isText(v) && v.toString().size() > Expression::maxTextLength)
+        fail(Expression::textTooLong());
+    return v;
+}
+
+QVariant evaluateNode(const Node &n, const ExpressionContext &c)
 {
     switch (n.kind) {
     case Node::Kind::Constant:
@@ -434,15 +492,8 @@ QVariant evaluate(const Node &n, const ExpressionContext &c)
         return compare(a, b) <= 0;
     if (op == QLatin1String(">="))
         return compare(a, b) >= 0;
-    if (op == QLatin1String("+")) {
-        // Text joins text; numbers, and a number with numeric text, add.
-        bool okA = false, okB = false;
-        ValueFormat::toNumber(a, &okA);
-        ValueFormat::toNumber(b, &okB);
-        if ((isText(a) && isText(b)) || ((isText(a) || isText(b)) && !(okA && okB)))
-            return ValueFormat::toText(a) + ValueFormat::toText(b);
-        return number(a) + number(b);
-    }
+    if (op == QLatin1String("+"))
+        return plus(a, b);
     const double x = number(a);
     const double y = number(b);
     if (op == QLatin1String("-"))
@@ -494,6 +545,11 @@ bool uses(const Node &n, const QString &variable)
 } // namespace
 
 Expression::Expression() = default;
+
+QString Expression::textTooLong()
+{
+    return QStringLiteral("文本超过 %1 个字符的上限").arg(maxTextLength);
+}
 
 Expression Expression::parse(const QString &text)
 {

@@ -22,6 +22,11 @@ class VELMORA_REPORTS_EXPORT Expression
 public:
     enum class Aggregate { Sum, Count, Avg, Min, Max };
 
+    // The longest text an expression may make or read (characters); a
+    // longer one is an error of the expression.
+    static constexpr qsizetype maxTextLength = 1024 * 1024;
+    static QString textTooLong();
+
     struct AggregateCall
     {
         const void *key = nullptr;

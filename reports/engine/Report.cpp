@@ -1,10 +1,12 @@
 #include "Report.h"
 
+#include "RenderCancelled.h"
 #include "ReportError.h"
 #include "ReportPreview.h"
 #include "ReportRenderer.h"
 
 #include <platform/DialogService.h>
+#include <platform/ProgressWindow.h>
 
 namespace Rpt {
 
@@ -25,9 +27,23 @@ void Report::load(const QByteArray &bytes)
 
 PreparedReport Report::prepare() const
 {
+    return render({});
+}
+
+PreparedReport Report::prepareShowingProgress(QWidget *parent) const
+{
+    Vel::ProgressWindow progress(QStringLiteral("正在生成报表"), parent);
+    return render([&progress](int pages, int rowsDone, int rows) {
+        return progress.step(rowsDone, rows, QStringLiteral("正在生成报表，已排 %1 页").arg(pages));
+    });
+}
+
+PreparedReport Report::render(const ReportRenderer::Progress &progress) const
+{
     ReportRenderer renderer(m_layout);
     for (auto it = m_dataSets.cbegin(); it != m_dataSets.cend(); ++it)
         renderer.setDataSet(it.key(), it.value());
+    renderer.setProgress(progress);
     return renderer.render();
 }
 
@@ -35,7 +51,9 @@ bool Report::showPreview(QWidget *parent) const
 {
     PreparedReport pages;
     try {
-        pages = prepare();
+        pages = prepareShowingProgress(parent);
+    } catch (const RenderCancelled &) {
+        return false;
     } catch (const ReportError &e) {
         Vel::DialogService::error(e.message(), parent);
         return false;
@@ -44,10 +62,10 @@ bool Report::showPreview(QWidget *parent) const
     preview.setWindowTitle(m_layout.name.isEmpty() ? QStringLiteral("报表预览")
                                                    : QStringLiteral("报表预览 - ") + m_layout.name);
     // Page setup lays the same template and data out again.
-    preview.setRelayout([this](const PageSetup &page) {
+    preview.setRelayout([this, &preview](const PageSetup &page) {
         Report copy = *this;
         copy.m_layout.page = page;
-        return copy.prepare();
+        return copy.prepareShowingProgress(&preview);
     });
     Vel::DialogService::exec(&preview);
     return true;

@@ -2,6 +2,7 @@
 
 #include "PreparedReport.h"
 #include "ReportDesigner.h"
+#include "ReportRenderer.h"
 #include "ReportTemplate.h"
 #include "ReportsExport.h"
 
@@ -32,12 +33,18 @@ public:
 
     // Throws ReportError.
     PreparedReport prepare() const;
+    // The same, with the progress window over parent; throws
+    // RenderCancelled when the user stops it.
+    PreparedReport prepareShowingProgress(QWidget *parent) const;
     // Lays out and shows the preview; a failure is shown as an error box.
+    // False when nothing was shown, a cancelled layout among them.
     bool showPreview(QWidget *parent = nullptr) const;
     // Opens the designer modally; the layout becomes the designer's last state.
     void design(const ReportDesigner::SaveHandler &handler, QWidget *parent = nullptr);
 
 private:
+    PreparedReport render(const ReportRenderer::Progress &progress) const;
+
     ReportTemplate m_layout;
     QHash<QString, const DataSet *> m_dataSets;
 };

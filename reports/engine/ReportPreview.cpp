@@ -1,6 +1,7 @@
 #include "ReportPreview.h"
 
 #include "PageSetupDialog.h"
+#include "RenderCancelled.h"
 #include "ReportError.h"
 #include "ui_ReportPreview.h"
 
@@ -227,6 +228,8 @@ void ReportPreview::changePageSetup()
         return;
     try {
         m_report = m_relayout(dialog.pageSetup());
+    } catch (const RenderCancelled &) {
+        return; // the pages shown stay
     } catch (const ReportError &e) {
         fail(e.message());
         return;

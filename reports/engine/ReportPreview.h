@@ -23,7 +23,8 @@ class VELMORA_REPORTS_EXPORT ReportPreview : public QDialog
     Q_OBJECT
 
 public:
-    // Lays the report out again for a new page setup; throws ReportError.
+    // Lays the report out again for a new page setup; throws ReportError,
+    // RenderCancelled when the user stops it (the pages shown then stay).
     using Relayout = std::function<PreparedReport(const PageSetup &)>;
 
     explicit ReportPreview(const PreparedReport &report, QWidget *parent = nullptr);

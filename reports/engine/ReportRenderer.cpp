@@ -4,11 +4,13 @@
 #include "DataSet.h"
 #include "Expression.h"
 #include "ExpressionContext.h"
+#include "RenderCancelled.h"
 #include "ReportError.h"
 #include "TextExpression.h"
 #include "ValueFormat.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,10 +71,14 @@ QString bandWhere(const ReportBand &band)
 class ReportRenderer::Pass : public ExpressionContext
 {
 public:
-    Pass(const ReportTemplate &t, const QList<ReportBand> &bands, const QHash<QString, const DataSet *> &sets)
+    Pass(const ReportTemplate &t, const QList<ReportBand> &bands, const QHash<QString, const DataSet *> &sets,
+         const Limits &limits, const Progress &progress)
         : m_template(t)
         , m_bands(bands)
         , m_sets(sets)
+        , m_limits(limits)
+        , m_progress(progress)
+        , m_deadline(limits.maxTime)
     {
         m_result.page = t.page;
         m_printable = t.page.printableRect();
@@ -86,6 +92,8 @@ public:
     {
         m_totalPages = totalPages;
         m_result.pages.clear();
+        m_bytes = 0;
+        m_rowsDone = 0;
         for (Accumulator &a : m_accumulators)
             a.reset();
 
@@ -258,7 +266,9 @@ private:
         const DataSet *set = master.dataSet;
         QVariantList groupValues(headers.size());
         const int rows = set->rowCount();
+        m_rowCount = rows;
         for (int r = 0; r < rows; ++r) {
+            m_rowsDone = r;
             m_rows[set] = r;
             int changed = r == 0 ? 0 : int(headers.size());
             for (int g = 0; g < headers.size() && changed == headers.size(); ++g)
@@ -391,8 +401,21 @@ private:
         return footer ? footer->band->height : 0;
     }
 
+    // Between bands: the time limit, and the user's chance to stop.
+    void checkpoint()
+    {
+        if (m_deadline.hasExpired())
+            throw ReportError(QStringLiteral("报表生成超过 %1 秒，已停止；请检查模板或缩小数据范围")
+                                  .arg(double(m_limits.maxTime.count()) / 1000.0));
+        if (m_progress && !m_progress(int(m_result.pages.size()), m_rowsDone, m_rowCount))
+            throw RenderCancelled();
+    }
+
     void startPage(bool first)
     {
+        if (m_result.pages.size() >= m_limits.maxPages)
+            throw ReportError(QStringLiteral("报表超过 %1 页，已停止；请检查模板的布局或缩小数据范围")
+                                  .arg(m_limits.maxPages));
         m_result.pages.append(Page());
         m_y = m_printable.top();
         m_pageBodyTop = m_y;
@@ -417,6 +440,7 @@ private:
 
     void place(const CompiledBand &band)
     {
+        checkpoint();
         const double bottom = m_printable.bottom() - footerHeight();
         // A band taller than a whole page is clipped rather than paged forever.
         if (m_y + band.band->height > bottom + 1e-6 && m_y > m_pageBodyTop + 1e-6) {
@@ -493,6 +517,10 @@ private:
             item.data = chartData(co);
             break;
         }
+        m_bytes += qsizetype(sizeof(PageItem)) + item.text.size() * qsizetype(sizeof(QChar)) + item.data.size();
+        if (m_bytes > m_limits.maxBytes)
+            throw ReportError(QStringLiteral("报表内容超过 %1 MB，已停止；请检查模板或缩小数据范围")
+                                  .arg(m_limits.maxBytes / (1024 * 1024)));
         m_result.pages.last().items.append(std::move(item));
     }
 
@@ -518,6 +546,9 @@ private:
     const ReportTemplate &m_template;
     const QList<ReportBand> &m_bands;
     const QHash<QString, const DataSet *> &m_sets;
+    const Limits &m_limits;
+    const Progress &m_progress;
+    const QDeadlineTimer m_deadline; // for both passes
     QList<CompiledBand> m_compiled;
     QList<Accumulator> m_accumulators;
     QHash<const DataSet *, int> m_rows;
@@ -527,6 +558,9 @@ private:
     double m_pageBodyTop = 0;
     int m_line = 0;
     int m_totalPages = 0;
+    int m_rowsDone = 0;
+    int m_rowCount = 0;
+    qsizetype m_bytes = 0;
     bool m_usesTotalPages = false;
 };
 
@@ -545,7 +579,7 @@ void ReportRenderer::setDataSet(const QString &name, const DataSet *dataSet)
 PreparedReport ReportRenderer::render()
 {
     const QList<ReportBand> bands = m_template.layoutBands();
-    Pass pass(m_template, bands, m_dataSets);
+    Pass pass(m_template, bands, m_dataSets, m_limits, m_progress);
     PreparedReport report = pass.run(0);
     if (pass.usesTotalPages())
         report = pass.run(int(report.pages.size()));

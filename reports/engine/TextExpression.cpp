@@ -79,7 +79,11 @@ QString TextExpression::evaluate(const ExpressionContext &context, const QString
             continue;
         }
         const QString value = ValueFormat::toText(p.expression.evaluate(context), format);
-        out += html ? value.toHtmlEscaped() : value;
+        const QString written = html ? value.toHtmlEscaped() : value;
+        // Many parts each within the limit must not add up beyond it.
+        if (out.size() + written.size() > Expression::maxTextLength)
+            throw ReportError(QStringLiteral("表达式“%1”有误：%2").arg(p.expression.text(), Expression::textTooLong()));
+        out += written;
     }
     return out;
 }

@@ -48,9 +48,14 @@ double ValueFormat::toNumber(const QVariant &value, bool *ok)
         return value.toDouble();
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? 1 : 0;
-    const QString text = value.toString().trimmed();
+    const QString whole = value.toString();
+    const QStringView text = QStringView(whole).trimmed();
     if (text.isEmpty())
         return 0;
+    // No number is written this long: a long text is not read through.
+    constexpr qsizetype maxNumberLength = 100;
+    if (text.size() > maxNumberLength)
+        return *ok = false, 0;
     const double d = text.toDouble(ok);
     return *ok && std::isfinite(d) ? d : (*ok = false, 0);
 }

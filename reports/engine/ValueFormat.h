@@ -16,7 +16,8 @@ public:
     // pattern ("yyyy-MM-dd") for dates; empty: a plain default text.
     static QString toText(const QVariant &value, const QString &format = {});
     static QString formatNumber(double value, const QString &pattern);
-    // Numbers, numeric text (blanks around it allowed) and NULL (0) convert.
+    // Numbers, numeric text (blanks around it allowed, at most a hundred
+    // characters without them) and NULL (0) convert.
     static double toNumber(const QVariant &value, bool *ok);
     static bool isNumber(const QVariant &value);
     static bool isDate(const QVariant &value);

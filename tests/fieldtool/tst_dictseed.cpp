@@ -1,3 +1,4 @@
+#include <tests/support/FileSizeLimit.h>
 #include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
@@ -12,6 +13,7 @@
 #include <platform/DatabaseError.h>
 #include <platform/DialogService.h>
 #include <platform/IniFile.h>
+#include <platform/SqlConnection.h>
 
 #include <QCheckBox>
 #include <QFile>
@@ -49,8 +51,11 @@ private slots:
     void deleteAnswers();
     void update_data();
     void update();
-    void failingFieldAsksAndCanRollBackTheTable_data();
-    void failingFieldAsksAndCanRollBackTheTable();
+    void failingFieldAsksAndCanEndTheTable_data();
+    void failingFieldAsksAndCanEndTheTable();
+    void questionsWaitWithNoTransactionOpen_data();
+    void questionsWaitWithNoTransactionOpen();
+    void styleWriteFailureIsReported();
     void checkFindsAddedAndDroppedColumns();
     void checkStartsRowsWithTheirNames_data();
     void checkStartsRowsWithTheirNames();
@@ -86,6 +91,7 @@ private:
     std::unique_ptr<SqlFixture> m_sql;
     std::unique_ptr<QObject> m_owner;
     std::unique_ptr<TForm1> m_form;
+    TDMObj *m_dataModule = nullptr;
 };
 
 void tst_Dictseed::initTestCase()
@@ -121,7 +127,8 @@ void tst_Dictseed::cleanup()
 TForm1 *tst_Dictseed::open()
 {
     m_owner = std::make_unique<QObject>();
-    m_form = std::make_unique<TForm1>(CreateDataModule(m_owner.get()));
+    m_dataModule = CreateDataModule(m_owner.get());
+    m_form = std::make_unique<TForm1>(m_dataModule);
     return m_form.get();
 }
 
@@ -441,22 +448,20 @@ void tst_Dictseed::update()
     QCOMPARE(StyleFile::load({QStringLiteral("col_Caption")}).first().style.fixedValue, QStringLiteral("标题"));
 }
 
-void tst_Dictseed::failingFieldAsksAndCanRollBackTheTable_data()
+void tst_Dictseed::failingFieldAsksAndCanEndTheTable_data()
 {
     QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
-    QTest::addColumn<int>("rows");
 
-    QTest::newRow("cancel the table") << QList{QMessageBox::No} << 0;
-    QTest::newRow("skip the records") << QList{QMessageBox::Yes, QMessageBox::Yes} << 1;
+    QTest::newRow("cancel the table") << QList{QMessageBox::No};
+    QTest::newRow("skip the records") << QList{QMessageBox::Yes, QMessageBox::Yes};
 }
 
-void tst_Dictseed::failingFieldAsksAndCanRollBackTheTable()
+void tst_Dictseed::failingFieldAsksAndCanEndTheTable()
 {
     QFETCH(QList<QMessageBox::StandardButton>, answers);
-    QFETCH(int, rows);
 
-    // A dictionary of the same shape whose code must be unique: the second
-    // field of a table fails.
+    // A dictionary of the same shape whose code must be unique: every field
+    // of a table after the first fails.
     m_sql->exec(QStringLiteral("create table t_dict (tname text, fname text, code integer unique)"));
     StyleFile::save({{QStringLiteral("tname"), {FillStyle::TableName, {}, {}, {}}},
                      {QStringLiteral("fname"), {FillStyle::FieldName, {}, {}, {}}},
@@ -477,9 +482,90 @@ void tst_Dictseed::failingFieldAsksAndCanRollBackTheTable()
     QCOMPARE(shown.first().kind, DialogService::Kind::Warning);
     QCOMPARE(shown.first().text, QStringLiteral("t_goods::b_name 填充到 code 错误！ 是否忽略该条记录？\n"
                                                 "YES：忽略 NO：取消整表操作"));
-    QCOMPARE(m_sql->value(QStringLiteral("select count(*) from t_dict")).toInt(), rows);
-    QCOMPARE(m_form->targetRows()->rowCount(), rows);
+    // Each field is committed on its own: the one written before the
+    // failure stays, whatever the answer.
+    QCOMPARE(m_sql->value(QStringLiteral("select fname from t_dict")).toString(), QStringLiteral("b_id"));
+    QCOMPARE(m_sql->value(QStringLiteral("select count(*) from t_dict")).toInt(), 1);
+    QCOMPARE(m_form->targetRows()->rowCount(), 1);
     m_sql->exec(QStringLiteral("drop table t_dict"));
+}
+
+void tst_Dictseed::questionsWaitWithNoTransactionOpen_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("question"); // the check box that asks per field, or "same name"
+    QTest::addColumn<int>("rowsAfter");    // of t_goods
+
+    QTest::newRow("fill, field question") << "Button1" << "CheckBox3" << 3;
+    QTest::newRow("fill, same name") << "Button1" << "same name" << 3;
+    QTest::newRow("delete, field question") << "Button2" << "CheckBox5" << 0;
+    QTest::newRow("update, field question") << "Button4" << "CheckBox7" << 2;
+}
+
+void tst_Dictseed::questionsWaitWithNoTransactionOpen()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, question);
+    QFETCH(int, rowsAfter);
+
+    addRows(QStringLiteral("t_goods"), {QStringLiteral("b_id"), QStringLiteral("qty")}, QStringLiteral("old"));
+    open()->show();
+    for (const char *box : {"CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6", "CheckBox7"})
+        widget<QCheckBox>(box)->setChecked(question == QLatin1String(box));
+    select({QStringLiteral("t_goods")});
+    if (button == QLatin1String("Button4")) {
+        auto *fields = widget<QListWidget>("ListBox2");
+        fields->setCurrentItem(fields->findItems(QStringLiteral("col_Caption"), Qt::MatchFixedString).first());
+        widget<QCheckBox>("CheckBox8")->setChecked(true);
+        widget<QRadioButton>("RadioButton4")->setChecked(true);
+        widget<QLineEdit>("Edit3")->setText(QStringLiteral("新"));
+    }
+
+    // While each question waits, another clerk writes to the same table.
+    int asked = 0;
+    for (int i = 0; i < 8; ++i)
+        DialogService::queueButton(QMessageBox::Yes, [this, &asked] {
+            ++asked;
+            QVERIFY(!m_dataModule->ADOConnection->inTransaction());
+            m_sql->exec(QStringLiteral("insert into s_columnlib (col_TableName, col_FieldName) values ('t_clerk', :f)"),
+                        {QString::number(asked)});
+        });
+    click(button.toLatin1().constData());
+
+    QVERIFY(asked >= 2);
+    QCOMPARE(rowCount(QStringLiteral("col_TableName='t_clerk'")), asked);
+    QCOMPARE(rowCount(QStringLiteral("col_TableName='t_goods'")), rowsAfter);
+    m_sql->exec(QStringLiteral("delete from s_columnlib where col_TableName='t_clerk'"));
+}
+
+void tst_Dictseed::styleWriteFailureIsReported()
+{
+    open()->show();
+    auto *fields = widget<QListWidget>("ListBox2");
+    fields->setCurrentItem(fields->findItems(QStringLiteral("col_Caption"), Qt::MatchFixedString).first());
+    QFile file(StyleFile::fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    DialogService::takeShown();
+    {
+        const FileSizeLimit diskFull(512);
+        widget<QLineEdit>("Edit3")->setText(QString(1000, u'长'));
+        widget<QLineEdit>("Edit3")->setText(QString(1001, u'长'));
+    }
+    // Said once, naming the file, and the old styles are still there.
+    const QList<DialogService::Shown> shown = DialogService::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, DialogService::Kind::Error);
+    QVERIFY(shown.first().text.contains(StyleFile::fileName()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+
+    // The next change that can be written stores everything.
+    widget<QLineEdit>("Edit3")->setText(QStringLiteral("短"));
+    QVERIFY(DialogService::takeShown().isEmpty());
+    QCOMPARE(StyleFile::load({QStringLiteral("col_Caption")}).first().style.fixedValue, QStringLiteral("短"));
 }
 
 void tst_Dictseed::checkFindsAddedAndDroppedColumns()
@@ -489,9 +575,11 @@ void tst_Dictseed::checkFindsAddedAndDroppedColumns()
     open()->show();
     select({QStringLiteral("t_goods")});
 
-    // Nothing to add: no question.
+    // Nothing to add: no question, and the user is told that nothing differs.
     click("Button5");
-    QCOMPARE(shownTexts(), QStringList(QStringLiteral("检测完毕")));
+    QCOMPARE(shownTexts(), QStringList(QStringLiteral("检测完毕：表 t_goods 与字典没有差异。")));
+    click("Button6");
+    QCOMPARE(shownTexts(), QStringList(QStringLiteral("检测完毕：表 t_goods 与字典没有差异。")));
 
     m_sql->exec(QStringLiteral("alter table t_goods add column extra text"));
     queue({QMessageBox::No});
@@ -619,7 +707,7 @@ void tst_Dictseed::tableNameWithOddCharacters()
     QCOMPARE(rowCount(QStringLiteral("col_FieldName='odd col'")), 1);
 
     click("Button6");
-    QCOMPARE(shownTexts().last(), QStringLiteral("检测完毕"));
+    QCOMPARE(shownTexts().last(), QStringLiteral("检测完毕：表 t odd'名; -- 与字典没有差异。"));
     QCOMPARE(rowCount(QStringLiteral("col_TableName='t odd''名; --'")), 2);
     m_sql->exec(QStringLiteral("drop table \"t odd'名; --\""));
 }

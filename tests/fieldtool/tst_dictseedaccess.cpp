@@ -24,6 +24,8 @@ private slots:
     void setAccessCodeOption_data();
     void setAccessCodeOption();
     void closedPromptEndsTheProgramWithoutConnecting();
+    void commandLine_data();
+    void commandLine();
 
 private:
     QString settingsText() const;
@@ -174,6 +176,33 @@ void tst_DictseedAccess::closedPromptEndsTheProgramWithoutConnecting()
     QCOMPARE(process->exitStatus(), QProcess::NormalExit);
     QCOMPARE(process->exitCode(), 0);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing.db"))));
+}
+
+void tst_DictseedAccess::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("usageOnStdout"); // else on stderr
+
+    QTest::newRow("help") << QStringList{"--help"} << 0 << true;
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << false;
+    QTest::newRow("help and more") << QStringList{"--help", "x"} << 2 << false;
+}
+
+void tst_DictseedAccess::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(bool, usageOnStdout);
+
+    // None of these opens a window or connects.
+    QProcess *process = startDictseed(arguments);
+    QVERIFY(process->waitForFinished(30000));
+    QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process->exitCode(), exitCode);
+    const QString out = QString::fromUtf8(process->readAllStandardOutput());
+    const QString err = QString::fromUtf8(process->readAllStandardError());
+    QVERIFY2((usageOnStdout ? out : err).contains(QStringLiteral("用法")), qPrintable(out + err));
 }
 
 QTEST_MAIN(tst_DictseedAccess)

@@ -1,10 +1,13 @@
+#include <tests/support/FileSizeLimit.h>
 #include <tests/support/TestIsolation.h>
 
 #include <fieldtool/FillStyle.h>
 #include <fieldtool/LookupDelegate.h>
 #include <fieldtool/StyleFile.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 class tst_DictseedStyles : public QObject
@@ -20,6 +23,7 @@ private slots:
     void missingFileGivesDefaults();
     void fieldNamesMatchInAnyCase();
     void fileHoldsOnlyTheSavedFields();
+    void failedWriteKeepsTheOldFile();
     void lookupStoresTheValueOfTheChosenText();
 
 private:
@@ -128,6 +132,34 @@ void tst_DictseedStyles::fileHoldsOnlyTheSavedFields()
                                 "[IgnoreFields]", "[CanSelectDesFields]"})
         QVERIFY2(text.contains(QLatin1String(section)), section);
     QVERIFY(text.contains(QStringLiteral("new_field=2")));
+}
+
+void tst_DictseedStyles::failedWriteKeepsTheOldFile()
+{
+    const auto bytes = [] {
+        QFile file(StyleFile::fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+    };
+    const auto styles = [](const QString &value) {
+        return QList<StyleFile::Entry>{{QStringLiteral("col_Caption"), {FillStyle::FixedValue, value, {}, {}}}};
+    };
+    QVERIFY(StyleFile::save(styles(QStringLiteral("旧")), QStringLiteral("b_id"), {}));
+    const QByteArray before = bytes();
+    QVERIFY(before.contains("b_id"));
+
+    {
+        // Room for a lock file, not for the new styles.
+        const FileSizeLimit diskFull(512);
+        QVERIFY(!StyleFile::save(styles(QString(1000, u'新')), QStringLiteral("b_name"), {}));
+    }
+    QCOMPARE(bytes(), before);
+    // Nothing half-written is left beside it.
+    const QFileInfo file(StyleFile::fileName());
+    QCOMPARE(file.dir().entryList({file.fileName() + u'*'}, QDir::Files), QStringList(file.fileName()));
+
+    QVERIFY(StyleFile::save(styles(QStringLiteral("新")), QStringLiteral("b_name"), {}));
+    QVERIFY(bytes().contains("b_name"));
+    QVERIFY(!bytes().contains("b_id"));
 }
 
 void tst_DictseedStyles::lookupStoresTheValueOfTheChosenText()

@@ -28,6 +28,9 @@ private slots:
     void tricksWriteNothing();
     void slowStatementEndsAtTheTimeLimit();
     void runsInsideAnOpenTransaction();
+    void hugeValueIsRefused_data();
+    void hugeValueIsRefused();
+    void resultBeyondItsLimitIsRefused();
 
 private:
     std::unique_ptr<TestIsolation> m_isolation;
@@ -227,6 +230,80 @@ void tst_StoredSelect::runsInsideAnOpenTransaction()
     connection.commit();
     QCOMPARE(m_fixture->value(QStringLiteral("select count(*) from t")).toInt(), 2);
     m_fixture->exec(QStringLiteral("delete from t where b_id='B'"));
+}
+
+void tst_StoredSelect::hugeValueIsRefused_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("refused"); // else cut at the limit
+
+    QTest::newRow("printf") << "select printf('%.*c', 900000000, 'x')" << false;
+    QTest::newRow("random blobs") << "with recursive r(i) as (select 1 union all select i+1 from r where i < 20)"
+                                     " select randomblob(100000000) from r"
+                                  << true;
+    QTest::newRow("replace") << "select replace(hex(zeroblob(10000000)), '0', 'xyz')" << true;
+}
+
+// One SQLite function call runs past the progress handler; the length
+// limit stops it as it builds the value.
+void tst_StoredSelect::hugeValueIsRefused()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, refused);
+    Vel::SqlConnection connection;
+    connection.setConnectionString(m_db->connectionString());
+    connection.open();
+    if (connection.dialect() != SqlDialect::SQLite)
+        QSKIP("PostgreSQL builds a value within the statement's time limit");
+    Vel::SqlQuery query(&connection);
+    query.setSql(sql);
+    try {
+        StoredSelect::open(query);
+        QVERIFY2(!refused, "a huge value was built");
+        QVERIFY(query.field(0).asString().size() <= 32 * 1024 * 1024);
+    } catch (const Vel::DatabaseError &e) {
+        QVERIFY2(refused, qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("超过 32 MB 的值")), qPrintable(e.message()));
+        QVERIFY(!query.isActive());
+    }
+
+    // The limit was for the stored statement only.
+    query.setSql(QStringLiteral("select length(zeroblob(40000000))"));
+    query.open();
+    QCOMPARE(query.field(0).asInteger(), 40000000);
+}
+
+void tst_StoredSelect::resultBeyondItsLimitIsRefused()
+{
+    Vel::SqlConnection connection;
+    connection.setConnectionString(m_db->connectionString());
+    connection.open();
+    const bool sqlite = connection.dialect() == SqlDialect::SQLite;
+    // 300 rows of a megabyte each: beyond the delivered limit, each row within it.
+    Vel::SqlQuery query(&connection);
+    query.setSql(sqlite ? QStringLiteral("with recursive r(i) as (select 1 union all select i+1 from r where i < 300)"
+                                         " select i, zeroblob(1000000) from r")
+                        : QStringLiteral("select i, repeat('x', 500000) from generate_series(1, 300) as i"));
+    try {
+        StoredSelect::open(query);
+        QFAIL("the whole result was read");
+    } catch (const Vel::DatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("结果超过 256 MB")), qPrintable(e.message()));
+    }
+    QVERIFY(!query.isActive());
+    QCOMPARE(query.recordCount(), 0);
+
+    // The same limit, told smaller, on a plain table; within it all is read.
+    m_fixture->exec(QStringLiteral("insert into t (b_id, m) values ('L1', :m), ('L2', :m)"),
+                    {QString(100000, u'长')});
+    query.setSql(QStringLiteral("select m from t where b_id like 'L%'"));
+    StoredSelect::Limits limits;
+    limits.maxResultBytes = 300000;
+    QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, StoredSelect::open(query, limits));
+    limits.maxResultBytes = 500000;
+    StoredSelect::open(query, limits);
+    QCOMPARE(query.recordCount(), 2);
+    m_fixture->exec(QStringLiteral("delete from t where b_id like 'L%'"));
 }
 
 QTEST_MAIN(tst_StoredSelect)

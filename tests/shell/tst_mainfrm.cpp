@@ -264,8 +264,6 @@ void tst_MainFrm::listCommandBringsOpenWindowToFront()
 
 void tst_MainFrm::customerCommandOpensTheCustomerList()
 {
-    if (!QFile::exists(Vel::AppPaths::programPath(QStringLiteral("Listvane.so"))))
-        QSKIP("Listvane is not built");
     const auto frame = loggedIn();
     frame->resize(800, 600);
     trigger(*frame, "b_customer");
@@ -282,10 +280,9 @@ void tst_MainFrm::customerCommandOpensTheCustomerList()
 
 void tst_MainFrm::menuCommands_data()
 {
-    // What each command opens. A command whose library or entry is not in
-    // the program's directory does nothing; a list whose table the database
-    // lacks says so in the error box. Where the window or dialog is not
-    // named, the command must open one of either, and no error.
+    // What each command opens. Every library a command loads is built with
+    // this test, so a missing library or entry fails it. Where the window or
+    // dialog is not named, the command must open one of either, and no error.
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("library"); // and its entry; empty: the shell's own
     QTest::addColumn<QString>("entry");
@@ -339,13 +336,16 @@ void tst_MainFrm::menuCommands()
     QFETCH(QString, table);
     QFETCH(QString, window);
     QFETCH(QString, dialog);
-    const bool present = library.isEmpty() || Vel::LibraryLoader(library).resolve(entry.toLatin1().constData());
-    bool tableMissing = false;
-    if (present && !table.isEmpty()) {
+    if (!library.isEmpty()) {
+        Vel::LibraryLoader loader(library);
+        QVERIFY2(loader.load(), qPrintable(loader.errorString()));
+        QVERIFY2(loader.resolve(entry.toLatin1().constData()), qPrintable(library + u' ' + entry));
+    }
+    if (!table.isEmpty()) {
         Vel::SqlConnection connection;
         connection.setConnectionString(m_db->connectionString());
         connection.open();
-        tableMissing = !connection.hasTable(table);
+        QVERIFY2(connection.hasTable(table), qPrintable(table));
     }
     const auto frame = loggedIn();
     frame->resize(800, 600);
@@ -374,12 +374,9 @@ void tst_MainFrm::menuCommands()
     }
     DialogService::reset();
 
-    if (!present || (library.isEmpty() && window.isEmpty() && dialog.isEmpty())) {
+    if (library.isEmpty() && window.isEmpty() && dialog.isEmpty()) {
         QCOMPARE(windows, QStringList());
         QCOMPARE(dialogs, QStringList());
-    } else if (tableMissing) {
-        QCOMPARE(windows, QStringList());
-        QCOMPARE(kinds, QList<DialogService::Kind>{DialogService::Kind::Error});
     } else if (window.isEmpty() && dialog.isEmpty()) {
         QVERIFY2(windows.size() + dialogs.size() + ownWindows > 0, "the command opened nothing");
         QVERIFY2(!kinds.contains(DialogService::Kind::Error), qPrintable(dialogs.join(u'|')));
@@ -580,8 +577,6 @@ void tst_MainFrm::homePageRunsTheMenuCommands()
     emit list->itemActivated(web);
     QCOMPARE(webShow(), QStringLiteral("y"));
 
-    if (!QFile::exists(Vel::AppPaths::programPath(QStringLiteral("Listvane.so"))))
-        return;
     QTest::mouseClick(sideBar->itemView(), Qt::LeftButton, {}, sideBar->itemRect(0).center());
     QListWidgetItem *customers = list->item(0);
     list->setCurrentItem(customers);
