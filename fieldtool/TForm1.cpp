@@ -12,6 +12,7 @@
 #include <platform/DialogService.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
+#include <platform/TreeList.h>
 
 #include <QCloseEvent>
 #include <QSignalBlocker>
@@ -51,6 +52,9 @@ TForm1::TForm1(TDMObj *dataModule, QWidget *parent)
     m_ui->DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_ui->DBGrid1->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
+    // A field name is the whole caption: none may be cut.
+    connect(m_rows, &QAbstractItemModel::modelReset, this,
+            [this] { Vel::TreeList::widenToCaptions(m_ui->DBGrid1); });
     connect(m_rows, &TargetRowsModel::writeFailed, this, [this](const QString &message) {
         DialogService::error(message, this);
     });
@@ -212,6 +216,7 @@ void TForm1::BuildLookupColumns()
     }
     for (int column = 0; column < header->count(); ++column)
         header->resizeSection(column, lookupColumnWidth);
+    Vel::TreeList::widenToCaptions(grid);
 }
 
 void TForm1::clearLookupColumns()

@@ -47,6 +47,17 @@ QMdiSubWindow *MdiWorkspace::addWindow(QWidget *widget)
     return child;
 }
 
+void MdiWorkspace::activate(QMdiSubWindow *child)
+{
+    QMdiArea *mdi = child ? child->mdiArea() : nullptr;
+    if (!mdi)
+        return;
+    if (child->isMinimized())
+        child->showNormal();
+    mdi->setActiveSubWindow(child);
+    child->raise();
+}
+
 void MdiWorkspace::fitActiveWindow()
 {
     QMdiArea *mdi = area();

@@ -23,6 +23,9 @@ public:
     // shows it. Without a main window the widget becomes a window of its own.
     static QMdiSubWindow *addWindow(QWidget *widget);
 
+    // Makes the child the active window, restored when it was minimised.
+    static void activate(QMdiSubWindow *child);
+
     // The current child, restored if it was minimised or maximised, at the
     // top left, sized to the area less 5 pixels each way; nothing when there
     // is no child.

@@ -24,6 +24,10 @@ public:
     ReportTemplate &layout() { return m_layout; }
     const ReportTemplate &layout() const { return m_layout; }
     void setDataSet(const QString &name, const DataSet *dataSet);
+    // What the user knows the report by, such as its module and template
+    // title: the preview's title and the name proposed for its files. The
+    // layout's own name serves without one.
+    void setTitle(const QString &title) { m_title = title; }
     const QHash<QString, const DataSet *> &dataSets() const { return m_dataSets; }
 
     // Throws ReportError and keeps the current layout when the bytes are refused.
@@ -39,6 +43,7 @@ public:
 
 private:
     ReportTemplate m_layout;
+    QString m_title;
     QHash<QString, const DataSet *> m_dataSets;
 };
 

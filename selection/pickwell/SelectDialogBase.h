@@ -90,7 +90,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void search();
+    // False when the search could not run (and said so).
+    bool search();
     void listed();
     void bindParams(Vel::SqlQuery &query, const QVariantMap &ownValues) const;
     void applyColumns(const QList<QueryGridColumn> &columns);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTableView>
 
 using Vel::DialogService;
@@ -135,7 +136,7 @@ void ListGrid::quickSearch(const QString &text)
     if (field.isEmpty())
         throw Vel::DatabaseError(QStringLiteral("没有快速搜索项：%1").arg(m_searchField->currentText()));
     const QString operand = TextMatch::likeOperand(*m_connection, m_tableName, field);
-    list(QStringLiteral("select * from  %1\n  where %2").arg(m_table, TextMatch::like(operand, QStringLiteral("para"))),
+    showListing(QStringLiteral("select * from  %1\n  where %2").arg(m_table, TextMatch::like(operand, QStringLiteral("para"))),
          {{QStringLiteral("para"), QString(u'%' + TextMatch::pattern(text) + u'%')}});
 }
 
@@ -148,7 +149,17 @@ void ListGrid::filter()
     list(statement, values);
 }
 
-void ListGrid::list(QString sql, const QVariantMap &params)
+void ListGrid::list(const QString &sql, const QVariantMap &params)
+{
+    // What the search box says must match what the list shows.
+    if (!m_searchText->text().isEmpty()) {
+        const QSignalBlocker quiet(m_searchText);
+        m_searchText->clear();
+    }
+    showListing(sql, params);
+}
+
+void ListGrid::showListing(QString sql, const QVariantMap &params)
 {
     // The filter's statement too selects the listed columns.
     static const QRegularExpression selectAll(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s"),
@@ -169,7 +180,7 @@ void ListGrid::list(QString sql, const QVariantMap &params)
 void ListGrid::relist()
 {
     if (!m_sql.isEmpty())
-        list(m_sql, m_params);
+        showListing(m_sql, m_params);
 }
 
 bool ListGrid::hasRows() const
