@@ -50,8 +50,10 @@ TForm1::TForm1(TDMObj *dataModule, QWidget *parent)
     m_ui->DBGrid1->setModel(m_rows);
     m_ui->DBGrid1->horizontalHeader()->setDefaultSectionSize(lookupColumnWidth);
     m_ui->DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // White on black, with a line between captions so each column reads as one.
     m_ui->DBGrid1->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
+        QStringLiteral("QHeaderView::section { background-color: black; color: white; padding: 1px 4px;"
+                       " border: none; border-right: 1px solid gray; }"));
     // A field name is the whole caption: none may be cut.
     connect(m_rows, &QAbstractItemModel::modelReset, this,
             [this] { Vel::TreeList::widenToCaptions(m_ui->DBGrid1); });

@@ -79,7 +79,7 @@ void WindowPlacement::fixSizeWhenNothingGrows(QWidget *dialog)
     dialog->setFixedSize(dialog->size().expandedTo(layout->totalMinimumSize()));
 }
 
-void WindowPlacement::fitToWorkspace(QWidget *window)
+bool WindowPlacement::fitToWorkspace(QWidget *window)
 {
     const QRect area = workspace(window);
     window->ensurePolished();
@@ -99,8 +99,10 @@ void WindowPlacement::fitToWorkspace(QWidget *window)
     // The frame's title bar and borders come on top of the window's size.
     const int frame = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 8;
     size = size.boundedTo(QSize(area.width() - 8, area.height() - frame)).expandedTo(window->minimumSize());
-    if (size != window->size())
-        window->resize(size);
+    if (size == window->size())
+        return false;
+    window->resize(size);
+    return true;
 }
 
 void WindowPlacement::centre(QWidget *window, const QWidget *opener)

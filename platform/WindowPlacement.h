@@ -29,8 +29,8 @@ public:
     static void fixSizeWhenNothingGrows(QWidget *dialog);
 
     // A resizable window grows until its grids show every visible column,
-    // and any window shrinks to the workspace.
-    static void fitToWorkspace(QWidget *window);
+    // and any window shrinks to the workspace. True when the size changed.
+    static bool fitToWorkspace(QWidget *window);
 
     // Centres the window on the window of opener, or on the workspace without
     // one, kept inside the screen.
