@@ -12,6 +12,7 @@
 #include <platform/DialogService.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
+#include <platform/TreeList.h>
 
 #include <QCloseEvent>
 #include <QSignalBlocker>
@@ -49,8 +50,13 @@ TForm1::TForm1(TDMObj *dataModule, QWidget *parent)
     m_ui->DBGrid1->setModel(m_rows);
     m_ui->DBGrid1->horizontalHeader()->setDefaultSectionSize(lookupColumnWidth);
     m_ui->DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // White on black, with a line between captions so each column reads as one.
     m_ui->DBGrid1->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
+        QStringLiteral("QHeaderView::section { background-color: black; color: white; padding: 1px 4px;"
+                       " border: none; border-right: 1px solid gray; }"));
+    // A field name is the whole caption: none may be cut.
+    connect(m_rows, &QAbstractItemModel::modelReset, this,
+            [this] { Vel::TreeList::widenToCaptions(m_ui->DBGrid1); });
     connect(m_rows, &TargetRowsModel::writeFailed, this, [this](const QString &message) {
         DialogService::error(message, this);
     });
@@ -212,6 +218,7 @@ void TForm1::BuildLookupColumns()
     }
     for (int column = 0; column < header->count(); ++column)
         header->resizeSection(column, lookupColumnWidth);
+    Vel::TreeList::widenToCaptions(grid);
 }
 
 void TForm1::clearLookupColumns()

@@ -27,6 +27,7 @@ int main(int argc, char **argv)
     }
 
     Vel::Application app(argc, argv);
+    Vel::DialogService::setProgramTitle(QStringLiteral("字段映射"));
 
     TForm2 prompt;
     do {

@@ -4,7 +4,8 @@
 #include "RightsGate.h"
 #include "TDMObj.h"
 
-#include <masterdata/Rosterkeep.h>
+#include <platform/LibraryLoader.h>
+#include <platform/ModuleEntries.h>
 
 #include <QApplication>
 
@@ -16,9 +17,14 @@ void OpenMasterRecord(const QString &tableName, const QString &id)
 {
     if (!RightsGate(*DMObj->ADOConnection).mayDo(tableName, RightsGate::Action::Open))
         return;
-    // The factory owns its data module and record objects; both go when the
-    // form is closed.
-    const std::unique_ptr<IRecordInterFace> factory(CreateObj(qApp, QGuiApplication::primaryScreen()));
+    // Rosterkeep stays loaded: its forms may outlive this call. The factory
+    // owns its data module and record objects; both go when the form is
+    // closed.
+    const auto create = Vel::LibraryLoader::residentEntry<Vel::Entries::CreateObj>(QStringLiteral("Rosterkeep"),
+                                                                                   "CreateObj");
+    if (!create)
+        return;
+    const std::unique_ptr<IRecordInterFace> factory(create(qApp, QGuiApplication::primaryScreen()));
     IRecordInterFace *record = factory->CreateRecordObject(tableName);
     if (!record)
         return;

@@ -42,5 +42,6 @@ int ModCompanyINFo(QApplication *, QScreen *)
     return TMyCompany::editOwnCompany();
 }
 
-// The program's menu calls it by name.
+// The program's menu and the framework call them by name.
 static_assert(std::is_same_v<decltype(&ModCompanyINFo), Vel::Entries::ModCompanyINFo>);
+static_assert(std::is_same_v<decltype(&CreateObj), Vel::Entries::CreateObj>);

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "DialogService.h"
+#include "ModalForward.h"
 #include "VelmoraError.h"
 
 #include <QIcon>
@@ -25,6 +26,8 @@ Application::Application(int &argc, char **argv)
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts);
     setWindowIcon(programIcon());
+    static ModalForward modalForward;
+    installNativeEventFilter(&modalForward);
 }
 
 QIcon Application::programIcon()

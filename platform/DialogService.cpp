@@ -1,10 +1,13 @@
 #include "DialogService.h"
 
+#include "WindowPlacement.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,6 +30,8 @@ namespace {
 
 struct State
 {
+    QString programTitle;
+    QString lastFolder; // of the last file chosen in a file dialog
     bool scripted = false;
     bool scriptLoaded = false;
     std::deque<DialogService::Step> steps;
@@ -76,7 +81,10 @@ QMessageBox::StandardButton buttonFromName(const QString &name)
 
 QString windowTitle()
 {
-    return QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Velmora")
+    const State &s = state();
+    if (!s.programTitle.isEmpty())
+        return s.programTitle;
+    return QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("提示")
                                                             : QApplication::applicationDisplayName();
 }
 
@@ -102,7 +110,7 @@ QMessageBox::StandardButton DialogService::message(Kind kind, const QString &tex
     State &s = state();
     const QString caption = title.isEmpty() ? windowTitle() : title;
     if (s.scripted) {
-        Shown record{kind, text, caption};
+        Shown record{kind, text, caption, {}};
         QMessageBox::StandardButton answer = defaultButton;
         if (answer == QMessageBox::NoButton) {
             // Like Escape: the single button, or No/Cancel.
@@ -138,11 +146,11 @@ QMessageBox::StandardButton DialogService::message(Kind kind, const QString &tex
 int DialogService::exec(QDialog *dialog)
 {
     State &s = state();
+    WindowPlacement::prepareDialog(dialog);
     if (!s.scripted)
         return dialog->exec();
 
-    Shown record{Kind::Dialog, QString::fromLatin1(dialog->metaObject()->className()),
-                 dialog->windowTitle()};
+    Shown record{Kind::Dialog, QString::fromLatin1(dialog->metaObject()->className()), dialog->windowTitle(), {}};
     bool finished = false;
     const QMetaObject::Connection c =
         QObject::connect(dialog, &QDialog::finished, dialog, [&finished] { finished = true; });
@@ -168,13 +176,34 @@ int DialogService::exec(QDialog *dialog)
 
 namespace {
 
-QString chooseFile(QFileDialog::AcceptMode mode, const QString &caption, const QString &directory,
+// Characters no file name may hold on the desktops the system runs on.
+QString fileNameFrom(const QString &text)
+{
+    QString name;
+    for (const QChar c : text)
+        name += c.category() == QChar::Other_Control || QStringLiteral("\\/:*?\"<>|").contains(c) ? u'_' : c;
+    while (name.endsWith(u'.') || name.endsWith(u' '))
+        name.chop(1);
+    return name.trimmed();
+}
+
+QString proposedFile(const QString &directory, const QString &baseName, const QString &suffix)
+{
+    State &s = state();
+    const QString folder = !s.lastFolder.isEmpty() && QFileInfo(s.lastFolder).isDir() ? s.lastFolder : directory;
+    const QString name = fileNameFrom(baseName);
+    if (name.isEmpty())
+        return folder;
+    return QDir(folder).filePath(suffix.isEmpty() ? name : name + u'.' + suffix);
+}
+
+QString chooseFile(QFileDialog::AcceptMode mode, const QString &caption, const QString &proposed,
                    const QString &filter, const QString &suffix, QWidget *parent)
 {
     State &s = state();
     QString chosen;
     if (s.scripted) {
-        DialogService::Shown record{DialogService::Kind::FileChoice, QString(), caption};
+        DialogService::Shown record{DialogService::Kind::FileChoice, QString(), caption, proposed};
         if (!s.steps.empty() && s.steps.front().isFileChoice) {
             chosen = s.steps.front().fileName;
             s.steps.pop_front();
@@ -184,7 +213,7 @@ QString chooseFile(QFileDialog::AcceptMode mode, const QString &caption, const Q
         record.answer = chosen.isEmpty() ? QDialog::Rejected : QDialog::Accepted;
         s.shown.append(record);
     } else {
-        QFileDialog dialog(parent, caption, directory, filter);
+        QFileDialog dialog(parent, caption, proposed, filter);
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         // The overwrite question is ours, so that it is answered like every other.
@@ -194,15 +223,18 @@ QString chooseFile(QFileDialog::AcceptMode mode, const QString &caption, const Q
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().constFirst();
     }
+    if (!chosen.isEmpty())
+        s.lastFolder = QFileInfo(chosen).absolutePath();
     return chosen;
 }
 
 } // namespace
 
 QString DialogService::saveFileName(const QString &caption, const QString &directory, const QString &filter,
-                                    const QString &suffix, QWidget *parent)
+                                    const QString &suffix, QWidget *parent, const QString &baseName)
 {
-    QString chosen = chooseFile(QFileDialog::AcceptSave, caption, directory, filter, suffix, parent);
+    QString chosen = chooseFile(QFileDialog::AcceptSave, caption, proposedFile(directory, baseName, suffix), filter,
+                                suffix, parent);
     if (chosen.isEmpty())
         return {};
     if (!suffix.isEmpty() && QFileInfo(chosen).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
@@ -216,7 +248,13 @@ QString DialogService::saveFileName(const QString &caption, const QString &direc
 QString DialogService::openFileName(const QString &caption, const QString &directory, const QString &filter,
                                     QWidget *parent)
 {
-    return chooseFile(QFileDialog::AcceptOpen, caption, directory, filter, QString(), parent);
+    return chooseFile(QFileDialog::AcceptOpen, caption, proposedFile(directory, QString(), QString()), filter,
+                      QString(), parent);
+}
+
+void DialogService::setProgramTitle(const QString &title)
+{
+    state().programTitle = title;
 }
 
 void DialogService::information(const QString &text, QWidget *parent)
@@ -352,6 +390,7 @@ void DialogService::reset()
     State &s = state();
     s.steps.clear();
     s.shown.clear();
+    s.lastFolder.clear();
 }
 
 bool DialogService::loadScript(const QString &fileName, QString *error)

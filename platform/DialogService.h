@@ -36,6 +36,7 @@ public:
         Kind kind;
         QString text;       // message text, or the dialog's class name
         QString title;      // window title
+        QString proposed;   // a file dialog's proposed file, or its folder
         int answer = 0;     // button or dialog result returned
         bool answered = false; // false: no scripted answer was queued
     };
@@ -52,6 +53,8 @@ public:
     };
 
     // The title is the program's unless one is given.
+    // The program's title, set once by each program at its start.
+    static void setProgramTitle(const QString &title);
     static QMessageBox::StandardButton message(Kind kind, const QString &text,
                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
@@ -60,10 +63,13 @@ public:
     // Shows the dialog modally and returns its result code.
     static int exec(QDialog *dialog);
 
-    // Asks for a file to write: the suffix is added when missing, and an
+    // File dialogs open in the folder of the last file chosen in one, and in
+    // directory before any was.
+    // Asks for a file to write, proposing baseName (made fit for a file
+    // name) with the suffix: the suffix is added when missing, and an
     // existing file is overwritten only after a Yes. Empty when cancelled.
     static QString saveFileName(const QString &caption, const QString &directory, const QString &filter,
-                                const QString &suffix, QWidget *parent = nullptr);
+                                const QString &suffix, QWidget *parent = nullptr, const QString &baseName = {});
     // Asks for an existing file to read. Empty when cancelled.
     static QString openFileName(const QString &caption, const QString &directory, const QString &filter,
                                 QWidget *parent = nullptr);
@@ -96,7 +102,7 @@ public:
     static int pendingSteps();
     static QList<Shown> shown();
     static QList<Shown> takeShown();
-    static void reset();
+    static void reset(); // also forgets the last folder
 
     // Reads a JSON script: [{"button":"Yes"}, {"file":"/tmp/a.pdf"}, {"fields":{...},"accept":true}].
     static bool loadScript(const QString &fileName, QString *error = nullptr);

@@ -55,6 +55,17 @@ void MdiWorkspace::closeWindow(QWidget *widget)
         widget->close();
 }
 
+void MdiWorkspace::activate(QMdiSubWindow *child)
+{
+    QMdiArea *mdi = child ? child->mdiArea() : nullptr;
+    if (!mdi)
+        return;
+    if (child->isMinimized())
+        child->showNormal();
+    mdi->setActiveSubWindow(child);
+    child->raise();
+}
+
 void MdiWorkspace::fitActiveWindow()
 {
     QMdiArea *mdi = area();

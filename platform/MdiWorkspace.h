@@ -26,6 +26,9 @@ public:
     // when it is a window of its own.
     static void closeWindow(QWidget *widget);
 
+    // Makes the child the active window, restored when it was minimised.
+    static void activate(QMdiSubWindow *child);
+
     // The current child, restored if it was minimised or maximised, at the
     // top left, sized to the area less 5 pixels each way; nothing when there
     // is no child.

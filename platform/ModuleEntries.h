@@ -8,6 +8,7 @@
 // step). The application and screen arguments are kept for the contract;
 // there is one application object per process.
 
+class IRecordInterFace;
 class QApplication;
 class QObject;
 class QScreen;
@@ -26,6 +27,9 @@ namespace Vel::Entries {
 using ShowList = void (*)(QApplication *, const QString &, const QString &, const QString &);
 // Tallyhouse ShowtjForm (application, caption, source table or view, screen).
 using ShowtjForm = void (*)(QApplication *, const QString &, const QString &, QScreen *);
+// Rosterkeep CreateObj (application, screen): a new factory of the
+// master-data record objects, the caller's to delete.
+using CreateObj = IRecordInterFace *(*)(QApplication *, QScreen *);
 // Rosterkeep ModCompanyINFo (application, screen): the dialog's result.
 using ModCompanyINFo = int (*)(QApplication *, QScreen *);
 // Pricetrail PriceSearch (application, product id, customer id, module name).

@@ -140,6 +140,19 @@ void TreeList::setColumnSpecs(const QStringList &specs)
                 qWarning("TreeList %s: unknown column flag \"%s\"", qPrintable(objectName()), qPrintable(flag));
         }
     }
+    widenToCaptions(this);
+}
+
+void TreeList::widenToCaptions(QTableView *grid)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        const int wanted = header->sectionSizeHint(section);
+        if (header->sectionSize(section) < wanted)
+            header->resizeSection(section, wanted);
+    }
 }
 
 TreeListColumn *TreeList::addColumn(const QString &name, const QString &caption, TreeListColumn::Kind kind)

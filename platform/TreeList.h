@@ -95,6 +95,10 @@ public:
     // The grid that w is, or whose in-place editor w is; null otherwise.
     static TreeList *owningGrid(QWidget *w);
 
+    // Widens each visible column of a grid that is narrower than its
+    // caption, so no caption is cut; wider columns stay as they are.
+    static void widenToCaptions(QTableView *grid);
+
 signals:
     // A user changed a cell (editor committed or check toggled).
     void edited(int row, Vel::TreeListColumn *column);

@@ -33,10 +33,7 @@ bool ShowFormIfOpen(const QString &caption)
     const QList<QMdiSubWindow *> children = area->subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow *child : children) {
         if (child->windowTitle() == caption) {
-            if (child->isMinimized())
-                child->showNormal();
-            area->setActiveSubWindow(child);
-            child->raise();
+            Vel::MdiWorkspace::activate(child);
             return true;
         }
     }

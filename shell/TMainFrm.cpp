@@ -24,7 +24,7 @@ TMainFrm::TMainFrm(QWidget *parent)
     , m_commands(this)
 {
     m_ui->setupUi(this);
-    setWindowTitle(QStringLiteral("W/7  -") + editionName());
+    setWindowTitle(programTitle());
     Vel::MdiWorkspace::setArea(m_ui->mdiArea);
 
     m_commands.connectMenu(m_ui->MainMenu1);
@@ -123,8 +123,7 @@ void TMainFrm::listChildWindows()
         QAction *action = m_ui->window1->addAction(child->windowTitle());
         action->setCheckable(true);
         action->setChecked(child == current);
-        connect(action, &QAction::triggered, child,
-                [area = m_ui->mdiArea, child] { area->setActiveSubWindow(child); });
+        connect(action, &QAction::triggered, child, [child] { Vel::MdiWorkspace::activate(child); });
         m_childWindowActions << action;
     }
 }

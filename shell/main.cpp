@@ -1,3 +1,4 @@
+#include "Edition.h"
 #include "StartupReport.h"
 #include "TMainFrm.h"
 #include "TPictureFrm.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
 {
     Vel::WebView::prepareProcess();
     Vel::Application app(argc, argv);
+    Vel::DialogService::setProgramTitle(programTitle());
     ToAutoConnect();
 
     std::unique_ptr<TMainFrm> mainFrm;

@@ -3,6 +3,7 @@
 #include <platform/Application.h>
 #include <platform/DialogService.h>
 #include <platform/VelmoraError.h>
+#include <platform/WindowPlacement.h>
 
 #include <memory>
 
@@ -18,6 +19,10 @@ int main(int argc, char **argv)
         Vel::DialogService::error(e.message());
         return 1;
     }
+    // Started from a form of the maximised main window: the middle of the
+    // screen is the middle of that window, and the window manager's own
+    // placement could run off the screen.
+    Vel::WindowPlacement::centre(window.get());
     window->show();
     return app.exec();
 }

@@ -59,8 +59,7 @@ bool Report::showPreview(QWidget *parent) const
         return false;
     }
     ReportPreview preview(pages, parent);
-    preview.setWindowTitle(m_layout.name.isEmpty() ? QStringLiteral("报表预览")
-                                                   : QStringLiteral("报表预览 - ") + m_layout.name);
+    preview.setTitle(m_title.isEmpty() ? m_layout.name : m_title);
     // Page setup lays the same template and data out again.
     preview.setRelayout([this, &preview](const PageSetup &page) {
         Report copy = *this;

@@ -25,6 +25,10 @@ public:
     ReportTemplate &layout() { return m_layout; }
     const ReportTemplate &layout() const { return m_layout; }
     void setDataSet(const QString &name, const DataSet *dataSet);
+    // What the user knows the report by, such as its module and template
+    // title: the preview's title and the name proposed for its files. The
+    // layout's own name serves without one.
+    void setTitle(const QString &title) { m_title = title; }
     const QHash<QString, const DataSet *> &dataSets() const { return m_dataSets; }
 
     // Throws ReportError and keeps the current layout when the bytes are refused.
@@ -46,6 +50,7 @@ private:
     PreparedReport render(const ReportRenderer::Progress &progress) const;
 
     ReportTemplate m_layout;
+    QString m_title;
     QHash<QString, const DataSet *> m_dataSets;
 };
 

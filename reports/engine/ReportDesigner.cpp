@@ -411,13 +411,21 @@ void ReportDesigner::addObject(ReportObject::Type type)
     }
     if (type == ReportObject::Type::Text)
         o.text = QStringLiteral("文本");
-    // Stack new objects below each other rather than on top.
-    const ReportBand &band = m_template.bands.at(m_band);
-    double y = 0;
-    for (const ReportObject &other : band.objects)
-        if (other.rect.left() < o.rect.right() && other.rect.bottom() > y)
-            y = other.rect.bottom();
-    o.rect.moveTop(qMin(y, qMax(0.0, band.height - o.rect.height())));
+    // In the middle of what the canvas shows; in the selected band, below
+    // the objects already there unless the middle lies within that band.
+    const QPointF middle = ui->canvas->mapToScene(ui->canvas->viewport()->rect().center()) / DesignScene::pixelsPerMm;
+    o.rect.moveLeft(DesignScene::snap(middle.x() - o.rect.width() / 2));
+    double top = 0;
+    if (m_scene->bandAt(middle * DesignScene::pixelsPerMm, &top) == m_band) {
+        o.rect.moveTop(DesignScene::snap(middle.y() - top - o.rect.height() / 2));
+    } else {
+        double y = 0;
+        for (const ReportObject &other : m_template.bands.at(m_band).objects)
+            if (other.rect.left() < o.rect.right() && other.rect.right() > o.rect.left() && other.rect.bottom() > y)
+                y = other.rect.bottom();
+        o.rect.moveTop(y);
+    }
+    o.rect = keptInBand(o.rect, m_band);
     const int band_ = m_band;
     change([&](ReportTemplate &t) { t.bands[band_].objects.append(o); });
     m_object = int(m_template.bands[band_].objects.size()) - 1;
@@ -449,7 +457,7 @@ void ReportDesigner::setObjectGeometry(int band, int object, const QRectF &pageR
     if (target < 0)
         target = band;
     const double top = m_scene->bandTop(target);
-    QRectF rect(pageRectMm.x(), qMax(0.0, pageRectMm.y() - top), pageRectMm.width(), pageRectMm.height());
+    const QRectF rect = keptInBand(pageRectMm.translated(0, -top), target);
     change([&](ReportTemplate &t) {
         ReportObject o = t.bands[band].objects[object];
         o.rect = rect;
@@ -463,6 +471,16 @@ void ReportDesigner::setObjectGeometry(int band, int object, const QRectF &pageR
     m_band = target;
     m_object = target == band ? object : int(m_template.bands[target].objects.size()) - 1;
     refresh();
+}
+
+// An object prints only inside its band and the page's printable width.
+QRectF ReportDesigner::keptInBand(QRectF rect, int band) const
+{
+    const double width = m_template.page.printableRect().width();
+    const double height = m_template.bands.at(band).height;
+    rect.moveLeft(qBound(0.0, rect.left(), qMax(0.0, width - rect.width())));
+    rect.moveTop(qBound(0.0, rect.top(), qMax(0.0, height - rect.height())));
+    return rect;
 }
 
 void ReportDesigner::setObjectText(const QString &text)
@@ -480,7 +498,7 @@ void ReportDesigner::dropField(const QPointF &pageMm, const QString &reference)
         return;
     ReportObject o;
     o.text = reference;
-    o.rect = QRectF(DesignScene::snap(pageMm.x()), qMax(0.0, DesignScene::snap(pageMm.y() - top)), 40, 6);
+    o.rect = keptInBand(QRectF(DesignScene::snap(pageMm.x()), DesignScene::snap(pageMm.y() - top), 40, 6), band);
     change([&](ReportTemplate &t) { t.bands[band].objects.append(o); });
     m_band = band;
     m_object = int(m_template.bands[band].objects.size()) - 1;
@@ -583,8 +601,9 @@ bool ReportDesigner::save()
 
 bool ReportDesigner::saveAs()
 {
-    const QString file = Vel::DialogService::saveFileName(
-        QStringLiteral("另存为"), ReportExport::startFolder(), QStringLiteral("报表模板 (*.rmf)"), QStringLiteral("rmf"), this);
+    const QString file = Vel::DialogService::saveFileName(QStringLiteral("另存为"), ReportExport::startFolder(),
+                                                          QStringLiteral("报表模板 (*.rmf)"), QStringLiteral("rmf"), this,
+                                                          m_template.name);
     if (file.isEmpty())
         return false;
     QSaveFile out(file);

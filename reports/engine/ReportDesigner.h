@@ -69,6 +69,7 @@ private:
     void loadPicture();
     ReportObject *selectedObject();
     ReportBand *selectedBand();
+    QRectF keptInBand(QRectF rect, int band) const;
     QMap<QString, QStringList> fields() const;
 
     std::unique_ptr<Ui::ReportDesigner> ui;

@@ -73,6 +73,12 @@ void ReportPreview::setRelayout(Relayout relayout)
     ui->pageSetupButton->setEnabled(bool(m_relayout));
 }
 
+void ReportPreview::setTitle(const QString &title)
+{
+    m_title = title;
+    setWindowTitle(title.isEmpty() ? QStringLiteral("报表预览") : QStringLiteral("报表预览 - ") + title);
+}
+
 void ReportPreview::showReport()
 {
     const int pages = int(m_report.pages.size());
@@ -130,6 +136,11 @@ bool ReportPreview::find(const QString &text)
         page = (page + 1) % qMax(1, pages);
         item = 0;
     }
+    // The mark of an earlier hit would pass for this one; the next find
+    // starts on the page shown.
+    ui->pageView->setMarkedItem(-1);
+    m_foundPage = currentPage();
+    m_foundItem = -1;
     return false;
 }
 
@@ -141,7 +152,8 @@ void ReportPreview::fail(const QString &message)
 bool ReportPreview::exportTo(ReportExport::Format format)
 {
     const QString file = Vel::DialogService::saveFileName(ReportExport::caption(format), ReportExport::startFolder(),
-                                                          ReportExport::filter(format), ReportExport::suffix(format), this);
+                                                          ReportExport::filter(format), ReportExport::suffix(format), this,
+                                                          m_title);
     if (file.isEmpty())
         return false;
     try {
@@ -182,7 +194,7 @@ bool ReportPreview::print()
 bool ReportPreview::saveReport()
 {
     const QString file = Vel::DialogService::saveFileName(QStringLiteral("保存报表"), ReportExport::startFolder(), preparedFilter,
-                                                          preparedSuffix, this);
+                                                          preparedSuffix, this, m_title);
     if (file.isEmpty())
         return false;
     QSaveFile out(file);

@@ -31,6 +31,8 @@ public:
     ~ReportPreview() override;
 
     void setRelayout(Relayout relayout);
+    // The report's name: in the window's title and proposed for its files.
+    void setTitle(const QString &title);
     const PreparedReport &report() const { return m_report; }
 
     int currentPage() const;
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<Ui::ReportPreview> ui;
     PreparedReport m_report;
     Relayout m_relayout;
+    QString m_title;
     int m_foundPage = 0;
     int m_foundItem = -1;
 };

@@ -12,6 +12,7 @@
 #include <platform/DialogService.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
+#include <platform/WindowPlacement.h>
 
 #include <QHeaderView>
 #include <QLabel>
@@ -172,6 +173,10 @@ void TPriceSearch::buildGridColumns()
         : GroupColumns::gridColumns(GroupColumns::visible(m_dataModule->ADOConnection, m_view, QStringLiteral("father")));
     m_model->setColumns(m_columns);
     GroupColumns::apply(m_ui->vGrid, m_columns);
+    // Another module's columns: the window grows to show them, and stays
+    // centred as it does.
+    if (isVisible() && Vel::WindowPlacement::fitToWorkspace(this))
+        Vel::WindowPlacement::centre(this, parentWidget());
 }
 
 // The passed product and partner are matched exactly (A1 is not A10); what

@@ -133,6 +133,9 @@ void TReportSelect::preview()
     openReportData();
     Rpt::Report report;
     report.load(templateContent(selectedId()));
+    // Not the name stored inside the file, which may come from elsewhere.
+    report.setTitle(m_moduleName + QStringLiteral(" - ")
+                    + ui->vGrid->item(qMax(0, ui->vGrid->currentRow()), 0)->text());
     bindData(report);
     report.showPreview(this);
 }

@@ -139,10 +139,8 @@ void TSetFrm::ExportTemplateFile()
     if (id.isEmpty())
         return; // no template: nothing to write
     const QString title = ui->vGrid->item(ui->vGrid->currentRow(), Title)->text();
-    const QString suggested = Rpt::ReportExport::startFolder() + u'/' + title
-                              + QStringLiteral(".rmf");
-    const QString file = Vel::DialogService::saveFileName(QStringLiteral("导出"), suggested, QStringLiteral("rmf (*.rmf)"),
-                                                          QStringLiteral("rmf"), this);
+    const QString file = Vel::DialogService::saveFileName(QStringLiteral("导出"), Rpt::ReportExport::startFolder(),
+                                                          QStringLiteral("rmf (*.rmf)"), QStringLiteral("rmf"), this, title);
     if (file.isEmpty())
         return;
     Vel::SqlQuery q(m_dataModule->ADOConnection);

@@ -237,7 +237,7 @@ QStringList SelectDialogBase::resultFields()
     return m_resultFields;
 }
 
-void SelectDialogBase::search()
+bool SelectDialogBase::search()
 {
     m_searchPause.stop();
     try {
@@ -251,7 +251,9 @@ void SelectDialogBase::search()
              {{searchParam, u'%' + TextMatch::pattern(m_whatvalue->text()) + u'%'}});
     } catch (const std::exception &e) {
         showError(e);
+        return false;
     }
+    return true;
 }
 
 void SelectDialogBase::flushSearch()
@@ -289,13 +291,11 @@ QString SelectDialogBase::focusedText(const QString &field) const
 }
 
 // The focused row goes to the caller. A pick typed before the search pause
-// ended first shows the search's rows and picks nothing.
+// ended runs the search first and takes the row it focuses.
 void SelectDialogBase::pick()
 {
-    if (m_searchPause.isActive()) {
-        search();
+    if (m_searchPause.isActive() && !search())
         return;
-    }
     try {
         const int row = currentListRow();
         if (TargetMode == QLatin1String("grid")) {

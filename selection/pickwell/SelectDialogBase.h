@@ -92,7 +92,8 @@ protected:
 private:
     // The first category of a kind's category table; empty when it has none.
     QString startCategory(const QString &categoryTable);
-    void search();
+    // False when the search could not run (and said so).
+    bool search();
     void listed();
     void bindParams(Vel::SqlQuery &query, const QVariantMap &ownValues) const;
     void applyColumns(const QList<QueryGridColumn> &columns);

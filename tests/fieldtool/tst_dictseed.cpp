@@ -863,7 +863,10 @@ void tst_Dictseed::lookupColumns()
     const int column = rows->fieldIndex(QStringLiteral("col_OtherComeFrom"));
     QVERIFY(qobject_cast<LookupDelegate *>(grid->itemDelegateForColumn(column)));
     QCOMPARE(grid->horizontalHeader()->visualIndex(column), rows->columnCount() - 1);
-    QCOMPARE(grid->horizontalHeader()->sectionSize(0), 90);
+    // 90 pixels, or the caption's width where the field name is longer.
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int section = 0; section < header->count(); ++section)
+        QCOMPARE(header->sectionSize(section), qMax(90, header->sectionSizeHint(section)));
     QCOMPARE(StyleFile::selectableFields(), QStringLiteral("col_OtherComeFrom\nno_such_field"));
 
     // The entries come from the common-data categories: name shown, id stored.

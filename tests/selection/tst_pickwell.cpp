@@ -141,6 +141,8 @@ private slots:
     void formPick_data();
     void formPick();
     void formPickOnEmptyListDoesNothing();
+    void pickRightAfterTyping_data();
+    void pickRightAfterTyping();
     void gridPick_data();
     void gridPick();
     void parametersBoundByPosition_data();
@@ -326,6 +328,44 @@ void tst_Pickwell::formPickOnEmptyListDoesNothing()
                           {QStringLiteral("nothing"), QStringLiteral("0")});
     QVERIFY(stayedOpen);
     QCOMPARE(form.code->text(), QString());
+}
+
+void tst_Pickwell::pickRightAfterTyping_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("picked");
+    QTest::newRow("选取") << "button" << "drill" << "P002";
+    QTest::newRow("Enter in the search text") << "enter" << "O'B" << "P004";
+    QTest::newRow("search lists nothing") << "button" << "no such name" << "";
+}
+
+// A pick within the search pause runs the search and takes the row it
+// focuses, not the row focused before the typing.
+void tst_Pickwell::pickRightAfterTyping()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, typed);
+    QFETCH(QString, picked);
+    TargetForm form;
+    bool stayedOpen = false;
+    DialogService::queueDialog([&](QDialog *dialog) {
+        dialog->findChild<QComboBox *>(QStringLiteral("whatfield"))->setCurrentText(QStringLiteral("名称"));
+        auto *text = dialog->findChild<QLineEdit *>(QStringLiteral("whatvalue"));
+        text->setText(typed);
+        if (how == QLatin1String("button"))
+            click(dialog, "SpeedButton4");
+        else
+            QTest::keyClick(text, Qt::Key_Enter);
+        stayedOpen = dialog->isVisible();
+        if (stayedOpen)
+            dialog->reject();
+    });
+    SelectDataToForm(QStringLiteral("t_item"), &form, QStringLiteral("t_form"), QStringLiteral("g_username"),
+                     QStringLiteral("请选择商品"));
+    QCOMPARE(form.code->text(), picked);
+    QCOMPARE(stayedOpen, picked.isEmpty());
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("TSelectFrm")});
 }
 
 void tst_Pickwell::gridPick_data()

@@ -497,6 +497,16 @@ void tst_MainFrm::windowMenuListsChildren()
     }
     windowMenu->actions().at(5)->trigger();
     QCOMPARE(frame->mdiArea()->currentSubWindow()->windowTitle(), QStringLiteral("one"));
+
+    // A minimised child chosen from the list comes back as the menu command
+    // brings it: restored, not only active.
+    frame->show();
+    second->showMinimized();
+    QVERIFY(second->isMinimized());
+    emit windowMenu->aboutToShow();
+    windowMenu->actions().at(6)->trigger();
+    QCOMPARE(frame->mdiArea()->currentSubWindow(), second);
+    QVERIFY(!second->isMinimized());
 }
 
 void tst_MainFrm::showReadsWebSettingAndGreets()

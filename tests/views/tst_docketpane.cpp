@@ -634,6 +634,11 @@ void tst_Docketpane::recordChangedReloadsAndFocuses()
     Vel::RecordBroadcaster::instance().broadcast(QStringLiteral("bj-n1"));
     QCOMPARE(list->model()->rowCount(), 5);
     QCOMPARE(list->currentId(idCaption), QStringLiteral("BJ-N1"));
+    // The whole list is shown again, so the search box says nothing.
+    QCOMPARE(list->child<QLineEdit>("Edit1")->text(), QString());
+    // A search after the reload lists what it says.
+    list->search(idCaption, QStringLiteral("BJ-N"));
+    QCOMPARE(list->column(idCaption), QStringList{QStringLiteral("BJ-N1")});
 }
 
 // The sums are worked out beside the window: until they come, the summed

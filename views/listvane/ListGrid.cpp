@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTableView>
 
 using Vel::DialogService;
@@ -132,8 +133,8 @@ void ListGrid::quickSearch(const QString &text)
     if (field.isEmpty())
         throw Vel::DatabaseError(QStringLiteral("没有快速搜索项：%1").arg(m_searchField->currentText()));
     const QString condition = TextMatch::containing(*m_connection, m_tableName, field, QStringLiteral("para"), text);
-    list(QStringLiteral("select * from  %1\n  where %2").arg(m_table, condition),
-         {{QStringLiteral("para"), TextMatch::containingValue(text)}});
+    showListing(QStringLiteral("select * from  %1\n  where %2").arg(m_table, condition),
+                {{QStringLiteral("para"), TextMatch::containingValue(text)}});
 }
 
 void ListGrid::filter()
@@ -145,7 +146,17 @@ void ListGrid::filter()
     list(statement, values);
 }
 
-void ListGrid::list(QString sql, const QVariantMap &params)
+void ListGrid::list(const QString &sql, const QVariantMap &params)
+{
+    // What the search box says must match what the list shows.
+    if (!m_searchText->text().isEmpty()) {
+        const QSignalBlocker quiet(m_searchText);
+        m_searchText->clear();
+    }
+    showListing(sql, params);
+}
+
+void ListGrid::showListing(QString sql, const QVariantMap &params)
 {
     // The filter's statement too selects the listed columns.
     static const QRegularExpression selectAll(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s"),
@@ -166,7 +177,7 @@ void ListGrid::list(QString sql, const QVariantMap &params)
 void ListGrid::relist()
 {
     if (!m_sql.isEmpty())
-        list(m_sql, m_params);
+        showListing(m_sql, m_params);
 }
 
 bool ListGrid::hasRows() const

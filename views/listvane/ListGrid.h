@@ -55,9 +55,10 @@ public:
     void quickSearch(const QString &text);
     // The filter dialog; "No Select" leaves the list as it was.
     void filter();
-    // Shows the rows of a SELECT over the table (named parameters).
-    void list(QString sql, const QVariantMap &params);
-    // The last listing again.
+    // Shows the rows of a SELECT over the table (named parameters) and
+    // empties the search box, which no longer says what is listed.
+    void list(const QString &sql, const QVariantMap &params);
+    // The last listing again, a quick search's too.
     void relist();
 
     const QString &table() const { return m_table; } // checked and quoted
@@ -82,6 +83,7 @@ public:
     void saveLayout();
 
 private:
+    void showListing(QString sql, const QVariantMap &params);
     QString searchFieldName(const QString &caption) const;
     IRecordInterFace *recordObject();
 

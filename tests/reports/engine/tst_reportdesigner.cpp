@@ -52,6 +52,8 @@ private slots:
         designer.selectObject(1, -1); // the master data band
         designer.addObject(ReportObject::Type::Text);
         QCOMPARE(designer.report().bands[1].objects.size(), 1);
+        const double x = designer.report().bands[1].objects[0].rect.x();
+        QVERIFY(x <= 100);
 
         // Move it by dragging on the canvas.
         designer.show();
@@ -65,7 +67,7 @@ private slots:
         QMouseEvent move(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &move);
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
-        QTRY_COMPARE(designer.report().bands[1].objects[0].rect.x(), 20.0);
+        QTRY_COMPARE(designer.report().bands[1].objects[0].rect.x(), x + 20.0);
 
         // The expression through the expression editor.
         DialogService::queueDialog([](QDialog *d) {
@@ -124,6 +126,40 @@ private slots:
         const ReportObject &o = designer.report().bands[1].objects.at(0);
         QCOMPARE(o.text, QStringLiteral("[Master.\"b_name\"]"));
         QCOMPARE(o.rect.topLeft(), QPointF(30, 2));
+    }
+
+    // A new object lands in the middle of what the canvas shows; no move,
+    // drop or new object reaches past its band or the printable width.
+    void objectsStayInsideTheirBand()
+    {
+        ReportDesigner designer(ReportTemplate::newBanded(), m_sets);
+        designer.resize(1200, 800);
+        designer.show();
+        auto *view = designer.findChild<QGraphicsView *>(QStringLiteral("canvas"));
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        const double width = designer.report().page.printableRect().width();
+        const double height = designer.report().bands[1].height;
+        const auto inside = [&](const QRectF &r) {
+            return r.left() >= 0 && r.top() >= 0 && r.right() <= width + 1e-9 && r.bottom() <= height + 1e-9;
+        };
+
+        designer.selectObject(1, -1);
+        designer.addObject(ReportObject::Type::Text);
+        QRectF r = designer.report().bands[1].objects[0].rect;
+        QVERIFY(inside(r));
+        const double middle = view->mapToScene(view->viewport()->rect().center()).x() / DesignScene::pixelsPerMm;
+        QVERIFY2(qAbs(r.center().x() - qBound(r.width() / 2, middle, width - r.width() / 2)) <= 1,
+                 qPrintable(QString::number(r.center().x())));
+
+        auto *scene = static_cast<DesignScene *>(view->scene());
+        const double top = scene->bandTop(1);
+        designer.setObjectGeometry(1, 0, QRectF(width - 10, top + height - 2, 40, 6));
+        r = designer.report().bands[1].objects[0].rect;
+        QVERIFY(inside(r));
+        QCOMPARE(r.size(), QSizeF(40, 6));
+
+        designer.dropField(QPointF(width - 1, top + height - 1), QStringLiteral("[Master.\"b_name\"]"));
+        QVERIFY(inside(designer.report().bands[1].objects[1].rect));
     }
 
     void expressionEditorRefusesBadText()

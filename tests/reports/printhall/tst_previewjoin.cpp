@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -79,6 +80,15 @@ QString previewToPdf(QWidget *window, const QString &file)
     return pdfText(file);
 }
 
+// The first message or dialog of that kind shown so far.
+DialogService::Shown shownOf(DialogService::Kind kind)
+{
+    for (const DialogService::Shown &shown : DialogService::shown())
+        if (shown.kind == kind)
+            return shown;
+    return {};
+}
+
 } // namespace
 
 // The preview and print buttons of the forms and the list window reach the
@@ -127,6 +137,12 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("上海华联贸易有限公司")), qPrintable(text));
         QVERIFY(text.contains(m_company));
         QVERIFY(text.contains(QStringLiteral("王海"))); // a contact from the detail set
+        // The preview is named by module and template title, whatever name
+        // the template file holds, and proposes that name for the export.
+        const QString title = QStringLiteral("客户资料 - 客户资料卡");
+        QCOMPARE(shownOf(DialogService::Kind::Dialog).title, QStringLiteral("报表预览 - ") + title);
+        QCOMPARE(QFileInfo(shownOf(DialogService::Kind::FileChoice).proposed).fileName(), title + QStringLiteral(".pdf"));
+        DialogService::takeShown();
 
         const QVariant before = m_fixture->value(QStringLiteral("select b_ReportContent from s_report where b_ChineseName='客户资料'"));
         const QString copy = dir.filePath(QStringLiteral("copy.rmf"));
@@ -149,6 +165,13 @@ private slots:
             d->reject();
         });
         window->findChild<QPushButton *>(QStringLiteral("Button3"))->click();
+        // Both files are proposed in the folder the first export went to.
+        QStringList proposed;
+        for (const DialogService::Shown &shown : DialogService::takeShown())
+            if (shown.kind == DialogService::Kind::FileChoice)
+                proposed << shown.proposed;
+        QCOMPARE(proposed, (QStringList{dir.filePath(QStringLiteral("客户资料卡.rmf")),
+                                        dir.filePath(QStringLiteral("客户资料卡.pdf"))}));
         const QString copyText = pdfText(copyPdf);
         QVERIFY2(copyText.contains(QStringLiteral("副本")), qPrintable(copyText));
         QVERIFY(copyText.contains(QStringLiteral("上海华联贸易有限公司")));

@@ -12,9 +12,11 @@
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 #include <reports/engine/ReportDesigner.h>
+#include <reports/engine/ReportExport.h>
 #include <reports/engine/ReportPreview.h>
 #include <reports/engine/ReportTemplate.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -289,7 +291,10 @@ private slots:
         QFile exported(file);
         QVERIFY(exported.open(QIODevice::ReadOnly));
         QCOMPARE(exported.readAll(), cardTemplate());
-        QCOMPARE(DialogService::takeShown().first().kind, DialogService::Kind::FileChoice);
+        const DialogService::Shown exportChoice = DialogService::takeShown().first();
+        QCOMPARE(exportChoice.kind, DialogService::Kind::FileChoice);
+        // The template's title is proposed, in the folder files start in.
+        QCOMPARE(exportChoice.proposed, QDir(Rpt::ReportExport::startFolder()).filePath(QStringLiteral("卡片.rmf")));
 
         DialogService::queueDialog([&file](QDialog *d) {
             d->findChild<QPushButton *>(QStringLiteral("Button1"))->click(); // both empty
@@ -304,6 +309,9 @@ private slots:
         QCOMPARE(shown.at(0).text, QStringLiteral("为了更好地识别,请输入模板说明！"));
         QCOMPARE(shown.at(0).title, QStringLiteral("提示"));
         QCOMPARE(shown.at(1).text, QStringLiteral("请选择模板文件！"));
+        // The import looks where the export went.
+        QCOMPARE(shown.at(2).kind, DialogService::Kind::FileChoice);
+        QCOMPARE(shown.at(2).proposed, dir.path());
         QCOMPARE(m_fixture->value(QStringLiteral("select count(*) from s_report where b_ChineseName=:m"), {module}).toInt(), 2);
         const QString id = m_fixture->value(QStringLiteral("select b_id from s_report where b_ReportTitle='导入的卡片'")).toString();
         QVERIFY(id != QLatin1String("{T1}"));
