@@ -25,8 +25,17 @@ struct GroupingModel::Group
 
 namespace {
 
-// Texts without regard to case, NULL first, numbers and dates by value.
-int compareValues(const QVariant &a, const QVariant &b)
+// A value as it is compared: a text case-folded once, so that comparing
+// keys is a plain comparison of texts.
+QVariant sortKey(QVariant value)
+{
+    if (value.typeId() == QMetaType::QString && !value.isNull())
+        return static_cast<const QString *>(value.constData())->toCaseFolded();
+    return value;
+}
+
+// Keys: NULL first, texts, numbers and dates by value.
+int compareKeys(const QVariant &a, const QVariant &b)
 {
     const bool aNull = a.isNull();
     const bool bNull = b.isNull();
@@ -34,7 +43,7 @@ int compareValues(const QVariant &a, const QVariant &b)
         return aNull == bNull ? 0 : (aNull ? -1 : 1);
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
         return QString::compare(*static_cast<const QString *>(a.constData()),
-                                *static_cast<const QString *>(b.constData()), Qt::CaseInsensitive);
+                                *static_cast<const QString *>(b.constData()));
     const QPartialOrdering order = QVariant::compare(a, b);
     if (order == QPartialOrdering::Less)
         return -1;
@@ -42,7 +51,7 @@ int compareValues(const QVariant &a, const QVariant &b)
         return 1;
     if (order == QPartialOrdering::Equivalent)
         return 0;
-    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+    return QString::compare(a.toString().toCaseFolded(), b.toString().toCaseFolded());
 }
 
 } // namespace
@@ -181,12 +190,12 @@ void GroupingModel::build()
         for (int level = 0; level < levels; ++level) {
             keys[level].reserve(rows);
             for (int r = 0; r < rows; ++r)
-                keys[level].push_back(value(r, m_groupColumns.at(level)));
+                keys[level].push_back(sortKey(value(r, m_groupColumns.at(level))));
         }
         // The first level whose key differs, levels when none does.
         const auto firstDifference = [&](int a, int b, int &cmp) {
             for (int level = 0; level < levels; ++level) {
-                cmp = compareValues(keys[level][a], keys[level][b]);
+                cmp = compareKeys(keys[level][a], keys[level][b]);
                 if (cmp != 0)
                     return level;
             }
@@ -231,7 +240,7 @@ void GroupingModel::order(Group *group, int level)
         const bool descending = level < m_groupColumns.size() && m_groupColumns.at(level) == m_sortColumn
             && m_sortOrder == Qt::DescendingOrder;
         std::stable_sort(group->groups.begin(), group->groups.end(), [descending](const auto &a, const auto &b) {
-            const int cmp = compareValues(a->value, b->value);
+            const int cmp = compareKeys(a->value, b->value);
             return descending ? cmp > 0 : cmp < 0;
         });
         for (auto &sub : group->groups)
@@ -242,10 +251,10 @@ void GroupingModel::order(Group *group, int level)
         std::vector<std::pair<QVariant, int>> keyed;
         keyed.reserve(group->rows.size());
         for (int r : group->rows)
-            keyed.emplace_back(value(r, m_sortColumn), r);
+            keyed.emplace_back(sortKey(value(r, m_sortColumn)), r);
         const bool descending = m_sortOrder == Qt::DescendingOrder;
         std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto &a, const auto &b) {
-            const int cmp = compareValues(a.first, b.first);
+            const int cmp = compareKeys(a.first, b.first);
             return descending ? cmp > 0 : cmp < 0;
         });
         for (std::size_t i = 0; i < keyed.size(); ++i)
@@ -406,7 +415,8 @@ QVariant GroupingModel::data(const QModelIndex &index, int role) const
         return sourceModel()->data(mapToSource(index), role);
     case RowKind::Group: {
         const Group *group = parent->groups[index.row()].get();
-        if (role == Qt::DisplayRole && index.column() == 0) {
+        // In every column: the row spans the grid from its first shown one.
+        if (role == Qt::DisplayRole) {
             const QString caption = sourceModel()->headerData(group->column, Qt::Horizontal).toString();
             const QString text = sourceModel()->data(sourceModel()->index(group->firstRow, group->column)).toString();
             return caption + QStringLiteral(" : ") + text;

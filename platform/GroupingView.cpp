@@ -38,7 +38,6 @@ GroupingView::GroupingView(QWidget *parent)
     header()->viewport()->installEventFilter(this);
     header()->viewport()->setAcceptDrops(true);
     connect(m_model, &QAbstractItemModel::modelReset, this, &GroupingView::regrouped);
-    connect(m_model, &GroupingModel::groupingChanged, this, &GroupingView::showGroupedColumns);
 }
 
 void GroupingView::setSourceModel(QAbstractItemModel *source)
@@ -66,22 +65,6 @@ void GroupingView::spanGroups(const QModelIndex &parent)
         setFirstColumnSpanned(row, parent, true);
         spanGroups(index);
     }
-}
-
-void GroupingView::showGroupedColumns()
-{
-    QSet<int> hidden;
-    for (int column : m_model->groupColumns()) {
-        if (m_hiddenByGrouping.contains(column) || !isColumnHidden(column)) {
-            setColumnHidden(column, true);
-            hidden.insert(column);
-        }
-    }
-    for (int column : std::as_const(m_hiddenByGrouping)) {
-        if (!hidden.contains(column))
-            setColumnHidden(column, false);
-    }
-    m_hiddenByGrouping = hidden;
 }
 
 void GroupingView::headerMenu(const QPoint &pos)

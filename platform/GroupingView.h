@@ -3,7 +3,6 @@
 #include "PlatformExport.h"
 
 #include <QPoint>
-#include <QSet>
 #include <QTreeView>
 
 class QMimeData;
@@ -14,8 +13,8 @@ class GroupingModel;
 
 // A read-only grid whose rows the user groups: a column header dragged onto
 // the grid's GroupPanel (or its header menu's "按此列分组") groups the rows
-// by that column, and the column leaves the header while it is grouped;
-// dragged back onto the header (or "取消分组" on the panel) it ungroups.
+// by that column; its box dragged from the panel back onto the header (or
+// "取消分组" on the panel) ungroups it.
 // Groups show expanded, each with its footer of sums; clicking a header
 // sorts within the groups.
 class VELMORA_PLATFORM_EXPORT GroupingView : public QTreeView
@@ -43,14 +42,12 @@ protected:
 
 private:
     void regrouped();
-    void showGroupedColumns();
     void spanGroups(const QModelIndex &parent);
     void headerMenu(const QPoint &pos);
     void dragOutOfHeader();
 
     GroupingModel *m_model;
     QString m_keyField;
-    QSet<int> m_hiddenByGrouping;
     int m_pressedSection = -1;
     QPoint m_pressPos;
 };

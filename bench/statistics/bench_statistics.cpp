@@ -8,8 +8,9 @@
 //            columns and rows.
 // Then 100,000 result rows (the statistic by contract over 100,000
 // one-line contracts) grouped in the grid by the customer's name:
-//   regroup  grouping the rows in the grid (regrouped, laid out, expanded),
-//            over a std::stable_sort of the same rows' keys in a vector;
+//   regroup  grouping the rows in the grid (regrouped, laid out, expanded,
+//            painted), over a std::stable_sort of the same rows' keys in a
+//            vector;
 //   memory   the heap the grouped grid holds per row, over what the
 //            ungrouped grid holds.
 // SQLite always, PostgreSQL when VELMORA_TEST_PG names a server, each in a
@@ -133,13 +134,13 @@ std::size_t heapInUse()
     return info.uordblks + info.hblkhd - std::size_t(sqlite3_memory_used());
 }
 
-// Answers the condition dialog: the grouping and the date filter.
-void answerConditions(const QString &group)
+// Answers the condition dialog: the grouping and the date filter, if any.
+void answerConditions(const QString &group, bool dateFilter = true)
 {
-    Vel::DialogService::queueDialog([group](QDialog *dialog) {
+    Vel::DialogService::queueDialog([group, dateFilter](QDialog *dialog) {
         dialog->findChild<QComboBox *>(QStringLiteral("groupobj"))->setCurrentText(group);
         auto *filters = dialog->findChild<Vel::TreeList *>(QStringLiteral("dxTreeList1"));
-        for (int row = 0; row < filters->rowCount(); ++row) {
+        for (int row = 0; row < filters->rowCount() && dateFilter; ++row) {
             if (filters->cell(row, 0) == dateCaption) {
                 filters->setCell(row, 1, QStringLiteral(">="));
                 filters->setCell(row, 2, fromDate);
@@ -239,7 +240,7 @@ void regroup(const QString &backend, int rows)
     view.resize(1200, 800);
     view.show();
     auto *grid = view.findChild<Vel::GroupingView *>(QStringLiteral("vgrid"));
-    answerConditions(QStringLiteral("合同"));
+    answerConditions(QStringLiteral("合同"), false);
     const std::size_t empty = heapInUse();
     view.query();
     grid->viewport()->grab();
@@ -252,7 +253,7 @@ void regroup(const QString &backend, int rows)
         if (result->headerData(c, Qt::Horizontal).toString() == QStringLiteral("客户名称"))
             column = c;
 
-    // The same rows' keys in a vector, sorted as the grid compares them.
+    // The same rows' keys in a vector, sorted as they are.
     std::vector<std::pair<QString, int>> keys;
     for (int r = 0; r < rows; ++r)
         keys.emplace_back(result->data(result->index(r, column), Qt::EditRole).toString(), r);
@@ -274,9 +275,8 @@ void regroup(const QString &backend, int rows)
             std::vector<std::pair<QString, int>> copy = keys;
             QElapsedTimer t;
             t.start();
-            std::stable_sort(copy.begin(), copy.end(), [](const auto &a, const auto &b) {
-                return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-            });
+            std::stable_sort(copy.begin(), copy.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
             return t.nsecsElapsed() / 1e6;
         });
     const int groups = grid->model()->rowCount();

@@ -184,9 +184,8 @@ void Ttjviewfrm::output()
 
 bool Ttjviewfrm::prepareReport()
 {
-    // The grid's columns are the shown ones ("设置" leaves the others out;
-    // a grouped column is still shown, in the group rows). Only names of
-    // the result itself reach the statement, quoted.
+    // The grid's columns are the shown ones ("设置" leaves the others out).
+    // Only names of the result itself reach the statement, quoted.
     const QSqlDriver *driver = ADOConnection1->database().driver();
     QStringList shown;
     for (const QueryGridColumn &column : std::as_const(m_columns)) {

@@ -85,7 +85,7 @@ private slots:
     void groupings();
     void sortingStaysWithinGroups();
     void newRowsAreRegrouped();
-    void viewHidesGroupedColumnsAndPanelFollows();
+    void viewExpandsGroupsAndPanelFollows();
 
 private:
     std::unique_ptr<TestIsolation> m_isolation;
@@ -258,10 +258,10 @@ void tst_Grouping::newRowsAreRegrouped()
     QCOMPARE(model.groupColumns(), QList<int>{Month});
 }
 
-// The view hides a grouped column and spans and expands the group rows;
+// The view spans and expands the group rows;
 // the panel shows a box per level. A header dropped on the panel groups at
 // the place it falls, a box dropped on the header ungroups.
-void tst_Grouping::viewHidesGroupedColumnsAndPanelFollows()
+void tst_Grouping::viewExpandsGroupsAndPanelFollows()
 {
     QWidget window;
     auto *panel = new Vel::GroupPanel(&window);
@@ -286,7 +286,6 @@ void tst_Grouping::viewHidesGroupedColumnsAndPanelFollows()
         return accepted;
     };
     QVERIFY(drop(panel, Vel::GroupingView::columnMime(Month, false), QPoint(10, 10)));
-    QVERIFY(view->isColumnHidden(Month));
     QVERIFY(view->isExpanded(view->model()->index(0, 0)));
     QVERIFY(view->isFirstColumnSpanned(0, {}));
     QCOMPARE(panel->boxes().size(), 1);
@@ -301,14 +300,11 @@ void tst_Grouping::viewHidesGroupedColumnsAndPanelFollows()
     // The month's box dragged back onto the header ungroups it.
     QVERIFY(drop(view->header()->viewport(), Vel::GroupingView::columnMime(Month, true), QPoint(5, 5)));
     QCOMPARE(view->groupingModel()->groupColumns(), QList<int>{Customer});
-    QVERIFY(!view->isColumnHidden(Month));
-    QVERIFY(view->isColumnHidden(Customer));
     // A header is not dropped on the header, nor a box on nothing.
     QVERIFY(!drop(view->header()->viewport(), Vel::GroupingView::columnMime(Month, false), QPoint(5, 5)));
     QCOMPARE(Vel::GroupingView::draggedColumn(nullptr, true), -1);
 
     view->groupingModel()->ungroup(Customer);
-    QVERIFY(!view->isColumnHidden(Customer));
     QVERIFY(!view->rootIsDecorated());
     QVERIFY(panel->boxes().isEmpty());
 }
