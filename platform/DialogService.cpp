@@ -310,15 +310,14 @@ void DialogService::queueProgressCancel(int atStep)
 
 int DialogService::scriptedProgress(const QString &label)
 {
+    // Only a progress window that a script stops is recorded: one that
+    // merely passes is no question to the user.
     State &s = state();
-    Shown record{Kind::Progress, label, windowTitle()};
-    int cancelAt = -1;
-    if (!s.steps.empty() && s.steps.front().cancelProgressAfter >= 0) {
-        cancelAt = s.steps.front().cancelProgressAfter;
-        s.steps.pop_front();
-        record.answered = true;
-    }
-    s.shown.append(record);
+    if (s.steps.empty() || s.steps.front().cancelProgressAfter < 0)
+        return -1;
+    const int cancelAt = s.steps.front().cancelProgressAfter;
+    s.steps.pop_front();
+    s.shown.append({Kind::Progress, label, windowTitle(), 0, true});
     return cancelAt;
 }
 

@@ -28,7 +28,7 @@ public:
         Question,     // Yes/No question
         Dialog,       // a modal dialog
         FileChoice,   // a file dialog: text is the chosen file, empty when cancelled
-        Progress,     // a progress window (ProgressWindow): text is its label
+        Progress,     // a progress window stopped by a script: text is its label
     };
 
     struct Shown
@@ -90,8 +90,8 @@ public:
     static void queueButton(QMessageBox::StandardButton button, std::function<void()> whileShown);
     // The next progress window is cancelled at its given step (counted from 1).
     static void queueProgressCancel(int atStep);
-    // For ProgressWindow: records a scripted progress window and returns the
-    // step at which it is cancelled, or -1 when it runs to its end.
+    // For ProgressWindow: the step at which a scripted progress window is
+    // cancelled (then it is recorded as shown), or -1 when it runs to its end.
     static int scriptedProgress(const QString &label);
     static void queueDialog(std::function<void(QDialog *)> action);
     // The answer of the next file dialog; an empty name cancels it.

@@ -129,9 +129,8 @@ private slots:
         });
         QVERIFY(report.showPreview());
         shown = DialogService::takeShown();
-        QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown.at(0).kind, DialogService::Kind::Progress);
-        QCOMPARE(shown.at(1).text, QStringLiteral("Rpt::ReportPreview"));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).text, QStringLiteral("Rpt::ReportPreview"));
         QVERIFY(pages > 40);
     }
 
