@@ -7,6 +7,7 @@
 
 RawFetch::RawFetch(Vel::SqlConnection &connection, const QString &sql)
     : m_query(connection.database())
+    , m_placeholders(int(sql.count(u'?'))) // the raw statements quote no "?"
 {
     m_query.setForwardOnly(true);
     if (!m_query.prepare(sql))
@@ -16,8 +17,10 @@ RawFetch::RawFetch(Vel::SqlConnection &connection, const QString &sql)
 template<typename PerValue>
 int RawFetch::fetch(const QVariant &value, PerValue perValue)
 {
-    if (value.isValid())
-        m_query.bindValue(0, value);
+    if (value.isValid()) {
+        for (int i = 0; i < m_placeholders; ++i)
+            m_query.bindValue(i, value);
+    }
     if (!m_query.exec())
         qFatal("raw: %s", qPrintable(m_query.lastError().text()));
     const int columns = m_query.record().count();

@@ -16,7 +16,7 @@ class RawFetch
 public:
     RawFetch(Vel::SqlConnection &connection, const QString &sql);
 
-    // Runs with the first placeholder bound to value, if valid; the rows read.
+    // Runs with every placeholder bound to value, if valid; the rows read.
     int run(const QVariant &value = {});
     // As run, and the size of every value's text in UTF-8.
     qint64 textBytes(const QVariant &value = {});
@@ -26,4 +26,5 @@ private:
     int fetch(const QVariant &value, PerValue perValue);
 
     QSqlQuery m_query;
+    int m_placeholders;
 };

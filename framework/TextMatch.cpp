@@ -1,8 +1,11 @@
 #include "TextMatch.h"
 
+#include <platform/PagedListModel.h>
 #include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace TextMatch {
 
@@ -33,6 +36,27 @@ QString escaped(const QString &text, QStringView special)
         result += c;
     }
     return result;
+}
+
+// Whether so many rows contain the text that a scan in the list's order
+// fills its first page sooner than the full-text table hands over its
+// matches: the table yields every match before the first row is read, while
+// a scan stops after a page. With m matches among n rows the one reads m
+// entries, the other about page * n / m rows; they meet at m = sqrt(page * n),
+// so a probe that finds that many matches stops there and leaves the scan.
+bool matchesBroadly(Vel::SqlConnection &connection, const QString &table, const QString &index,
+                    const QString &column, const QString &value)
+{
+    Vel::SqlQuery q(&connection);
+    q.setSql(QStringLiteral("select max(rowid) from %1").arg(connection.checkedTable(table)));
+    q.open();
+    const auto bound = static_cast<qint64>(std::sqrt(double(Vel::PagedListModel::PageRows) * double(q.field(0).asInteger())));
+    q.setSql(QStringLiteral("select count(*) from (select rowid from %1 where %2 like :p limit %3)")
+                 .arg(connection.checkedTable(index), column)
+                 .arg(bound));
+    q.paramByName(QStringLiteral("p")).setString(value);
+    q.open();
+    return q.field(0).asInteger() >= bound;
 }
 
 } // namespace
@@ -95,7 +119,8 @@ QString containing(Vel::SqlConnection &connection, const QString &table, const Q
     const bool served = std::any_of(indexed.cbegin(), indexed.cend(), [&](const Vel::ColumnInfo &info) {
         return info.name.compare(column.trimmed(), Qt::CaseInsensitive) == 0;
     });
-    if (!served || text.contains(escape) || !hasTrigramRun(text))
+    if (!served || text.contains(escape) || !hasTrigramRun(text)
+        || matchesBroadly(connection, table, index, checked, containingValue(text)))
         return like(operand, parameter);
     // The index finds the candidates; LIKE keeps SQLite's own matching.
     return QStringLiteral("rowid in (select rowid from %1 where %2 like :%3) and %4")

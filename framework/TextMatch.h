@@ -39,8 +39,10 @@ QString likeOperand(Vel::SqlConnection &connection, const QString &table, const 
 // pattern() reads it), bound to parameter. It goes through the index made
 // for substring searches where one serves the text: a trigram index on
 // PostgreSQL, the table's trigram full-text table on SQLite, which needs a
-// run of three plain characters and knows no escape character. Otherwise
-// the rows are scanned, as like() does.
+// run of three plain characters and knows no escape character, and only
+// when a probe of it finds the text selective enough that its matches come
+// sooner than a scan's first page. Otherwise the rows are scanned, as like()
+// does.
 QString containing(Vel::SqlConnection &connection, const QString &table, const QString &column,
                    const QString &parameter, const QString &text);
 // The value to bind to containing()'s parameter.

@@ -96,8 +96,8 @@ QString selectiveRaw(const Vel::SqlConnection &c)
 {
     return c.dialect() == Vel::SqlDialect::PostgreSQL
         ? QStringLiteral("select * from WX_Quote where CAST(B_ID AS text) ilike ? escape '!' order by B_ID")
-        : QStringLiteral("select * from WX_Quote where rowid in (select rowid from wx_quote_search where B_ID like ?1)"
-                         " and B_ID like ?1 escape '!' order by B_ID");
+        : QStringLiteral("select * from WX_Quote where rowid in (select rowid from wx_quote_search where B_ID like ?)"
+                         " and B_ID like ? escape '!' order by B_ID");
 }
 const QString SelectiveKey = QStringLiteral("BJ2026-00012");
 

@@ -26,6 +26,7 @@ private slots:
     void quickSearchGoesThroughItsIndex();
     void searchIndexKeepsInStep_data();
     void searchIndexKeepsInStep();
+    void broadSearchScansTheRows();
     void refusesADatabaseThatHoldsTables();
     void replaceRebuildsFromScratch();
     void checkReportsMissingTablesAndColumns();
@@ -213,6 +214,42 @@ void tst_DatabaseBuilder::searchIndexKeepsInStep()
     QCOMPARE(quotesContaining(*c, QStringLiteral("zq-def")), QStringList({"ZQ-DEF1", "ZQ-DEF2", "ZQ-DEF3", "ZQ-DEF4"}));
     exec(QStringLiteral("delete from WX_Quote where B_ID like 'ZQ-%'"));
     QCOMPARE(quotesContaining(*c, QStringLiteral("zq-def")), QStringList());
+}
+
+// A text most rows contain is scanned for in the list's order rather than
+// looked up, and still finds exactly its rows; a rare one in the same table
+// is still looked up.
+void tst_DatabaseBuilder::broadSearchScansTheRows()
+{
+    auto c = connect(m_db->connectionString());
+    const bool sqlite = c->dialect() == Vel::SqlDialect::SQLite;
+    Vel::SqlQuery q(c.get());
+    const auto exec = [&q](const QString &sql) {
+        q.setSql(sql);
+        q.execSql();
+    };
+    exec(QStringLiteral("delete from WX_Quote where B_ID like 'ZB-%'"));
+    exec(QStringLiteral("insert into WX_Quote (B_ID) with recursive n(i) as (select 1 union all select i + 1 from n"
+                        " where i < 3000) select 'ZB-' || (10000 + i) from n"));
+    const auto usesIndex = [&c](const QString &text) {
+        return TextMatch::containing(*c, QStringLiteral("WX_Quote"), QStringLiteral("B_ID"), QStringLiteral("p"), text)
+            .contains(QStringLiteral("wx_quote_search"));
+    };
+
+    const QStringList broad = quotesContaining(*c, QStringLiteral("zb-1"));
+    QCOMPARE(broad.size(), 3000);
+    QCOMPARE(broad.first(), QStringLiteral("ZB-10001"));
+    QCOMPARE(broad.last(), QStringLiteral("ZB-13000"));
+    QVERIFY(!usesIndex(QStringLiteral("zb-1")));
+    // Pattern characters keep their meaning either way.
+    QCOMPARE(quotesContaining(*c, QStringLiteral("ZB-1___")).size(), 3000);
+    QVERIFY(!usesIndex(QStringLiteral("ZB-1___")));
+    QCOMPARE(quotesContaining(*c, QStringLiteral("ZB-1_00")).size(), 30);
+    QCOMPARE(usesIndex(QStringLiteral("ZB-1_00")), sqlite);
+
+    QCOMPARE(quotesContaining(*c, QStringLiteral("12345")), QStringList{"ZB-12345"});
+    QCOMPARE(usesIndex(QStringLiteral("12345")), sqlite);
+    exec(QStringLiteral("delete from WX_Quote where B_ID like 'ZB-%'"));
 }
 
 void tst_DatabaseBuilder::refusesADatabaseThatHoldsTables()
