@@ -317,7 +317,7 @@ int DialogService::scriptedProgress(const QString &label)
         return -1;
     const int cancelAt = s.steps.front().cancelProgressAfter;
     s.steps.pop_front();
-    s.shown.append({Kind::Progress, label, windowTitle(), 0, true});
+    s.shown.append({.kind = Kind::Progress, .text = label, .title = windowTitle(), .answered = true});
     return cancelAt;
 }
 
