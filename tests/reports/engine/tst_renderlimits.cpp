@@ -1,3 +1,4 @@
+#include <tests/support/ProbeTemplate.h>
 #include <tests/support/TestIsolation.h>
 
 #include <platform/DialogService.h>
@@ -19,18 +20,7 @@ namespace {
 // A list of the rows of Master, about forty to a page.
 ReportTemplate listTemplate(const QString &line = QStringLiteral("客户 [Master.\"b_name\"]"))
 {
-    ReportTemplate t = ReportTemplate::newBanded();
-    t.bands.clear();
-    ReportObject o;
-    o.rect = QRectF(0, 0, 150, 6);
-    o.text = line;
-    ReportBand b;
-    b.type = ReportBand::Type::MasterData;
-    b.height = 6;
-    b.dataSet = QStringLiteral("Master");
-    b.objects = {o};
-    t.addBand(b);
-    return t;
+    return masterBandTemplate(line);
 }
 
 TableDataSet rows(int count)

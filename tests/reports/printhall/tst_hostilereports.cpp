@@ -1,3 +1,5 @@
+#include <tests/support/ProbeTemplate.h>
+
 #include <reports/printhall/TMyFunctionLibrary.h>
 
 #include <reports/engine/ReportError.h>
@@ -63,17 +65,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, result);
 
-        ReportTemplate t = ReportTemplate::newBanded();
-        t.bands.clear();
-        ReportObject o;
-        o.rect = QRectF(0, 0, 150, 6);
-        o.text = text;
-        ReportBand b;
-        b.type = ReportBand::Type::MasterData;
-        b.height = 6;
-        b.dataSet = QStringLiteral("Master");
-        b.objects = {o, o};
-        t.addBand(b);
+        const ReportTemplate t = masterBandTemplate(text, 2);
         TableDataSet master({QStringLiteral("b_id")});
         for (int i = 0; i < 20; ++i)
             master.addRow({i});
