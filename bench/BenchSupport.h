@@ -15,6 +15,13 @@
 // Helpers shared by the benchmark programs.
 namespace Bench {
 
+template<typename T>
+T median(QList<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 // The time of one run of work in milliseconds: what work returns, when it
 // times the part that counts itself, or else the whole call. Work may take
 // the run's number.
@@ -44,8 +51,7 @@ double medianMs(int repeat, Work work)
     QList<double> times;
     for (int i = 0; i < repeat; ++i)
         times << timedMs(work, i);
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    return median(times);
 }
 
 // The time of one run of work, in milliseconds.
@@ -57,19 +63,20 @@ double ms(Work work)
 
 struct Pair
 {
-    double first = 0;
-    double second = 0;
-    double ratio() const { return first / second; }
+    double first = 0;      // median of the first side's times
+    double second = 0;     // median of the second side's times
+    double roundRatio = 0; // median of the rounds' first / second
+    double ratio() const { return roundRatio; }
 };
 
 // Medians of paired rounds: each round times first, then second (the other
 // way round every other round), so both meet the same load on this shared
-// machine. Each side may take the round's number, and may time itself as
-// timedMs says.
+// machine; the ratio is the median of the rounds' own ratios. Each side may
+// take the round's number, and may time itself as timedMs says.
 template<typename First, typename Second>
 Pair pairedMedianMs(int rounds, First first, Second second)
 {
-    QList<double> a, b;
+    QList<double> a, b, ratios;
     for (int i = 0; i < rounds; ++i) {
         if (i % 2 == 0) {
             a << timedMs(first, i);
@@ -78,10 +85,24 @@ Pair pairedMedianMs(int rounds, First first, Second second)
             b << timedMs(second, i);
             a << timedMs(first, i);
         }
+        ratios << a.last() / b.last();
     }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {a.at(a.size() / 2), b.at(b.size() / 2)};
+    return {median(a), median(b), median(ratios)};
+}
+
+// The line scripts/bench collects: "ratio <figure> <backend> <rows> <value>
+// <aim> [name]".
+inline QString ratioLine(const QString &figure, const QString &backend, qint64 rows, double value, double aim,
+                         const QString &name = {})
+{
+    QString line = QStringLiteral("ratio %1 %2 %3 %4 %5")
+                       .arg(figure, backend)
+                       .arg(rows)
+                       .arg(value, 0, 'f', 2)
+                       .arg(aim, 0, 'g', 3);
+    if (!name.isEmpty())
+        line += u' ' + name;
+    return line;
 }
 
 // The backends a benchmark measures: SQLite always, PostgreSQL when

@@ -243,15 +243,15 @@ void measureRound(QMdiArea &area, int rows, Figures &f)
     const auto rawSelective = [&] {
         return ms([&] { selectiveFoundRaw = selectiveFetch.run(u'%' + SelectiveKey + u'%'); });
     };
-    Bench::Pair pair;
+    double ours = 0, raw = 0;
     if (f.selective.size() % 2 == 0) {
-        pair.first = searchSelective();
-        pair.second = rawSelective();
+        ours = searchSelective();
+        raw = rawSelective();
     } else {
-        pair.second = rawSelective();
-        pair.first = searchSelective();
+        raw = rawSelective();
+        ours = searchSelective();
     }
-    f.selective << pair.ratio();
+    f.selective << ours / raw;
     if (selectiveFound != selectiveFoundRaw || selectiveFound == 0)
         qFatal("the selective search finds %d rows of %d", selectiveFound, selectiveFoundRaw);
 
