@@ -90,6 +90,37 @@ Pair pairedMedianMs(int rounds, First first, Second second)
     return {median(a), median(b), median(ratios)};
 }
 
+// Runs first and second once, first before second on even rounds and after
+// it on odd ones: for rounds whose sides each time several figures.
+template<typename First, typename Second>
+void inTurn(int round, First first, Second second)
+{
+    if (round % 2 == 0) {
+        first();
+        second();
+    } else {
+        second();
+        first();
+    }
+}
+
+// One figure's paired rounds, gathered a round at a time (see inTurn); the
+// same medians as pairedMedianMs.
+class Pairs
+{
+public:
+    void add(double first, double second)
+    {
+        m_first << first;
+        m_second << second;
+        m_ratios << first / second;
+    }
+    Pair pair() const { return {median(m_first), median(m_second), median(m_ratios)}; }
+
+private:
+    QList<double> m_first, m_second, m_ratios;
+};
+
 // The line scripts/bench collects: "ratio <figure> <backend> <rows> <value>
 // <aim> [name]".
 inline QString ratioLine(const QString &figure, const QString &backend, qint64 rows, double value, double aim,

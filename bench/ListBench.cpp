@@ -102,11 +102,3 @@ void ListBench::closeAll(QMdiArea &area)
     area.closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-QString ListBench::ratio(const char *figure, const QString &backend, int rows, double value, std::optional<double> aim)
-{
-    QString line = QStringLiteral("ratio %1 %2 %3 %4").arg(QLatin1String(figure), backend).arg(rows).arg(value, 0, 'f', 2);
-    if (aim)
-        line += u' ' + QString::number(*aim);
-    return line;
-}

@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class QAbstractItemModel;
 class QMdiArea;
@@ -34,9 +33,6 @@ public:
     static void readAll(QAbstractItemModel *model, const QList<int> &roles = {Qt::DisplayRole});
     // Closes the area's windows and deletes them.
     static void closeAll(QMdiArea &area);
-    // "ratio <figure> <backend> <rows> <value>", and the aim where there is one.
-    static QString ratio(const char *figure, const QString &backend, int rows, double value,
-                         std::optional<double> aim = {});
 
 private:
     void runOne(const QString &backend, int rows) const;

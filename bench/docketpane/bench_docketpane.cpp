@@ -11,15 +11,18 @@
 //               rows are painted, over the same filter through the same
 //               index fetched raw;
 //   stall-ms    the longest time the event loop was held up (in ms, not a
-//               ratio) while the window opened, a search was typed key by
-//               key that few documents match, then one that every
-//               document matches, each time until the footer's sums came.
+//               ratio; the median of the rounds) while the window opened, a
+//               search was typed key by key that few documents match, then
+//               one that every document matches, each time until the
+//               footer's sums came.
 // The footer's sums (and the row count) come from a worker after the first
 // rows, so none of the other figures holds them: the time from the first
 // rows to the sums is printed beside them, with the same scan run raw.
-// SQLite always, PostgreSQL when VELMORA_TEST_PG names a server; each run in
-// a process of its own. Ends with "ratio <figure> <backend> <rows> <value>"
-// lines. Run with QT_QPA_PLATFORM=offscreen.
+// Each figure is the median of paired rounds (the raw side first every other
+// round); both sides must read the same rows. SQLite always, PostgreSQL when
+// VELMORA_TEST_PG names a server; each run in a process of its own. Ends
+// with "ratio <figure> <backend> <rows> <value> <aim>" lines. Run with
+// QT_QPA_PLATFORM=offscreen.
 
 #include <bench/BenchSupport.h>
 #include <bench/ListBench.h>
@@ -48,7 +51,7 @@ namespace {
 using Bench::ms;
 
 constexpr int Batch = 500;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 constexpr int Screen = 50; // rows a list window shows at once, and more
 
 QTextStream out(stdout);
@@ -82,13 +85,6 @@ void fill(Vel::SqlConnection &c, int rows)
     Bench::run(c, c.dialect() == Vel::SqlDialect::PostgreSQL ? QStringLiteral("vacuum analyze WX_Quote")
                                                              : QStringLiteral("analyze"));
 }
-
-struct Figures
-{
-    double firstRows = 1e9, firstRaw = 1e9, open = 1e9, openRaw = 1e9, search = 1e9, searchRaw = 1e9, sums = 1e9,
-           sumsRaw = 1e9, stall = 1e9;
-    QList<double> selective; // per round, over its raw work
-};
 
 // The documents whose number holds a hundred's key, as the quick search
 // asks for them: through the trigram index of each backend.
@@ -192,109 +188,114 @@ double longestStall(QMdiArea &area, int amount)
     return watch.longest();
 }
 
-void measureRound(QMdiArea &area, int rows, Figures &f)
+// The column of the footer's amount sum.
+int amountColumn(QWidget *window)
 {
-    ListBench::closeAll(area);
-    QWidget *window = nullptr;
-    const double firstRows = ms([&] { window = openList(area); });
-    auto *grid = window->findChild<QTableView *>(QStringLiteral("vgrid"));
-    const double opened = firstRows + ms([&] { ListBench::readAll(grid->model(), shownRoles); });
-    if (grid->model()->rowCount() != rows)
-        qFatal("the list shows %d rows", grid->model()->rowCount());
-
-    Vel::SqlConnection &c = *window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection"));
-    const QString unarchived = QStringLiteral("select * from WX_Quote where (s_state<>? or s_state is null)");
-    RawFetch screen(c, unarchived + QStringLiteral(" order by B_ID limit %1").arg(Screen));
-    // The list shows the documents in key order: the raw work sorts too.
-    RawFetch whole(c, unarchived + QStringLiteral(" order by B_ID"));
-    f.firstRows = std::min(f.firstRows, firstRows);
-    f.firstRaw = std::min(f.firstRaw, ms([&] { screen.run(QStringLiteral("归档")); }));
-    f.open = std::min(f.open, opened);
-    f.openRaw = std::min(f.openRaw, ms([&] { whole.run(QStringLiteral("归档")); }));
-
-    // A search that every document matches, archived ones too, read to the end.
-    window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("报价单号"));
-    auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
-    const double search = ms([&] {
-        edit->setText(QStringLiteral("BJ2026"));
-        ListBench::readAll(grid->model(), shownRoles);
-    });
-    const int found = grid->model()->rowCount();
-    int foundRaw = 0;
-    f.search = std::min(f.search, search);
-    f.searchRaw = std::min(f.searchRaw, ms([&] {
-        RawFetch all(c, QStringLiteral("select * from WX_Quote where B_ID like ? order by B_ID"));
-        foundRaw = all.run(QStringLiteral("%BJ2026%"));
-    }));
-    if (found != foundRaw)
-        qFatal("the search finds %d rows of %d", found, foundRaw);
-
-    // Paired: the raw side runs first every other round.
-    RawFetch selectiveFetch(c, selectiveRaw(c));
-    edit->clear();
-    int selectiveFound = 0, selectiveFoundRaw = 0;
-    const auto searchSelective = [&] {
-        return ms([&] {
-            edit->setText(SelectiveKey);
-            grid->viewport()->grab();
-            selectiveFound = grid->model()->rowCount();
-        });
-    };
-    const auto rawSelective = [&] {
-        return ms([&] { selectiveFoundRaw = selectiveFetch.run(u'%' + SelectiveKey + u'%'); });
-    };
-    double ours = 0, raw = 0;
-    if (f.selective.size() % 2 == 0) {
-        ours = searchSelective();
-        raw = rawSelective();
-    } else {
-        raw = rawSelective();
-        ours = searchSelective();
-    }
-    f.selective << ours / raw;
-    if (selectiveFound != selectiveFoundRaw || selectiveFound == 0)
-        qFatal("the selective search finds %d rows of %d", selectiveFound, selectiveFoundRaw);
-
-    ListBench::closeAll(area);
-    window = openList(area);
     const QAbstractItemModel *model = window->findChild<QTableView *>(QStringLiteral("vgrid"))->model();
     int amount = 0;
     while (model->headerData(amount, Qt::Horizontal).toString() != QStringLiteral("金额合计"))
         ++amount;
-    f.sums = std::min(f.sums, ms([&] {
-        const QDeadlineTimer deadline(60000);
-        while (footerSum(window, amount).isEmpty()) {
-            if (deadline.hasExpired())
-                qFatal("the footer shows no sums");
-            QCoreApplication::processEvents();
-        }
-    }));
-    RawFetch sums(*window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection")),
-                  QStringLiteral("select count(*), sum(TotalAmount) from WX_Quote where (s_state<>? or s_state is null)"));
-    f.sumsRaw = std::min(f.sumsRaw, ms([&] { sums.run(QStringLiteral("归档")); }));
-    f.stall = std::min(f.stall, longestStall(area, amount));
+    return amount;
 }
 
 void measure(QMdiArea &area, const QString &backend, int rows)
 {
-    Figures f;
-    for (int round = 0; round < Rounds; ++round)
-        measureRound(area, rows, f);
+    // The raw side: a connection of its own, each statement prepared once.
+    Vel::SqlConnection c;
+    c.setConnectionString(qEnvironmentVariable("VELMORA_DB"));
+    c.open();
+    const QString unarchived = QStringLiteral("select * from WX_Quote where (s_state<>? or s_state is null)");
+    RawFetch screen(c, unarchived + QStringLiteral(" order by B_ID limit %1").arg(Screen));
+    // The list shows the documents in key order: the raw work sorts too.
+    RawFetch whole(c, unarchived + QStringLiteral(" order by B_ID"));
+    RawFetch all(c, QStringLiteral("select * from WX_Quote where B_ID like ? order by B_ID"));
+    RawFetch selectiveFetch(c, selectiveRaw(c));
+    RawFetch sums(c, QStringLiteral("select count(*), sum(TotalAmount) from WX_Quote where (s_state<>? or s_state is null)"));
+    const QString archived = QStringLiteral("归档");
 
-    out << QStringLiteral("%1 %2 documents: first rows %3 ms (raw %4), open and read all %5 ms (raw %6), "
-                          "search and read all %7 ms (raw %8)")
-               .arg(backend).arg(rows).arg(f.firstRows, 0, 'f', 2).arg(f.firstRaw, 0, 'f', 2).arg(f.open, 0, 'f', 1)
-               .arg(f.openRaw, 0, 'f', 1).arg(f.search, 0, 'f', 1).arg(f.searchRaw, 0, 'f', 1)
+    Bench::Pairs firstRows, open, search, selective, summed;
+    QList<double> stalls;
+    for (int round = 0; round < Rounds; ++round) {
+        double firstOurs = 0, openOurs = 0, searchOurs = 0, selectiveOurs = 0, sumsOurs = 0;
+        double firstRaw = 0, openRaw = 0, searchRaw = 0, selectiveRawMs = 0, sumsRaw = 0;
+        int listed = 0, listedRaw = 0, found = 0, foundRaw = 0, few = 0, fewRaw = 0;
+        Bench::inTurn(
+            round,
+            [&] {
+                ListBench::closeAll(area);
+                QWidget *window = nullptr;
+                firstOurs = ms([&] { window = openList(area); });
+                auto *grid = window->findChild<QTableView *>(QStringLiteral("vgrid"));
+                openOurs = firstOurs + ms([&] { ListBench::readAll(grid->model(), shownRoles); });
+                listed = grid->model()->rowCount();
+
+                // A search that every document matches, archived ones too, read to the end.
+                window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("报价单号"));
+                auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+                searchOurs = ms([&] {
+                    edit->setText(QStringLiteral("BJ2026"));
+                    ListBench::readAll(grid->model(), shownRoles);
+                });
+                found = grid->model()->rowCount();
+
+                // A hundred documents, until their rows are painted.
+                edit->clear();
+                selectiveOurs = ms([&] {
+                    edit->setText(SelectiveKey);
+                    grid->viewport()->grab();
+                });
+                few = grid->model()->rowCount();
+
+                // From the first rows of a fresh window to the footer's sums.
+                ListBench::closeAll(area);
+                window = openList(area);
+                const int amount = amountColumn(window);
+                sumsOurs = ms([&] {
+                    const QDeadlineTimer deadline(60000);
+                    while (footerSum(window, amount).isEmpty()) {
+                        if (deadline.hasExpired())
+                            qFatal("the footer shows no sums");
+                        QCoreApplication::processEvents();
+                    }
+                });
+                stalls << longestStall(area, amount);
+            },
+            [&] {
+                firstRaw = ms([&] { screen.run(archived); });
+                openRaw = ms([&] { listedRaw = whole.run(archived); });
+                searchRaw = ms([&] { foundRaw = all.run(QStringLiteral("%BJ2026%")); });
+                selectiveRawMs = ms([&] { fewRaw = selectiveFetch.run(u'%' + SelectiveKey + u'%'); });
+                sumsRaw = ms([&] { sums.run(archived); });
+            });
+        if (listed != rows || listedRaw != rows)
+            qFatal("the list shows %d rows, the raw fetch reads %d of %d", listed, listedRaw, rows);
+        if (found != foundRaw)
+            qFatal("the search finds %d rows of %d", found, foundRaw);
+        if (few != fewRaw || few == 0)
+            qFatal("the selective search finds %d rows of %d", few, fewRaw);
+        firstRows.add(firstOurs, firstRaw);
+        open.add(openOurs, openRaw);
+        search.add(searchOurs, searchRaw);
+        selective.add(selectiveOurs, selectiveRawMs);
+        summed.add(sumsOurs, sumsRaw);
+    }
+
+    const Bench::Pair f = firstRows.pair(), o = open.pair(), s = search.pair(), sel = selective.pair(),
+                      sum = summed.pair();
+    out << QStringLiteral("%1 %2 documents, medians of %3 paired rounds: first rows %4 ms (raw %5), open and read all "
+                          "%6 ms (raw %7), search and read all %8 ms (raw %9), selective search %10 ms (raw %11)")
+               .arg(backend).arg(rows).arg(Rounds).arg(f.first, 0, 'f', 2).arg(f.second, 0, 'f', 2)
+               .arg(o.first, 0, 'f', 1).arg(o.second, 0, 'f', 1).arg(s.first, 0, 'f', 1).arg(s.second, 0, 'f', 1)
+               .arg(sel.first, 0, 'f', 1).arg(sel.second, 0, 'f', 1)
         << Qt::endl;
     out << QStringLiteral("%1 %2 documents: count and sums %3 ms after the first rows (the same scan raw %4)")
-               .arg(backend).arg(rows).arg(f.sums, 0, 'f', 1).arg(f.sumsRaw, 0, 'f', 1)
+               .arg(backend).arg(rows).arg(sum.first, 0, 'f', 1).arg(sum.second, 0, 'f', 1)
         << Qt::endl;
-    out << ListBench::ratio("first-rows", backend, rows, f.firstRows / f.firstRaw) << Qt::endl;
-    out << ListBench::ratio("open", backend, rows, f.open / f.openRaw) << Qt::endl;
-    out << ListBench::ratio("search", backend, rows, f.search / f.searchRaw) << Qt::endl;
-    std::sort(f.selective.begin(), f.selective.end());
-    out << ListBench::ratio("selective", backend, rows, f.selective.at(f.selective.size() / 2), 1.2) << Qt::endl;
-    out << ListBench::ratio("stall-ms", backend, rows, f.stall, 50) << Qt::endl;
+    out << Bench::ratioLine(QStringLiteral("first-rows"), backend, rows, f.ratio(), 2) << Qt::endl;
+    out << Bench::ratioLine(QStringLiteral("open"), backend, rows, o.ratio(), 1.1) << Qt::endl;
+    out << Bench::ratioLine(QStringLiteral("search"), backend, rows, s.ratio(), 1.1) << Qt::endl;
+    out << Bench::ratioLine(QStringLiteral("selective"), backend, rows, sel.ratio(), 1.2) << Qt::endl;
+    out << Bench::ratioLine(QStringLiteral("stall-ms"), backend, rows, Bench::median(stalls), 50) << Qt::endl;
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 //               scrolled, beyond the window showing its first page (SQLite's
 //               page cache left out), over those rows' text (UTF-8) in the
 //               shown columns.
+// Each figure is the median of paired rounds (the raw side, on a connection
+// of its own, first every other round); both sides must read the same rows.
 // SQLite always, PostgreSQL when VELMORA_TEST_PG names a server; each run in
 // a process of its own. Ends with "ratio <figure> <backend> <rows> <value>
 // <aim> <list>" lines. Run with QT_QPA_PLATFORM=offscreen.
@@ -49,7 +51,7 @@ namespace {
 using Bench::ms;
 
 constexpr int Batch = 500;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 QTextStream out(stdout);
 
@@ -149,99 +151,126 @@ std::size_t heapInUse()
     return info.uordblks + info.hblkhd - std::size_t(sqlite3_memory_used());
 }
 
-struct Figures
+// A list window opened on category B1 with its first rows painted: a click
+// on the other category first, so that the timed click is one on an open
+// window.
+struct Opened
 {
-    double firstRows = 1e9, firstRaw = 1e9, window = 1e9, open = 1e9, openRaw = 1e9, search = 1e9, searchRaw = 1e9;
-    double memory = 0;
+    QWidget *window = nullptr;
+    Vel::PagedListModel *model = nullptr;
+    double created = 0;   // the window alone
+    double firstRows = 0; // the click until the first rows are painted
 };
 
-void measureRound(QMdiArea &area, int rows, Figures &f, bool first)
+Opened openList(QMdiArea &area)
 {
     ListBench::closeAll(area);
-    QWidget *window = nullptr;
+    Opened o;
     QTreeWidget *tree = nullptr;
     QTableView *grid = nullptr;
-    Vel::PagedListModel *model = nullptr;
-    const double created = ms([&] {
+    o.created = ms([&] {
         ShowViewFrm(qApp, kind().table, kind().categories, kind().caption);
-        window = area.subWindowList().last()->widget();
-        tree = window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-        grid = window->findChild<QTableView *>(QStringLiteral("vgrid"));
-        model = qobject_cast<Vel::PagedListModel *>(grid->model());
+        o.window = area.subWindowList().last()->widget();
+        tree = o.window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+        grid = o.window->findChild<QTableView *>(QStringLiteral("vgrid"));
+        o.model = qobject_cast<Vel::PagedListModel *>(grid->model());
     });
-    // A click on the other category first, so that the measured click is
-    // one on an open window.
     tree->setCurrentItem(tree->topLevelItem(0)->child(1));
     QApplication::processEvents();
-    const double firstRows = ms([&] {
+    o.firstRows = ms([&] {
         tree->setCurrentItem(tree->topLevelItem(0)->child(0));
         grid->viewport()->grab(); // paints the visible rows
     });
-    // What the list holds per row: from its first page to every row read.
-    malloc_trim(0);
-    const std::size_t heapBefore = heapInUse();
-    const double opened = created + firstRows + ms([&] { ListBench::readAll(model); });
-    if (model->rowCount() != rows)
-        qFatal("the list shows %d rows", model->rowCount());
-    if (first)
-        f.memory = double(heapInUse() - heapBefore);
+    return o;
+}
 
-    Vel::SqlConnection &c = *window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection"));
+// The fields of the table that the list shows, as the raw statements name them.
+QString shownFields(const Opened &o)
+{
+    Vel::SqlConnection &c = *o.window->findChild<Vel::SqlConnection *>(QStringLiteral("ADOConnection"));
     QStringList fields;
     const QList<Vel::ColumnInfo> catalogue = c.tableColumns(kind().table);
-    for (const Vel::PagedListModel::Column &column : model->pagedColumns()) {
+    for (const Vel::PagedListModel::Column &column : o.model->pagedColumns()) {
         for (const Vel::ColumnInfo &info : catalogue) {
             if (info.name.compare(column.field, Qt::CaseInsensitive) == 0 && !fields.contains(info.name))
                 fields << info.name;
         }
     }
-    const QString select = QStringLiteral("select %1 from %2 where ").arg(fields.join(u','), kind().table);
-    RawFetch firstPage(c, select + QStringLiteral("b_cateid=? order by b_id limit %1").arg(Vel::PagedListModel::PageRows));
-    RawFetch whole(c, select + QStringLiteral("b_cateid=? order by b_id"));
-    f.firstRows = std::min(f.firstRows, firstRows);
-    f.firstRaw = std::min(f.firstRaw, ms([&] { firstPage.run(QStringLiteral("B1")); }));
-    f.open = std::min(f.open, opened);
-    f.window = std::min(f.window, created);
-    f.openRaw = std::min(f.openRaw, ms([&] { whole.run(QStringLiteral("B1")); }));
-    if (first)
-        f.memory /= double(whole.textBytes(QStringLiteral("B1")) - firstPage.textBytes(QStringLiteral("B1")));
-
-    // A search that every row of the table matches, read to the end.
-    window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(kind().searchCaption);
-    auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
-    const double search = ms([&] {
-        edit->setText(QStringLiteral("trading"));
-        ListBench::readAll(model);
-    });
-    const int found = model->rowCount();
-    f.search = std::min(f.search, search);
-    f.searchRaw = std::min(f.searchRaw, ms([&] {
-        RawFetch all(c, select + QStringLiteral("b_name like ? order by b_id"));
-        all.run(QStringLiteral("%trading%"));
-    }));
-    if (found < rows)
-        qFatal("the search finds %d rows", found);
+    return fields.join(u',');
 }
 
 void measure(QMdiArea &area, const QString &backend, int rows)
 {
-    Figures f;
-    for (int round = 0; round < Rounds; ++round)
-        measureRound(area, rows, f, round == 0);
+    // An untimed first open: the list's columns, and what it holds per row,
+    // from its first page to every row read.
+    Opened first = openList(area);
+    malloc_trim(0);
+    const std::size_t heapBefore = heapInUse();
+    ListBench::readAll(first.model);
+    double memory = double(heapInUse() - heapBefore);
+    const QString select = QStringLiteral("select %1 from %2 where ").arg(shownFields(first), kind().table);
+    ListBench::closeAll(area);
 
-    const auto ratio = [&](const char *figure, double value, double aim) {
-        return ListBench::ratio(figure, backend, rows, value, aim) + u' ' + kind().name;
-    };
-    out << kind().name << u' ' << QStringLiteral("%1 %2 rows: first rows %3 ms (raw %4), open and read all %5 ms (raw %6; "
-                          "the window alone %9), search and read all %7 ms (raw %8)")
-               .arg(backend).arg(rows).arg(f.firstRows, 0, 'f', 2).arg(f.firstRaw, 0, 'f', 2).arg(f.open, 0, 'f', 1)
-               .arg(f.openRaw, 0, 'f', 1).arg(f.search, 0, 'f', 1).arg(f.searchRaw, 0, 'f', 1)
-               .arg(f.window, 0, 'f', 1)
+    // The raw side: a connection of its own, each statement prepared once.
+    Vel::SqlConnection raw;
+    raw.setConnectionString(qEnvironmentVariable("VELMORA_DB"));
+    raw.open();
+    RawFetch firstPage(raw, select + QStringLiteral("b_cateid=? order by b_id limit %1").arg(Vel::PagedListModel::PageRows));
+    RawFetch whole(raw, select + QStringLiteral("b_cateid=? order by b_id"));
+    RawFetch search(raw, select + QStringLiteral("b_name like ? order by b_id"));
+    const QString category = QStringLiteral("B1");
+    memory /= double(whole.textBytes(category) - firstPage.textBytes(category));
+
+    Bench::Pairs firstRows, open, searched;
+    double window = 1e9;
+    for (int round = 0; round < Rounds; ++round) {
+        Opened o;
+        double opened = 0, found = 0, firstRaw = 0, openRaw = 0, searchRaw = 0;
+        int listed = 0, foundRows = 0, listedRaw = 0, foundRaw = 0;
+        Bench::inTurn(
+            round,
+            [&] {
+                o = openList(area);
+                opened = o.created + o.firstRows + ms([&] { ListBench::readAll(o.model); });
+                listed = o.model->rowCount();
+                // A search that every row of the table matches, read to the end.
+                o.window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(kind().searchCaption);
+                auto *edit = o.window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+                found = ms([&] {
+                    edit->setText(QStringLiteral("trading"));
+                    ListBench::readAll(o.model);
+                });
+                foundRows = o.model->rowCount();
+            },
+            [&] {
+                firstRaw = ms([&] { firstPage.run(category); });
+                openRaw = ms([&] { listedRaw = whole.run(category); });
+                searchRaw = ms([&] { foundRaw = search.run(QStringLiteral("%trading%")); });
+            });
+        if (listed != rows || listedRaw != rows)
+            qFatal("the list shows %d rows, the raw fetch reads %d of %d", listed, listedRaw, rows);
+        if (foundRows != foundRaw || foundRows < rows)
+            qFatal("the search finds %d rows, the raw search %d", foundRows, foundRaw);
+        window = std::min(window, o.created);
+        firstRows.add(o.firstRows, firstRaw);
+        open.add(opened, openRaw);
+        searched.add(found, searchRaw);
+    }
+
+    const Bench::Pair f = firstRows.pair(), o = open.pair(), s = searched.pair();
+    out << kind().name << u' ' << QStringLiteral("%1 %2 rows, medians of %10 paired rounds: first rows %3 ms (raw %4), "
+                          "open and read all %5 ms (raw %6; the window alone %9), search and read all %7 ms (raw %8)")
+               .arg(backend).arg(rows).arg(f.first, 0, 'f', 2).arg(f.second, 0, 'f', 2).arg(o.first, 0, 'f', 1)
+               .arg(o.second, 0, 'f', 1).arg(s.first, 0, 'f', 1).arg(s.second, 0, 'f', 1)
+               .arg(window, 0, 'f', 1).arg(Rounds)
         << Qt::endl;
-    out << ratio("first-rows", f.firstRows / f.firstRaw, 2) << Qt::endl;
-    out << ratio("open", f.open / f.openRaw, 1.1) << Qt::endl;
-    out << ratio("search", f.search / f.searchRaw, 1.1) << Qt::endl;
-    out << ratio("memory", f.memory, 1.5) << Qt::endl;
+    const auto ratio = [&](const char *figure, double value, double aim) {
+        return Bench::ratioLine(QLatin1String(figure), backend, rows, value, aim, kind().name);
+    };
+    out << ratio("first-rows", f.ratio(), 2) << Qt::endl;
+    out << ratio("open", o.ratio(), 1.1) << Qt::endl;
+    out << ratio("search", s.ratio(), 1.1) << Qt::endl;
+    out << ratio("memory", memory, 1.5) << Qt::endl;
 }
 
 } // namespace

@@ -1,31 +1,51 @@
-// A list report over 10,000 rows read from SQLite: the layout of its pages
-// and their drawing, against the raw work they wrap: the same rows fetched
-// by a statement prepared once and streamed, and the same texts drawn with
-// QPainter alone at the same places. Also the memory the laid-out pages hold.
-// Run with QT_QPA_PLATFORM=offscreen.
+// A list report over the given numbers of rows (default 10000): its rows
+// read, its pages laid out and drawn, against the raw work they wrap.
+// Figures, each the median of paired rounds (the raw side first every other
+// round), both sides doing the same work:
+//   report-fetch   the rows read by our query, over the same statement
+//                  prepared once on a connection of its own, rows streamed;
+//   report-draw    every page drawn by the report's painter, over the same
+//                  texts and frame lines drawn with QPainter alone at the
+//                  same places, in the same fonts (the ratio per page);
+//   report-whole   rows read, laid out and drawn, over the raw fetch and the
+//                  raw drawing: what the layout adds to the plain work.
+// Also the memory the laid-out pages hold. SQLite always, PostgreSQL when
+// VELMORA_TEST_PG names a server; each run in a process of its own. Ends
+// with "ratio <figure> <backend> <rows> <value> <aim>" lines. Run with
+// QT_QPA_PLATFORM=offscreen.
+
+#include <bench/BenchSupport.h>
+#include <bench/ListBench.h>
+#include <bench/RawFetch.h>
 
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 #include <reports/engine/PagePainter.h>
 #include <reports/engine/QueryDataSet.h>
+#include <reports/engine/ReportObject.h>
 #include <reports/engine/ReportRenderer.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMdiArea>
 #include <QPainter>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <sys/resource.h>
 
 namespace {
 
-constexpr int Rows = 10000;
+using Bench::ms;
+
+constexpr int Batch = 500;
+constexpr int Rounds = 5;
+constexpr double textPadding = 0.6; // mm inside a frame, as the report's painter keeps it
 QTextStream out(stdout);
+
+const QString listSql = QStringLiteral("select b_id, b_name, b_city, amount from bench_report_rows order by b_id");
 
 double peakMb()
 {
@@ -65,111 +85,166 @@ Rpt::ReportTemplate listTemplate()
     return t;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void fill(Vel::SqlConnection &c, int rows)
 {
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bench.db"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-        db.setDatabaseName(file);
-        db.open();
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("create table b_customer (b_id text primary key, b_name text, b_city text, amount numeric)"));
-        db.transaction();
-        q.prepare(QStringLiteral("insert into b_customer values (?, ?, ?, ?)"));
-        for (int i = 0; i < Rows; ++i) {
-            q.addBindValue(QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')));
-            q.addBindValue(QStringLiteral("宁波海天国际贸易有限公司 %1").arg(i));
-            q.addBindValue(QStringLiteral("浙江宁波"));
-            q.addBindValue(i * 12.5);
-            if (!q.exec())
-                qFatal("%s", qPrintable(q.lastError().text()));
+    Bench::run(c, QStringLiteral("create table bench_report_rows (b_id varchar(20) primary key, b_name varchar(100),"
+                                 " b_city varchar(40), amount numeric(18,2))"));
+    QSqlQuery insert(c.database());
+    insert.prepare(QStringLiteral("insert into bench_report_rows values ") + QStringList(Batch, QStringLiteral("(?, ?, ?, ?)")).join(u','));
+    c.beginTransaction();
+    for (int start = 0; start < rows; start += Batch) {
+        for (int i = start; i < start + Batch; ++i) {
+            insert.addBindValue(QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')));
+            insert.addBindValue(QStringLiteral("宁波海天国际贸易有限公司 %1").arg(i));
+            insert.addBindValue(QStringLiteral("浙江宁波"));
+            insert.addBindValue(i * 12.5);
         }
-        db.commit();
+        if (!insert.exec())
+            qFatal("filling: %s", qPrintable(insert.lastError().text()));
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
-    const QString sql = QStringLiteral("select b_id, b_name, b_city, amount from b_customer order by b_id");
+    c.commit();
+    Bench::run(c, c.dialect() == Vel::SqlDialect::PostgreSQL ? QStringLiteral("vacuum analyze bench_report_rows")
+                                                             : QStringLiteral("analyze"));
+}
 
-    // Raw: one prepared statement, rows streamed.
-    QElapsedTimer t;
-    double rawFetch = 0;
+// The laid-out pages drawn by hand: what a program that knew the texts and
+// their places would draw, in the same fonts, alignment and frame lines, the
+// fonts made once.
+class PlainPages
+{
+public:
+    explicit PlainPages(const Rpt::PreparedReport &report)
+        : m_report(report)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(file);
-        db.open();
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        t.start();
-        q.exec();
-        qint64 n = 0;
-        while (q.next())
-            n += q.value(1).toString().size();
-        rawFetch = t.nsecsElapsed() / 1e6;
+        for (const Rpt::TextStyle &style : report.styles)
+            m_fonts << style.font();
+        for (const Rpt::Page &page : report.pages) {
+            for (const Rpt::PageItem &item : page.items) {
+                if (item.type != Rpt::PageItem::Type::Text)
+                    qFatal("the plain drawing knows texts only");
+            }
+        }
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+
+    // Every page at pxPerMm on a device whose font scale is one.
+    void draw(QPainter &p, double pxPerMm) const
+    {
+        QPen pen(Qt::black);
+        pen.setCapStyle(Qt::SquareCap);
+        for (const Rpt::Page &page : m_report.pages) {
+            p.fillRect(p.viewport(), Qt::white);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            for (const Rpt::PageItem &item : page.items) {
+                const QRectF r(item.rect.topLeft() * pxPerMm, item.rect.size() * pxPerMm);
+                const Rpt::TextStyle &style = m_report.styles.at(item.style);
+                pen.setWidthF(qMax(1.0, item.frameWidth * pxPerMm));
+                p.setPen(pen);
+                p.setFont(m_fonts.at(item.style));
+                const double pad = textPadding * pxPerMm;
+                p.drawText(r.adjusted(pad, 0, -pad, 0), style.alignment | (style.wordWrap ? Qt::TextWordWrap : 0),
+                           item.text);
+                if (item.frame & Rpt::ReportObject::Left)
+                    p.drawLine(r.topLeft(), r.bottomLeft());
+                if (item.frame & Rpt::ReportObject::Top)
+                    p.drawLine(r.topLeft(), r.topRight());
+                if (item.frame & Rpt::ReportObject::Right)
+                    p.drawLine(r.topRight(), r.bottomRight());
+                if (item.frame & Rpt::ReportObject::Bottom)
+                    p.drawLine(r.bottomLeft(), r.bottomRight());
+            }
+        }
+    }
+
+private:
+    const Rpt::PreparedReport &m_report;
+    QList<QFont> m_fonts;
+};
+
+void measure(QMdiArea &, const QString &backend, int rows)
+{
+    Vel::SqlConnection rawConnection;
+    rawConnection.setConnectionString(qEnvironmentVariable("VELMORA_DB"));
+    rawConnection.open();
+    RawFetch raw(rawConnection, listSql);
+    const auto rawFetch = [&] {
+        if (const int read = raw.run(); read != rows)
+            qFatal("the raw fetch reads %d rows of %d", read, rows);
+    };
 
     Vel::SqlConnection connection;
-    connection.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file);
+    connection.setConnectionString(qEnvironmentVariable("VELMORA_DB"));
     connection.open();
     Vel::SqlQuery query(&connection);
-    query.setSql(sql);
-    t.start();
-    query.open();
-    const double ourFetch = t.nsecsElapsed() / 1e6;
-    const double rssBefore = peakMb();
+    query.setSql(listSql);
+    const auto fetch = [&] {
+        query.close();
+        query.open();
+        if (query.recordCount() != rows)
+            qFatal("our query reads %d rows of %d", query.recordCount(), rows);
+    };
+    const Bench::Pair fetched = Bench::pairedMedianMs(Rounds, fetch, rawFetch);
 
+    fetch();
     Rpt::QueryDataSet master(&query);
     Rpt::ReportRenderer renderer(listTemplate());
     renderer.setDataSet(QStringLiteral("Master"), &master);
-    t.start();
-    const Rpt::PreparedReport report = renderer.render();
-    const double layout = t.nsecsElapsed() / 1e6;
+    const double rssBefore = peakMb();
+    Rpt::PreparedReport report;
+    const double layout = ms([&] { report = renderer.render(); });
     const double rssAfter = peakMb();
     const int pages = int(report.pages.size());
+    const PlainPages plain(report);
 
-    // Drawing: every page onto one A4 image at 150 dpi, ours against the
-    // same texts drawn with QPainter alone.
+    // Every page onto one A4 image at 150 dpi, where the font scale is one.
     const double pxPerMm = 150 / 25.4;
     QImage image((report.page.pageSize() * pxPerMm).toSize(), QImage::Format_RGB32);
     image.setDotsPerMeterX(5906);
     image.setDotsPerMeterY(5906);
-    double ours = 0, raw = 0;
-    {
-        QPainter p(&image);
-        const Rpt::PagePainter painter(report);
-        t.start();
-        for (int i = 0; i < pages; ++i) {
+    QPainter p(&image);
+    const auto draw = [&](const Rpt::PreparedReport &laidOut) {
+        const Rpt::PagePainter painter(laidOut);
+        for (int i = 0; i < laidOut.pages.size(); ++i) {
             p.fillRect(image.rect(), Qt::white);
             painter.paint(&p, i, pxPerMm);
         }
-        ours = t.nsecsElapsed() / 1e6;
-    }
-    {
-        QPainter p(&image);
-        QFont font(Rpt::TextStyle::defaultFamily());
-        font.setPointSizeF(10);
-        p.setFont(font);
-        t.start();
-        for (int i = 0; i < pages; ++i) {
-            p.fillRect(image.rect(), Qt::white);
-            for (const Rpt::PageItem &item : report.pages.at(i).items)
-                p.drawText(QRectF(item.rect.topLeft() * pxPerMm, item.rect.size() * pxPerMm), Qt::AlignLeft, item.text);
-        }
-        raw = t.nsecsElapsed() / 1e6;
-    }
+    };
+    const Bench::Pair drawn = Bench::pairedMedianMs(Rounds, [&] { draw(report); }, [&] { plain.draw(p, pxPerMm); });
 
-    out << "rows " << Rows << ", pages " << pages << "\n";
-    out << "fetch: ours " << ourFetch << " ms, raw " << rawFetch << " ms, ratio " << ourFetch / rawFetch << "\n";
-    out << "layout: " << layout << " ms, " << layout / pages << " ms per page\n";
-    out << "drawing per page: ours " << ours / pages << " ms, QPainter alone " << raw / pages << " ms, ratio "
-        << ours / raw << "\n";
-    out << "layout per page over raw drawing per page: " << (layout / pages) / (raw / pages) << "\n";
-    out << "layout + drawing over raw fetch + raw drawing: " << (ourFetch + layout + ours) / (rawFetch + raw) << "\n";
-    out << "peak memory: " << rssBefore << " MB before layout, " << rssAfter << " MB after ("
-        << (rssAfter - rssBefore) << " MB for " << pages << " laid-out pages)\n";
-    return 0;
+    const Bench::Pair whole = Bench::pairedMedianMs(
+        Rounds,
+        [&] {
+            fetch();
+            const Rpt::PreparedReport laidOut = renderer.render();
+            if (laidOut.pages.size() != pages)
+                qFatal("the report has %d pages, then %d", pages, int(laidOut.pages.size()));
+            draw(laidOut);
+        },
+        [&] {
+            rawFetch();
+            plain.draw(p, pxPerMm);
+        });
+
+    out << QStringLiteral("%1, %2 rows, %3 pages, medians of %4 paired rounds: fetch %5 ms (raw %6), layout %7 ms "
+                          "(%8 ms per page), drawing %9 ms per page (QPainter alone %10), all %11 ms (raw %12)")
+               .arg(backend).arg(rows).arg(pages).arg(Rounds)
+               .arg(fetched.first, 0, 'f', 1).arg(fetched.second, 0, 'f', 1)
+               .arg(layout, 0, 'f', 1).arg(layout / pages, 0, 'f', 2)
+               .arg(drawn.first / pages, 0, 'f', 2).arg(drawn.second / pages, 0, 'f', 2)
+               .arg(whole.first, 0, 'f', 1).arg(whole.second, 0, 'f', 1)
+        << Qt::endl;
+    out << QStringLiteral("peak memory: %1 MB before layout, %2 MB after (%3 MB for %4 laid-out pages)")
+               .arg(rssBefore, 0, 'f', 1).arg(rssAfter, 0, 'f', 1).arg(rssAfter - rssBefore, 0, 'f', 1).arg(pages)
+        << Qt::endl;
+    out << Bench::ratioLine(QStringLiteral("report-fetch"), backend, rows, fetched.ratio(), 1.1) << Qt::endl;
+    out << Bench::ratioLine(QStringLiteral("report-draw"), backend, rows, drawn.ratio(), 1.1) << Qt::endl;
+    out << Bench::ratioLine(QStringLiteral("report-whole"), backend, rows, whole.ratio(), 1.3) << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    return ListBench{{10000}, fill, measure}.exec();
 }

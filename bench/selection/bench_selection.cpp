@@ -2,16 +2,17 @@
 // (connection, configuration, the read-only open of the stored statement,
 // the grid) and a search, each against the raw database work of the same
 // statement (prepared once, rows streamed, every value read); then a scroll
-// through the whole grid. SQLite always, PostgreSQL with VELMORA_TEST_PG,
-// each in a process of its own. Arguments: the row count (default 100000).
-// Run with QT_QPA_PLATFORM=offscreen. The last lines read
+// through the whole grid. Each figure is the median of paired rounds (the
+// raw side, on a connection of its own, first every other round); both
+// sides must read the same rows. SQLite always, PostgreSQL with
+// VELMORA_TEST_PG, each row count in a process of its own. Arguments: row
+// counts (default 100000). Run with QT_QPA_PLATFORM=offscreen. The last
+// lines read
 //     ratio <figure> <backend> <rows> <value> <aim>
 
 #include <bench/BenchSupport.h>
+#include <bench/ListBench.h>
 #include <bench/RawFetch.h>
-
-#include <tests/support/TestDatabase.h>
-#include <tests/support/TestIsolation.h>
 
 #include <selection/pickwell/Pickwell.h>
 
@@ -25,6 +26,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QSqlError>
@@ -33,24 +35,24 @@
 #include <QTest>
 #include <QTextStream>
 
-#include <algorithm>
-
 namespace {
 
 using Bench::ms;
 
 constexpr int Batch = 500;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
+// The dialog reads every row of its statement, as the list windows do when
+// they are read to the end: the same aim as theirs, with room for the
+// dialog's own connection and configuration reads.
+constexpr double OpenAim = 1.2;
+constexpr double SearchAim = 1.2;
 
 QTextStream out(stdout);
 
 const QString baseSql = QStringLiteral("select b_id, b_name, b_spec, b_unit, b_price, b_cateid from t_product where 1=1");
 
-void fill(const TestDatabase &db, int rows)
+void fill(Vel::SqlConnection &c, int rows)
 {
-    Vel::SqlConnection c;
-    c.setConnectionString(db.connectionString());
-    c.open();
     const bool pg = c.dialect() == Vel::SqlDialect::PostgreSQL;
     const QString text = pg ? QStringLiteral("citext") : QStringLiteral("text collate nocase");
     Bench::run(c, QStringLiteral("create table t_product (b_id %1 primary key, b_name %1, b_spec %1, b_unit %1,"
@@ -88,82 +90,106 @@ void fill(const TestDatabase &db, int rows)
     Bench::run(c, pg ? QStringLiteral("analyze t_product") : QStringLiteral("analyze"));
 }
 
-struct Times
+// One run of the dialog, opened on every row and answered at once.
+struct DialogRun
 {
-    double open = 1e9, openRaw = 1e9, search = 1e9, searchRaw = 1e9, scroll = 1e9;
+    double open = 0;   // until the modal loop would start, every row read
+    double search = 0; // from Enter until the found rows are read
+    double scroll = 0;
+    int listed = 0;
+    int found = 0;
 };
 
-void bench(const char *backend, int rows)
+DialogRun runDialog(bool search)
 {
-    qputenv("VELMORA_TEST_BACKEND", backend);
-    const std::unique_ptr<TestDatabase> db = TestDatabase::create();
-    if (!db) {
-        out << backend << ": " << TestDatabase::unavailableReason() << Qt::endl;
-        return;
-    }
-    db->makeCurrent();
-    fill(*db, rows);
+    DialogRun r;
+    QElapsedTimer timer;
+    Vel::DialogService::queueDialog([&](QDialog *dialog) {
+        r.open = timer.nsecsElapsed() / 1e6;
+        auto *view = dialog->findChild<QTableView *>(QStringLiteral("vgrid"));
+        r.listed = view->model()->rowCount();
+        if (!search) {
+            dialog->reject();
+            return;
+        }
+        dialog->resize(900, 600);
+        r.scroll = ms([&] {
+            QScrollBar *bar = view->verticalScrollBar();
+            for (int step = 0; step < 20; ++step) {
+                bar->setValue(bar->maximum() * step / 19);
+                const QPixmap shown = view->viewport()->grab();
+                Q_UNUSED(shown);
+            }
+        });
+        dialog->findChild<QComboBox *>(QStringLiteral("whatfield"))->setCurrentText(QStringLiteral("品名"));
+        auto *what = dialog->findChild<QLineEdit *>(QStringLiteral("whatvalue"));
+        what->setText(QStringLiteral("cup 1"));
+        r.search = ms([&] { QTest::keyClick(what, Qt::Key_Enter); }); // runs the pending search at once
+        r.found = view->model()->rowCount();
+        dialog->reject();
+    });
+    Vel::TreeList grid;
+    timer.start();
+    SelectDataParamToGrid(QString(), &grid, QStringLiteral("bench"), QString(), QStringLiteral("请选择商品"), {});
+    return r;
+}
+
+void measure(QMdiArea &, const QString &backend, int rows)
+{
     Vel::DialogService::setScripted(true);
 
+    // The raw side: a connection of its own, each statement prepared once.
     Vel::SqlConnection raw;
-    raw.setConnectionString(db->connectionString());
+    raw.setConnectionString(qEnvironmentVariable("VELMORA_DB"));
     raw.open();
     RawFetch rawOpen(raw, baseSql + QStringLiteral("\norder by b_id"));
-    RawFetch rawSearch(raw, baseSql + QStringLiteral("\n and LOWER(CAST(b_name AS text)) like LOWER(?)\norder by b_id"));
+    RawFetch rawSearch(raw, baseSql + QStringLiteral("\n and LOWER(CAST(b_name AS text)) like LOWER(?) escape '!'"
+                                                     "\norder by b_id"));
+    const QString pattern = QStringLiteral("%cup 1%");
+    const int matches = rawSearch.run(pattern);
+    if (matches == 0)
+        qFatal("the search finds nothing");
 
-    Times t;
-    Vel::TreeList grid;
-    for (int round = 0; round < Rounds; ++round) {
-        QElapsedTimer timer;
-        double open = 0;
-        double search = 0;
-        double scroll = 0;
-        int listed = 0;
-        int found = 0;
-        Vel::DialogService::queueDialog([&](QDialog *dialog) {
-            open = timer.nsecsElapsed() / 1e6;
-            auto *view = dialog->findChild<QTableView *>(QStringLiteral("vgrid"));
-            listed = view->model()->rowCount();
-            dialog->resize(900, 600);
-            scroll = ms([&] {
-                QScrollBar *bar = view->verticalScrollBar();
-                for (int step = 0; step < 20; ++step) {
-                    bar->setValue(bar->maximum() * step / 19);
-                    const QPixmap shown = view->viewport()->grab();
-                    Q_UNUSED(shown);
-                }
+    QList<double> scrolls;
+    const Bench::Pair open = Bench::pairedMedianMs(
+        Rounds,
+        [&] {
+            const DialogRun r = runDialog(false);
+            if (r.listed != rows)
+                qFatal("the dialog lists %d rows of %d", r.listed, rows);
+            return r.open;
+        },
+        [&] {
+            return ms([&] {
+                if (const int read = rawOpen.run(); read != rows)
+                    qFatal("the raw fetch reads %d rows of %d", read, rows);
             });
-            dialog->findChild<QComboBox *>(QStringLiteral("whatfield"))->setCurrentText(QStringLiteral("品名"));
-            auto *what = dialog->findChild<QLineEdit *>(QStringLiteral("whatvalue"));
-            what->setText(QStringLiteral("cup 1"));
-            search = ms([&] { QTest::keyClick(what, Qt::Key_Enter); }); // runs the pending search at once
-            found = view->model()->rowCount();
-            dialog->reject();
         });
-        timer.start();
-        SelectDataParamToGrid(QString(), &grid, QStringLiteral("bench"), QString(), QStringLiteral("请选择商品"), {});
-        if (listed != rows)
-            qFatal("the dialog lists %d rows", listed);
-        t.open = std::min(t.open, open);
-        t.search = std::min(t.search, search);
-        t.scroll = std::min(t.scroll, scroll);
-        t.openRaw = std::min(t.openRaw, ms([&] { rawOpen.run(); }));
-        int rawFound = 0;
-        t.searchRaw = std::min(t.searchRaw, ms([&] { rawFound = rawSearch.run(QStringLiteral("%cup 1%")); }));
-        if (rawFound != found)
-            qFatal("the search finds %d rows, the raw statement %d", found, rawFound);
-    }
+    const Bench::Pair search = Bench::pairedMedianMs(
+        Rounds,
+        [&] {
+            const DialogRun r = runDialog(true);
+            if (r.found != matches)
+                qFatal("the search finds %d rows, the raw statement %d", r.found, matches);
+            scrolls << r.scroll;
+            return r.search;
+        },
+        [&] {
+            return ms([&] {
+                if (const int read = rawSearch.run(pattern); read != matches)
+                    qFatal("the raw search reads %d rows of %d", read, matches);
+            });
+        });
 
-    out << backend << ", " << rows << " products (best of " << Rounds << "):" << Qt::endl;
+    out << QStringLiteral("%1, %2 products, medians of %3 paired rounds:").arg(backend).arg(rows).arg(Rounds) << Qt::endl;
     out << QStringLiteral("  open (connect, configuration, list): %1 ms, raw fetch %2 ms")
-               .arg(t.open, 0, 'f', 1).arg(t.openRaw, 0, 'f', 1) << Qt::endl;
-    out << QStringLiteral("  search: %1 ms, raw fetch %2 ms").arg(t.search, 0, 'f', 1).arg(t.searchRaw, 0, 'f', 1)
+               .arg(open.first, 0, 'f', 1).arg(open.second, 0, 'f', 1) << Qt::endl;
+    out << QStringLiteral("  search (%3 rows): %1 ms, raw fetch %2 ms").arg(search.first, 0, 'f', 1)
+               .arg(search.second, 0, 'f', 1).arg(matches) << Qt::endl;
+    out << QStringLiteral("  scroll through the grid in 20 steps: %1 ms").arg(Bench::median(scrolls), 0, 'f', 1)
         << Qt::endl;
-    out << QStringLiteral("  scroll through the grid in 20 steps: %1 ms").arg(t.scroll, 0, 'f', 1) << Qt::endl;
-    out << QStringLiteral("ratio selection-open %1 %2 %3 -").arg(QLatin1String(backend)).arg(rows).arg(t.open / t.openRaw, 0, 'f', 2)
-        << Qt::endl;
-    out << QStringLiteral("ratio selection-search %1 %2 %3 -").arg(QLatin1String(backend)).arg(rows).arg(t.search / t.searchRaw, 0, 'f', 2)
-        << Qt::endl;
+    out << Bench::ratioLine(QStringLiteral("selection-open"), backend, rows, open.ratio(), OpenAim) << Qt::endl;
+    out << Bench::ratioLine(QStringLiteral("selection-search"), backend, rows, search.ratio(), SearchAim) << Qt::endl;
 }
 
 } // namespace
@@ -171,14 +197,5 @@ void bench(const char *backend, int rows)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() > 2) {
-        TestIsolation isolation;
-        bench(qPrintable(args.at(1)), args.at(2).toInt());
-        return 0;
-    }
-    const QString rows = args.size() > 1 ? args.at(1) : QStringLiteral("100000");
-    for (const QString &backend : Bench::backends())
-        Bench::runChild({backend, rows});
-    return 0;
+    return ListBench{{100000}, fill, measure}.exec();
 }
