@@ -164,4 +164,17 @@ inline void run(Vel::SqlConnection &connection, const QString &sql)
     q.execSql();
 }
 
+// The first row of a query as texts: counts and sums that show both sides of
+// a pair did the same work.
+inline QStringList firstRow(Vel::SqlConnection &connection, const QString &sql)
+{
+    Vel::SqlQuery q(&connection);
+    q.setSql(sql);
+    q.open();
+    QStringList values;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        values << q.field(i).asString();
+    return values;
+}
+
 } // namespace Bench

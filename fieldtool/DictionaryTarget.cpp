@@ -81,7 +81,7 @@ int DictionaryTarget::removeRow(const QString &table, const QString &field) cons
     q.setSql(QStringLiteral("delete from %1 where %2").arg(m_quotedTable, keyCondition()));
     q.paramByName(QStringLiteral("dict_table")).setString(table);
     q.paramByName(QStringLiteral("dict_field")).setString(field);
-    return q.execSql();
+    return written(q.execSql());
 }
 
 void DictionaryTarget::insertRow(const Values &values) const
@@ -89,7 +89,7 @@ void DictionaryTarget::insertRow(const Values &values) const
     Vel::SqlQuery q(m_connection);
     if (values.isEmpty()) {
         q.setSql(QStringLiteral("insert into %1 default values").arg(m_quotedTable));
-        q.execSql();
+        written(q.execSql());
         return;
     }
     QStringList columns;
@@ -102,7 +102,7 @@ void DictionaryTarget::insertRow(const Values &values) const
                  .arg(m_quotedTable, columns.join(u','), params.join(u',')));
     for (int i = 0; i < values.size(); ++i)
         bind(q, QStringLiteral("v%1").arg(i), values.at(i).first, values.at(i).second);
-    q.execSql();
+    written(q.execSql());
 }
 
 int DictionaryTarget::setValue(const QString &targetField, const QVariant &value, const QString &table,
@@ -114,5 +114,12 @@ int DictionaryTarget::setValue(const QString &targetField, const QVariant &value
     bind(q, QStringLiteral("dict_value"), targetField, value);
     q.paramByName(QStringLiteral("dict_table")).setString(table);
     q.paramByName(QStringLiteral("dict_field")).setString(field);
-    return q.execSql();
+    return written(q.execSql());
+}
+
+int DictionaryTarget::written(int rows) const
+{
+    // What saves check was read from the dictionary and is kept: it goes.
+    m_connection->forgetCatalogue();
+    return rows;
 }

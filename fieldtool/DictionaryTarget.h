@@ -43,6 +43,8 @@ public:
 private:
     QString column(const QString &name) const;
     QString keyCondition() const;
+    // After a write: the process forgets what it keeps of the dictionary.
+    int written(int rows) const;
     void bind(Vel::SqlQuery &query, const QString &param, const QString &field, const QVariant &value) const;
 
     Vel::SqlConnection *m_connection;

@@ -1,6 +1,7 @@
 #include "TRecordObject.h"
 
 #include "AutoIdCounter.h"
+#include "ColumnRules.h"
 #include "ControlBinding.h"
 #include "ControlText.h"
 #include "DateFieldCheck.h"
@@ -488,24 +489,18 @@ QString TRecordObject::FetchAutoID(const QString &tableName)
 
 bool TRecordObject::ValidateFields()
 {
-    Vel::SqlQuery &q = *dataModule()->q_tmp;
-    q.setSql(QStringLiteral("select col_AllowNull,col_FieldName,col_Caption,col_AllowRepeat from s_columnlib "
-                            "where col_TableName=:col_TableName"));
-    q.paramByName(QStringLiteral("col_TableName")).setString(MainView);
-    q.open();
+    const QList<ColumnRules::Rule> rules = ColumnRules::of(*dataModule()->ADOConnection, MainView);
     const FormControls controls = formControls();
-    for (q.first(); !q.eof(); q.next()) {
-        const QString field = q.fieldByName(QStringLiteral("col_FieldName")).asString();
-        const std::optional<QString> text = ControlText::read(controls.find(field));
+    for (const ColumnRules::Rule &rule : rules) {
+        const std::optional<QString> text = ControlText::read(controls.find(rule.field));
         if (!text)
             continue;
-        const QString caption = q.fieldByName(QStringLiteral("col_Caption")).asString();
-        if (!q.fieldByName(QStringLiteral("col_AllowNull")).asBool() && text->trimmed().isEmpty()) {
-            Vel::DialogService::information(caption + QStringLiteral("不能为空请检查！"), BoundForm);
+        if (!rule.allowNull && text->trimmed().isEmpty()) {
+            Vel::DialogService::information(rule.caption + QStringLiteral("不能为空请检查！"), BoundForm);
             return false;
         }
-        if (!q.fieldByName(QStringLiteral("col_AllowRepeat")).asBool() && ValueExists(field, *text)) {
-            Vel::DialogService::information(caption + QStringLiteral("重复了！请检查！"), BoundForm);
+        if (!rule.allowRepeat && ValueExists(rule.field, *text)) {
+            Vel::DialogService::information(rule.caption + QStringLiteral("重复了！请检查！"), BoundForm);
             return false;
         }
     }
@@ -616,10 +611,16 @@ QString TRecordObject::BuildUpdateSQL(const QString &tableName)
 
 void TRecordObject::SetParamTypes(const QString &tableName, Vel::SqlQuery &query)
 {
+    // A table has dozens of columns: its types go by name through one table
+    // of the parameters rather than a search of them per column.
+    QHash<QString, int> paramOfName;
+    for (int i = 0; i < query.paramCount(); ++i)
+        paramOfName.insert(query.param(i).name().toLower(), i);
     const QList<Vel::ColumnInfo> columns = dataModule()->ADOConnection->tableColumns(tableName);
     for (const Vel::ColumnInfo &column : columns) {
-        if (Vel::SqlParam *param = query.findParam(column.name))
-            param->setDataType(column.type);
+        const auto param = paramOfName.constFind(column.name.toLower());
+        if (param != paramOfName.cend())
+            query.param(*param).setDataType(column.type);
     }
 }
 
@@ -788,10 +789,11 @@ bool TRecordObject::insertDetailGrid(Vel::TreeList *grid, const QString &table, 
             cellOfParam << column->index();
         }
     }
+    // The link is the same on every row: bound once, and left alone by the rows.
+    q.paramByName(link.father).setString(father);
     const QHash<int, DetailBlobs::Bytes> blobs = m_detailBlobs.rowsOf(grid);
     for (int row = 0; row < grid->rowCount(); ++row) {
         fillDetailParams(q, grid, row, blobs.value(row), cellOfParam);
-        q.paramByName(link.father).setString(father);
         q.execSql();
     }
     return true;

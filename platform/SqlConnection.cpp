@@ -1,5 +1,6 @@
 #include "SqlConnection.h"
 
+#include "CatalogueGeneration.h"
 #include "ConnectionPool.h"
 #include "DatabaseError.h"
 #include "ListTally.h"
@@ -365,6 +366,7 @@ QString SqlConnection::checkedColumn(const QString &table, const QString &column
 void SqlConnection::forgetCatalogue()
 {
     catalogue().clear();
+    CatalogueGeneration::raise();
 }
 
 } // namespace Vel

@@ -1,8 +1,10 @@
-// A quotation of 500 lines opened, edited and saved through its form's
-// record object, against the same inserts done directly in one transaction
-// (statements prepared once); and its formula group over the 500 lines,
-// against the same expressions evaluated by muparser alone. On SQLite and
-// (with VELMORA_TEST_PG) on PostgreSQL. Prints
+// A stored quotation of 30 and of 500 lines opened, edited and saved through
+// its form, against the same writes done raw with QSqlQuery (the header's
+// version checked and raised, lines and cost rows replaced, the header and a
+// log row written; statements prepared once, one transaction), in paired
+// rounds, both sides' rows read back and compared; and its formula group
+// over 500 lines, against the same expressions evaluated by muparser alone.
+// On SQLite and (with VELMORA_TEST_PG) on PostgreSQL. Prints
 //     ratio <figure> <backend> <rows> <value> <aim>
 
 #include <bench/BenchSupport.h>
@@ -11,6 +13,7 @@
 
 #include <trade/quotaline/TQuotefrm.h>
 
+#include <framework/ControlBinding.h>
 #include <framework/FormControls.h>
 #include <framework/TDMObj.h>
 #include <framework/TRecordObject.h>
@@ -24,7 +27,9 @@
 #include <muParser.h>
 
 #include <QApplication>
-#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 
 #include <cmath>
@@ -35,6 +40,8 @@ using Bench::medianMs;
 
 constexpr int Lines = 500;
 constexpr int Repeat = 9;
+constexpr int SaveRounds = 15;
+constexpr double SaveAim = 1.2;
 const QString source = QStringLiteral("BENCH-0001");
 
 QTextStream out(stdout);
@@ -69,9 +76,8 @@ QString cellText(const QString &column, int line)
     return QStringLiteral("文字%1").arg(line);
 }
 
-// One document written directly: header, lines, cost rows and the log row,
-// each statement prepared once, in one transaction.
-void saveDirectly(Vel::SqlConnection &c, const QString &id)
+// One document stored for the benchmark: header, lines and cost rows.
+void storeDocument(Vel::SqlConnection &c, const QString &id, int lines)
 {
     Vel::SqlQuery header(&c);
     header.setSql(QStringLiteral("insert into WX_Quote (B_ID, CustomerID, CustomerName, TotalAmount) "
@@ -82,16 +88,13 @@ void saveDirectly(Vel::SqlConnection &c, const QString &id)
     Vel::SqlQuery cost(&c);
     cost.setSql(QStringLiteral("insert into WX_QuoteSub_lr (father, itemno, itemcaption, itemje, itembz) "
                                "values (:father, :itemno, :itemcaption, :itemje, :itembz)"));
-    Vel::SqlQuery log(&c);
-    log.setSql(QStringLiteral("insert into s_Log (OpDate, UserID, OpType, OpTable, RecordID) "
-                              "values (:OpDate, :UserID, :OpType, :OpTable, :RecordID)"));
     c.beginTransaction();
     header.param(0).setString(id);
     header.param(1).setString(QStringLiteral("C001"));
     header.param(2).setString(QStringLiteral("客户"));
     header.param(3).setFloat(1000);
     header.execSql();
-    for (int i = 0; i < Lines; ++i) {
+    for (int i = 0; i < lines; ++i) {
         line.param(0).setString(id);
         for (int p = 1; p < lineColumns.size(); ++p) {
             const QString &column = lineColumns.at(p);
@@ -110,11 +113,203 @@ void saveDirectly(Vel::SqlConnection &c, const QString &id)
         cost.param(4).setString(QString());
         cost.execSql();
     }
-    log.param(0).setDateTime(QDateTime::currentDateTime());
-    for (int i = 1; i < 5; ++i)
-        log.param(i).setString(id);
-    log.execSql();
     c.commit();
+}
+
+QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        qFatal("raw prepare failed: %s", qPrintable(q.lastError().text()));
+    return q;
+}
+
+void execRaw(QSqlQuery &q)
+{
+    if (!q.exec())
+        qFatal("raw statement failed: %s", qPrintable(q.lastError().text()));
+}
+
+// The stored rows of one document in a table, every column, as QSqlQuery
+// reads them.
+struct StoredRows
+{
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+qsizetype columnIndex(const QStringList &columns, const QString &name)
+{
+    const auto found = std::find_if(columns.cbegin(), columns.cend(), [&](const QString &column) {
+        return column.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (found == columns.cend())
+        qFatal("no column %s", qPrintable(name));
+    return found - columns.cbegin();
+}
+
+StoredRows storedRows(const QSqlDatabase &db, const QString &sql, const QString &key)
+{
+    QSqlQuery q = prepared(db, sql);
+    q.addBindValue(key);
+    execRaw(q);
+    StoredRows stored;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        stored.columns << record.fieldName(i);
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < record.count(); ++i)
+            row << q.value(i);
+        stored.rows << row;
+    }
+    return stored;
+}
+
+QString insertSql(const QString &table, const QStringList &columns)
+{
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
+}
+
+// What the form's update of a stored quotation writes, done raw: its header
+// locked by raising its version where it is still the one read, its lines and
+// cost rows deleted and written again, the header columns the form shows
+// written, a log row. Statements prepared once; one transaction per save.
+class RawUpdate
+{
+public:
+    RawUpdate(Vel::SqlConnection &connection, const QString &key, const QStringList &headerColumns)
+        : m_connection(connection)
+        , m_key(key)
+    {
+        const QSqlDatabase db = connection.database();
+        const StoredRows header = storedRows(db, QStringLiteral("select * from WX_Quote where B_ID=?"), key);
+        for (const QString &column : headerColumns)
+            m_header << header.rows.first().at(columnIndex(header.columns, column));
+        m_version = header.rows.first().at(columnIndex(header.columns, QStringLiteral("b_version"))).toLongLong();
+        m_lines = storedRows(db, QStringLiteral("select * from WX_QuoteSub where father=? order by serial_number"), key);
+        m_costs = storedRows(db, QStringLiteral("select * from WX_QuoteSub_lr where father=? order by itemno"), key);
+        m_quantity = columnIndex(m_lines.columns, QStringLiteral("mx_productqty"));
+
+        m_lock = prepared(db, QStringLiteral("update WX_Quote set b_version=coalesce(b_version,0)+1 "
+                                             "where B_ID=? and coalesce(b_version,0)=?"));
+        m_deleteLines = prepared(db, QStringLiteral("delete from WX_QuoteSub where father=?"));
+        m_deleteCosts = prepared(db, QStringLiteral("delete from WX_QuoteSub_lr where father=?"));
+        QStringList assignments;
+        for (const QString &column : headerColumns)
+            assignments << column + QStringLiteral("=?");
+        m_writeHeader = prepared(db, QStringLiteral("update WX_Quote set %1 where B_ID=?").arg(assignments.join(u',')));
+        m_insertLine = prepared(db, insertSql(QStringLiteral("WX_QuoteSub"), m_lines.columns));
+        m_insertCost = prepared(db, insertSql(QStringLiteral("WX_QuoteSub_lr"), m_costs.columns));
+        m_log = prepared(db, QStringLiteral("insert into s_Log (OpDate,UserID,ModuleID,OpType,OpTable,RecordID,OpContent) "
+                                            "values (?,?,?,?,?,?,?)"));
+    }
+
+    // The line row gets quantity, as the form's user typed it.
+    void save(int row, double quantity)
+    {
+        m_lines.rows[row][m_quantity] = quantity;
+        const bool sqlite = m_connection.dialect() == Vel::SqlDialect::SQLite;
+        m_connection.beginTransaction(Vel::SqlConnection::TransactionLock::Write);
+        m_lock.bindValue(0, m_key);
+        m_lock.bindValue(1, m_version);
+        execRaw(m_lock);
+        if (m_lock.numRowsAffected() != 1)
+            qFatal("raw save found the header changed");
+        ++m_version;
+        for (QSqlQuery *remove : {&m_deleteLines, &m_deleteCosts}) {
+            remove->bindValue(0, m_key);
+            execRaw(*remove);
+        }
+        for (int i = 0; i < m_header.size(); ++i)
+            m_writeHeader.bindValue(i, m_header.at(i));
+        m_writeHeader.bindValue(int(m_header.size()), m_key);
+        execRaw(m_writeHeader);
+        for (auto [statement, rows] : {std::pair{&m_insertLine, &m_lines}, std::pair{&m_insertCost, &m_costs}}) {
+            for (const QVariantList &values : std::as_const(rows->rows)) {
+                for (int i = 0; i < values.size(); ++i)
+                    statement->bindValue(i, values.at(i));
+                execRaw(*statement);
+            }
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        const QVariantList log{sqlite ? QVariant(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) : QVariant(now),
+                               QStringLiteral("admin"), QString(), QStringLiteral("mod"), QStringLiteral("WX_Quote"),
+                               m_key, QString()};
+        for (int i = 0; i < log.size(); ++i)
+            m_log.bindValue(i, log.at(i));
+        execRaw(m_log);
+        m_connection.commit();
+    }
+
+private:
+    Vel::SqlConnection &m_connection;
+    QString m_key;
+    QVariantList m_header;
+    qint64 m_version = 0;
+    StoredRows m_lines, m_costs;
+    qsizetype m_quantity = -1;
+    QSqlQuery m_lock, m_deleteLines, m_deleteCosts, m_writeHeader, m_insertLine, m_insertCost, m_log;
+};
+
+// The header columns the form writes: those a control of the form shows.
+QStringList headerColumnsOf(QWidget *form, Vel::SqlConnection &c)
+{
+    const FormControls controls(form);
+    QStringList columns;
+    for (const Vel::ColumnInfo &column : c.tableColumns(QStringLiteral("WX_Quote"))) {
+        if (ControlBinding::isBound(controls.find(column.name)))
+            columns << column.name;
+    }
+    return columns;
+}
+
+// A stored quotation of lines lines edited in its form and saved, against
+// the same writes done raw on a twin quotation.
+double saveRatio(const char *backend, Vel::SqlConnection &c, int lines)
+{
+    const QString viaForm = QStringLiteral("BQ-%1").arg(lines);
+    const QString raw = QStringLiteral("BR-%1").arg(lines);
+    storeDocument(c, viaForm, lines);
+    storeDocument(c, raw, lines);
+    std::unique_ptr<TQuotefrm> form(TRecordForm::CreateForRecord<TQuotefrm>(nullptr, QStringLiteral("mod"), viaForm,
+                                                                           QStringLiteral("#")));
+    form->show();
+    Vel::TreeList *grid = form->findChild<Vel::TreeList *>(QStringLiteral("dxTreeList1"));
+    if (grid->rowCount() != lines)
+        qFatal("the quotation did not load");
+    RawUpdate direct(c, raw, headerColumnsOf(form.get(), c));
+
+    const auto quantity = [](int round) { return 70 + round; };
+    const Bench::Pair pair = Bench::pairedMedianMs(
+        SaveRounds,
+        [&](int i) {
+            // The user's edit is no part of the save.
+            grid->setCell(i % lines, QStringLiteral("mx_productqty"), QString::number(quantity(i)));
+            QElapsedTimer t;
+            t.start();
+            if (!form->saveRecord())
+                qFatal("save refused");
+            const double ms = t.nsecsElapsed() / 1e6;
+            Vel::DialogService::takeShown();
+            return ms;
+        },
+        [&](int i) { direct.save(i % lines, quantity(i)); });
+
+    // Both sides stored the same rows, and raised the version as often.
+    const auto stored = [&](const QString &key) {
+        return Bench::firstRow(c, QStringLiteral("select (select b_version from WX_Quote where B_ID='%1'), "
+                                                 "(select count(*) from WX_QuoteSub_lr where father='%1'), "
+                                                 "count(*), sum(mx_productqty), sum(serial_number) "
+                                                 "from WX_QuoteSub where father='%1'").arg(key));
+    };
+    if (stored(viaForm) != stored(raw))
+        qFatal("the form and the raw save stored different rows");
+    out << QStringLiteral("%1, %2 lines: saved through the form %3 ms, raw %4 ms")
+               .arg(QLatin1String(backend)).arg(lines).arg(pair.first, 0, 'f', 2).arg(pair.second, 0, 'f', 2)
+        << Qt::endl;
+    return pair.ratio();
 }
 
 // The row formulas of the group, with the cells as numbers, and the totals:
@@ -156,7 +351,7 @@ void benchBackend(const char *backend)
     db->makeCurrent();
     QObject owner;
     TDMObj *dm = CreateDataModule(&owner);
-    saveDirectly(*dm->ADOConnection, source);
+    storeDocument(*dm->ADOConnection, source, Lines);
 
     std::unique_ptr<TQuotefrm> form(TRecordForm::CreateForRecord<TQuotefrm>(nullptr, QStringLiteral("mod"), source,
                                                                            QStringLiteral("#")));
@@ -164,24 +359,16 @@ void benchBackend(const char *backend)
     Vel::TreeList *grid = form->findChild<Vel::TreeList *>(QStringLiteral("dxTreeList1"));
     if (grid->rowCount() != Lines)
         qFatal("the quotation did not load");
-    auto *key = qobject_cast<QLineEdit *>(FormControls(form.get()).find(QStringLiteral("B_ID")));
-
-    const double viaForm = medianMs(Repeat, [&](int i) {
-        form->copyRecord();
-        key->setText(QStringLiteral("R%1").arg(i));
-        grid->setCell(i, QStringLiteral("mx_productqty"), QStringLiteral("77"));
-        if (!form->saveRecord())
-            qFatal("save refused");
-        Vel::DialogService::takeShown();
-    });
-    const double direct = medianMs(Repeat, [&](int i) { saveDirectly(*dm->ADOConnection, QStringLiteral("D%1").arg(i)); });
 
     const double engine = medianMs(Repeat, [&] { form->runFormulas(); });
     double sink = 0;
     const double parserAlone = medianMs(Repeat, [&] { sink += formulasByMuparser(grid); });
 
-    out << "ratio save " << backend << ' ' << Lines << ' ' << QString::number(viaForm / direct, 'f', 2) << " 1.2"
-        << Qt::endl;
+    for (int lines : {30, Lines}) {
+        const double ratio = saveRatio(backend, *dm->ADOConnection, lines);
+        out << Bench::ratioLine(QStringLiteral("save"), QLatin1String(backend), lines, ratio, SaveAim, QStringLiteral("quote"))
+            << Qt::endl;
+    }
     out << "ratio formulas " << backend << ' ' << Lines << ' ' << QString::number(engine / parserAlone, 'f', 2)
         << " 2" << Qt::endl;
     if (sink < 0)

@@ -1,6 +1,7 @@
 // A document save through the record object (validation, master row, detail
 // rows, log row, one transaction, broadcast) against the same inserts done
-// raw in one transaction (statements prepared once, only bound per row), for
+// raw with QSqlQuery in one transaction (statements prepared once, only bound
+// per row), in paired rounds, both sides' lines read back and compared, for
 // documents of the given numbers of lines (default 30 500). SQLite always,
 // PostgreSQL when VELMORA_TEST_PG names a server. Ends with "ratio save
 // <backend> <lines> <value> <aim>" lines.
@@ -24,7 +25,6 @@
 
 namespace {
 
-using Bench::medianMs;
 using Bench::run;
 
 constexpr int Saves = 21;
@@ -136,24 +136,29 @@ std::optional<double> benchLines(int lines)
 
     auto *key = form.findChild<QLineEdit *>(QStringLiteral("b_id"));
     RawSave raw(*dm->ADOConnection);
-    // Rounds of both, side by side, so that the database's own drift hits both.
-    QList<double> viaRecord, direct;
-    for (int i = 0; i < Saves; ++i) {
-        viaRecord << medianMs(1, [&] {
+    // Paired rounds, so that the machine's and the database's drift hit both.
+    const Bench::Pair pair = Bench::pairedMedianMs(
+        Saves,
+        [&](int i) {
             key->setText(QStringLiteral("R%1").arg(i));
             if (!record.SaveNewRecord())
                 qFatal("save refused");
-        });
-        direct << medianMs(1, [&] { raw.save(QStringLiteral("D%1").arg(i), lines); });
-        Vel::DialogService::takeShown();
-    }
-    std::sort(viaRecord.begin(), viaRecord.end());
-    std::sort(direct.begin(), direct.end());
-    const double a = viaRecord.at(Saves / 2), b = direct.at(Saves / 2);
+            Vel::DialogService::takeShown();
+        },
+        [&](int i) { raw.save(QStringLiteral("D%1").arg(i), lines); });
+    // Both sides wrote the same rows.
+    const auto written = [&](const char *prefix) {
+        return Bench::firstRow(*dm->ADOConnection,
+                               QStringLiteral("select (select count(*) from bench_bill where b_id like '%1%'), "
+                                              "count(*), sum(mx_qty * mx_price) from bench_billsub "
+                                              "where Father like '%1%'").arg(QLatin1String(prefix)));
+    };
+    if (written("R") != written("D"))
+        qFatal("the record object and the raw save wrote different rows");
     out << QStringLiteral("%1 lines: saved through the record object %2 ms, raw %3 ms").arg(lines)
-               .arg(a, 0, 'f', 2).arg(b, 0, 'f', 2)
+               .arg(pair.first, 0, 'f', 2).arg(pair.second, 0, 'f', 2)
         << Qt::endl;
-    return a / b;
+    return pair.ratio();
 }
 
 } // namespace
@@ -175,8 +180,7 @@ int main(int argc, char **argv)
         for (int lines : std::as_const(lineCounts)) {
             out << backend << ", ";
             if (const std::optional<double> ratio = benchLines(lines))
-                ratios << QStringLiteral("ratio save %1 %2 %3 %4").arg(backend).arg(lines)
-                              .arg(*ratio, 0, 'f', 2).arg(Aim);
+                ratios << Bench::ratioLine(QStringLiteral("save"), backend, lines, *ratio, Aim);
         }
     }
     for (const QString &line : std::as_const(ratios))

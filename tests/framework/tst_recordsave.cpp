@@ -169,6 +169,9 @@ void tst_RecordSave::init()
     for (const char *table : {"t_bill", "t_billsub", "t_billsub2", "s_Log"})
         exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
     exec(QStringLiteral("delete from s_columnlib where col_TableName in ('t_bill', 't_billsub')"));
+    // The dictionary changes behind the program's back: forgotten, as the
+    // dictionary tools forget it.
+    Vel::SqlConnection::forgetCatalogue();
     exec(QStringLiteral("delete from s_module where b_id='t_bill'"));
     exec(QStringLiteral("delete from s_AutoID where TableName='t_bill'"));
     m_bill = std::make_unique<BillSession>();
@@ -212,6 +215,7 @@ void tst_RecordSave::addDictionaryRow(const QString &field, const QString &capti
     exec(QStringLiteral("insert into s_columnlib (col_TableName, col_FieldName, col_Caption, col_AllowNull, "
                         "col_AllowRepeat, col_DefaultValue, col_NeedReserve) values ('t_bill', :f, :c, :n, :r, :d, :k)"),
          {field, caption, allowNull ? -1 : 0, allowRepeat ? -1 : 0, defaultValue, needReserve});
+    Vel::SqlConnection::forgetCatalogue();
 }
 
 void tst_RecordSave::storeBill(const QString &id, const QList<QStringList> &lines)

@@ -4,17 +4,38 @@
 
 #include <outside/colwright/Colwright.h>
 
+#include <framework/TDMObj.h>
+#include <framework/TRecordObject.h>
+
 #include <platform/DialogService.h>
 #include <platform/MdiWorkspace.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <QVBoxLayout>
 
 using Vel::DialogService;
+
+namespace {
+
+// A record of t_rule saved through its record object, as a form saves it.
+class RuleRecord : public TRecordObject
+{
+public:
+    RuleRecord()
+    {
+        MainTable = MainView = QStringLiteral("t_rule");
+        Mode = QStringLiteral("new");
+    }
+    void ShowIdentity() override {}
+};
+
+} // namespace
 
 class tst_Colwright : public QObject
 {
@@ -30,6 +51,8 @@ private slots:
     void unsavedChangesAreAskedFor();
     void numberCellsRefuseOtherText_data();
     void numberCellsRefuseOtherText();
+    void ruleChangesHoldAtTheNextSave_data();
+    void ruleChangesHoldAtTheNextSave();
 
 private:
     QWidget *open();
@@ -222,6 +245,59 @@ void tst_Colwright::unsavedChangesAreAskedFor()
     QVERIFY(open());
     QVERIFY(closeForm());
     QVERIFY(DialogService::takeShown().isEmpty());
+}
+
+void tst_Colwright::ruleChangesHoldAtTheNextSave_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("made required") << int(Required) << "" << "名称不能为空请检查！";
+    QTest::newRow("made unique") << int(Unique) << "甲" << "名称重复了！请检查！";
+}
+
+void tst_Colwright::ruleChangesHoldAtTheNextSave()
+{
+    QFETCH(int, column);
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    m_sql->exec(QStringLiteral("drop table if exists t_rule"));
+    m_sql->exec(QStringLiteral("create table t_rule (b_id varchar(20) primary key, b_name varchar(40))"));
+    m_sql->exec(QStringLiteral("delete from s_columnlib where col_TableName='t_rule'"));
+    m_sql->exec(QStringLiteral("insert into s_columnlib (col_TableName, col_FieldName, col_Caption, col_AllowNull,"
+                               " col_AllowRepeat, col_position) values ('t_rule', 'b_id', '编号', 0, 0, 1),"
+                               " ('t_rule', 'b_name', '名称', -1, -1, 2)"));
+
+    QObject owner;
+    CreateDataModule(&owner);
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    for (const char *field : {"b_id", "b_name"}) {
+        auto *edit = new QLineEdit(&form);
+        edit->setObjectName(QLatin1String(field));
+        layout->addWidget(edit);
+    }
+    RuleRecord record;
+    record.AttachForm(&form);
+    const auto save = [&](const QString &id) {
+        form.findChild<QLineEdit *>(QStringLiteral("b_id"))->setText(id);
+        form.findChild<QLineEdit *>(QStringLiteral("b_name"))->setText(name);
+        record.SaveNewRecord();
+        const QList<DialogService::Shown> shown = DialogService::takeShown();
+        return shown.size() == 1 ? shown.first().text : QStringLiteral("%1 messages").arg(shown.size());
+    };
+    // The save before the change reads the rules.
+    QCOMPARE(save(QStringLiteral("R1")), QStringLiteral("保存成功!"));
+
+    QVERIFY(open());
+    m_form->findChild<QComboBox *>(QStringLiteral("tableName"))->setCurrentText(QStringLiteral("t_rule"));
+    grid()->item(rowOf(QStringLiteral("b_name")), column)->setCheckState(Qt::Checked);
+    m_form->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+    QCOMPARE(DialogService::takeShown().first().text, QStringLiteral("保存成功!"));
+
+    // The next save in the same program holds to the rule as changed.
+    QCOMPARE(save(QStringLiteral("R2")), refusal);
+    QCOMPARE(m_sql->value(QStringLiteral("select count(*) from t_rule")).toInt(), 1);
 }
 
 QTEST_MAIN(tst_Colwright)
