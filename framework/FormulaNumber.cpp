@@ -43,8 +43,9 @@ std::optional<double> plainDecimal(const QString &typed, int *significant)
     }
     if (digits == 0)
         return std::nullopt;
+    static const QLocale c = QLocale::c();
     bool ok = false;
-    const double number = QLocale::c().toDouble(typed, &ok);
+    const double number = c.toDouble(typed, &ok);
     if (!ok || !std::isfinite(number))
         return std::nullopt;
     *significant = counted;

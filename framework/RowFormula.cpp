@@ -102,11 +102,17 @@ bool RowFormula::operandsStandAlone() const
     return true;
 }
 
-std::optional<double> RowFormula::evaluate(int row, QString *raw, int *cellsRead)
+std::optional<double> RowFormula::evaluate(int row, CellsRead *cells, bool keepText)
 {
+    const auto read = [&](const QString &cell) {
+        ++cells->count;
+        cells->blank = cells->blank && cell.isEmpty();
+        if (keepText)
+            cells->text += cell;
+    };
+
     if (m_compiled) {
-        const qsizetype rawBefore = raw->size();
-        const int readBefore = *cellsRead;
+        const CellsRead before = *cells;
         bool finite = true;
         std::size_t i = 0;
         for (const Piece &piece : std::as_const(m_pieces)) {
@@ -117,16 +123,14 @@ std::optional<double> RowFormula::evaluate(int row, QString *raw, int *cellsRead
             if (piece.mixed) {
                 value = FormulaNumber::operandValue(mixedProduct(cell));
             } else {
-                *raw += cell;
-                ++*cellsRead;
+                read(cell);
                 value = FormulaNumber::operandValue(cell);
             }
             finite = finite && std::isfinite(value);
         }
         if (finite)
             return m_parser.evaluateCompiled();
-        raw->truncate(rawBefore); // read again below
-        *cellsRead = readBefore;
+        *cells = before; // read again below
     }
 
     // The row's text, numbers in place of the operands.
@@ -140,8 +144,7 @@ std::optional<double> RowFormula::evaluate(int row, QString *raw, int *cellsRead
         if (piece.mixed) {
             text += FormulaNumber::operand(mixedProduct(cell));
         } else {
-            *raw += cell;
-            ++*cellsRead;
+            read(cell);
             text += FormulaNumber::operand(cell);
         }
     }

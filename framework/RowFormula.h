@@ -26,9 +26,17 @@ public:
     // column of a name wins. "CMIX(name)" stands for a cell's mixed product.
     RowFormula(const QString &expression, const Vel::TreeList &grid, const QHash<QString, int> &columns);
 
-    // The row's value; raw collects the texts of the cells read as they
-    // stand, cellsRead counts them.
-    std::optional<double> evaluate(int row, QString *raw, int *cellsRead);
+    // What evaluating a row read of its cells (mixed products aside).
+    struct CellsRead
+    {
+        int count = 0;
+        bool blank = true; // every cell read was empty
+        QString text;      // their texts joined, when kept
+    };
+
+    // The row's value; cells tells what was read, their text only with
+    // keepText.
+    std::optional<double> evaluate(int row, CellsRead *cells, bool keepText = false);
 
 private:
     // A run of the expression's text, or (column set) an operand read per row.

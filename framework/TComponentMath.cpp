@@ -298,25 +298,25 @@ void TComponentMath::EvaluateOnGrid(const Run &run, const QString &expression)
     }
 
     RowFormula formula(expression, *grid, m_columns);
+    const bool copies = run.mode == preCopy;
     double sum = 0;
     QString previousRaw;
     for (int i = 0; i < rows.size(); ++i) {
         const int row = rows.at(i);
-        QString raw;
-        int cellsRead = 0;
-        std::optional<double> value = formula.evaluate(row, &raw, &cellsRead);
+        RowFormula::CellsRead cells;
+        std::optional<double> value = formula.evaluate(row, &cells, copies);
         if (value && sums) {
             if (OnColSum)
                 OnColSum(run.target, sum, *value, row);
             sum += *value;
-        } else if (value && run.mode == preCopy) {
+        } else if (value && copies) {
             if (i > 0)
                 grid->setCell(row, run.targetColumn, previousRaw);
-        } else if (value && !(cellsRead > 0 && raw.isEmpty())) {
+        } else if (value && !(cells.count > 0 && cells.blank)) {
             // A row whose cells are all blank (a line just added) stays blank.
             grid->setCell(row, run.targetColumn, FormulaNumber::forMode(run.mode, *value));
         }
-        previousRaw = raw;
+        previousRaw = cells.text;
     }
 
     if (sums) {
