@@ -28,8 +28,9 @@ public:
     // An expression parsed once and then evaluated many times: its names
     // variableName(0) .. variableName(count - 1) read values[0 .. count - 1]
     // afresh at every evaluateCompiled(). values must stay in place while
-    // the expression is in use. A value read this way gives the same result,
-    // to the last bit, as its shortest text put into evaluate().
+    // the expression is in use. Values rounded by FormulaNumber::operandValue()
+    // give the same result, to the last bit, as their operand texts put into
+    // evaluate().
     void compile(const QString &expression, const double *values, int count);
     std::optional<double> evaluateCompiled();
     static QString variableName(int index);
