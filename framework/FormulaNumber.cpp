@@ -4,7 +4,9 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -14,10 +16,49 @@ double unsignedZero(double value)
     return value == 0 ? 0.0 : value;
 }
 
+// The number of plain decimal text ("12", "-0.5", ".5", "3."): digits with
+// at most one point and an optional sign, as a typed number reads; with
+// significant set to how many digits follow the leading zeros. Null for
+// any other text.
+std::optional<double> plainDecimal(const QString &typed, int *significant)
+{
+    qsizetype i = 0;
+    const qsizetype n = typed.size();
+    if (n > 0 && (typed.at(0) == u'-' || typed.at(0) == u'+'))
+        ++i;
+    int digits = 0;
+    int counted = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = typed.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            ++digits;
+            if (counted > 0 || c != u'0')
+                ++counted;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    static const QLocale c = QLocale::c();
+    bool ok = false;
+    const double number = c.toDouble(typed, &ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    *significant = counted;
+    return number;
+}
+
 } // namespace
 
 double FormulaNumber::value(const QString &typed)
 {
+    int significant = 0;
+    if (const std::optional<double> plain = plainDecimal(typed, &significant))
+        return unsignedZero(*plain); // what the typed reading below gives, sooner
     const Vel::NumberText::Reading typedNumber = Vel::NumberText::read(typed);
     if (typedNumber.kind == Vel::NumberText::Kind::Number)
         return typedNumber.value;
@@ -31,6 +72,31 @@ double FormulaNumber::value(const QString &typed)
     if (!ok)
         return 0;
     return typed.trimmed().startsWith(u'-') ? -number : number;
+}
+
+double FormulaNumber::operandValue(const QString &typed)
+{
+    // Up to 15 digits a normal number reads back as itself: the common case
+    // needs no rounding.
+    int significant = 0;
+    const std::optional<double> plain = plainDecimal(typed, &significant);
+    if (plain && significant <= 15 && (*plain == 0 || std::fabs(*plain) >= 1e-300))
+        return unsignedZero(*plain);
+    return operandValue(value(typed));
+}
+
+double FormulaNumber::operandValue(double value)
+{
+    value = unsignedZero(value);
+    if (!std::isfinite(value) || (value == std::trunc(value) && std::fabs(value) < 1e15))
+        return value;
+    // general()'s 15 significant digits, read back.
+    char text[32];
+    const std::to_chars_result printed = std::to_chars(text, text + sizeof text, value,
+                                                       std::chars_format::general, 15);
+    double read = value;
+    std::from_chars(text, printed.ptr, read);
+    return read;
 }
 
 QString FormulaNumber::operand(const QString &typed)

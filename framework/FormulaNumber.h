@@ -20,6 +20,12 @@ public:
     // "x^2" or "a-x" keep their meaning.
     static QString operand(double value);
 
+    // The number an operand's text carries once the parser reads it back:
+    // the value rounded to the digits operand() writes. Not finite when the
+    // value is not.
+    static double operandValue(const QString &typed);
+    static double operandValue(double value);
+
     // The shortest general text of a number (up to 15 significant digits).
     static QString general(double value);
     // The integer part when there is no fraction, else the next integer

@@ -3,6 +3,7 @@
 #include "ControlText.h"
 #include "FormulaNumber.h"
 #include "FormulaText.h"
+#include "RowFormula.h"
 
 #include <platform/DatabaseError.h>
 #include <platform/SqlConnection.h>
@@ -25,7 +26,7 @@ struct TComponentMath::Run
 {
     QString mode;
     QString target;
-    QHash<QString, QObject *> components;
+    int targetColumn = -1;
 };
 
 TComponentMath::TComponentMath(QWidget *form)
@@ -45,9 +46,13 @@ void TComponentMath::SetADOConnection(Vel::SqlConnection *connection)
 
 void TComponentMath::RunExpressionGroup(const QString &GroupID)
 {
-    for (const QString &expression : LoadExpressionGroup(GroupID)) {
+    const QStringList expressions = LoadExpressionGroup(GroupID);
+    if (expressions.isEmpty())
+        return;
+    indexNames();
+    for (const QString &expression : expressions) {
         Text = expression;
-        RunExpression();
+        runFormula(Text);
     }
 }
 
@@ -104,9 +109,15 @@ QStringList TComponentMath::LoadExpressionGroup(const QString &GroupID)
 
 void TComponentMath::RunExpression()
 {
-    const FormulaText formula = FormulaText::parse(Text);
+    indexNames();
+    runFormula(Text);
+}
 
-    Run run{formula.mode, formula.target, formComponents()};
+void TComponentMath::runFormula(const QString &formulaText)
+{
+    const FormulaText formula = FormulaText::parse(formulaText);
+
+    Run run{formula.mode, formula.target, columnIndex(formula.target)};
     if (!run.mode.isEmpty() && OnGetObjActive)
         OnGetObjActive(run.mode);
     if (OnGetObj)
@@ -115,23 +126,35 @@ void TComponentMath::RunExpression()
     QString expression = substituteControls(run, formula.expression);
     expression = substituteColumnTotals(expression);
 
-    if (dxTreeList && dxTreeList->columnByName(run.target))
+    if (run.targetColumn >= 0 && dxTreeList)
         EvaluateOnGrid(run, expression);
     else
         evaluateOnForm(run, expression);
 }
 
-// Every named object of the form by its upper-cased name; the first of a
-// name wins.
-QHash<QString, QObject *> TComponentMath::formComponents() const
+void TComponentMath::indexNames()
 {
-    QHash<QString, QObject *> components;
+    m_components.clear();
     for (QObject *child : m_form->findChildren<QObject *>()) {
         const QString name = child->objectName().toUpper();
-        if (!name.isEmpty() && !components.contains(name))
-            components.insert(name, child);
+        if (!name.isEmpty() && !m_components.contains(name))
+            m_components.insert(name, child);
     }
-    return components;
+    m_columns.clear();
+    if (!dxTreeList)
+        return;
+    const QList<Vel::TreeListColumn *> columns = dxTreeList->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString name = columns.at(i)->name().toCaseFolded();
+        if (!m_columns.contains(name))
+            m_columns.insert(name, i);
+    }
+}
+
+// The grid column of a name, case-blind; -1 when there is none.
+int TComponentMath::columnIndex(const QString &name) const
+{
+    return name.isEmpty() ? -1 : m_columns.value(name.toCaseFolded(), -1);
 }
 
 // Controls become their values as numbers; grid columns stay names, to be
@@ -145,8 +168,8 @@ QString TComponentMath::substituteControls(const Run &run, const QString &expres
         QString name = span.toString();
         if (!name.isEmpty() && OnFindComponent)
             OnFindComponent(name);
-        const bool isColumn = dxTreeList && !name.isEmpty() && dxTreeList->columnByName(name);
-        QObject *component = name.isEmpty() ? nullptr : run.components.value(name.toUpper());
+        const bool isColumn = columnIndex(name) >= 0;
+        QObject *component = name.isEmpty() ? nullptr : m_components.value(name.toUpper());
         if (!isColumn && !component) {
             out += expression.at(pos);
             ++pos;
@@ -190,59 +213,15 @@ QString TComponentMath::substituteColumnTotals(const QString &expression)
     return out;
 }
 
-// One row's formula: grid columns become the row's cells as numbers; raw
-// collects the cells' texts as they stand, cellsRead counts them.
-QString TComponentMath::substituteRow(const QString &expression, int row, QString *raw, int *cellsRead) const
-{
-    static const QString cmix = QStringLiteral("CMIX");
-    QString out;
-    qsizetype pos = 0;
-    while (pos < expression.size()) {
-        const FormulaText::Call call = FormulaText::callAt(expression, pos, cmix);
-        if (call.length > 0) {
-            out += FormulaNumber::operand(MixedProduct(call.name, row));
-            pos += call.length;
-            continue;
-        }
-        const QStringView name = FormulaText::nameRunAt(expression, pos);
-        if (name.isEmpty() || !dxTreeList->columnByName(name.toString())) {
-            out += expression.at(pos);
-            ++pos;
-            continue;
-        }
-        pos += name.size();
-        if (out.endsWith(u'_')) {
-            out += name;
-            continue;
-        }
-        const QString cell = dxTreeList->cell(row, name.toString());
-        *raw += cell;
-        ++*cellsRead;
-        out += FormulaNumber::operand(cell);
-    }
-    return out;
-}
-
 double TComponentMath::ColumnTotal(const QString &column) const
 {
-    if (!dxTreeList || !dxTreeList->columnByName(column))
+    const int index = columnIndex(column);
+    if (index < 0 || !dxTreeList)
         return 0;
     double total = 0;
     for (int row = 0; row < dxTreeList->rowCount(); ++row)
-        total += FormulaNumber::value(dxTreeList->cell(row, column));
+        total += FormulaNumber::value(dxTreeList->cell(row, index));
     return total;
-}
-
-// A cell written as "a*b*c" gives the product of its three factors.
-double TComponentMath::MixedProduct(const QString &column, int row) const
-{
-    const QStringList factors = dxTreeList->cell(row, column).split(u'*');
-    if (factors.size() != 3)
-        return 0;
-    double product = 1;
-    for (const QString &factor : factors)
-        product *= FormulaNumber::value(factor);
-    return product;
 }
 
 void TComponentMath::evaluateOnForm(const Run &run, const QString &expression)
@@ -250,7 +229,7 @@ void TComponentMath::evaluateOnForm(const Run &run, const QString &expression)
     const std::optional<double> value = m_parser.evaluate(expression);
     if (!value)
         return;
-    QObject *target = run.components.value(run.target);
+    QObject *target = m_components.value(run.target);
     if (!target)
         return; // neither a column nor a control: the value is dropped
     QString text = FormulaNumber::forMode(run.mode, *value);
@@ -318,30 +297,31 @@ void TComponentMath::EvaluateOnGrid(const Run &run, const QString &expression)
         rows.removeLast(); // the last row is the total row
     }
 
+    RowFormula formula(expression, *grid, m_columns);
+    const bool copies = run.mode == preCopy;
     double sum = 0;
     QString previousRaw;
     for (int i = 0; i < rows.size(); ++i) {
         const int row = rows.at(i);
-        QString raw;
-        int cellsRead = 0;
-        std::optional<double> value = m_parser.evaluate(substituteRow(expression, row, &raw, &cellsRead));
+        RowFormula::CellsRead cells;
+        std::optional<double> value = formula.evaluate(row, &cells, copies);
         if (value && sums) {
             if (OnColSum)
                 OnColSum(run.target, sum, *value, row);
             sum += *value;
-        } else if (value && run.mode == preCopy) {
+        } else if (value && copies) {
             if (i > 0)
-                grid->setCell(row, run.target, previousRaw);
-        } else if (value && !(cellsRead > 0 && raw.isEmpty())) {
+                grid->setCell(row, run.targetColumn, previousRaw);
+        } else if (value && !(cells.count > 0 && cells.blank)) {
             // A row whose cells are all blank (a line just added) stays blank.
-            grid->setCell(row, run.target, FormulaNumber::forMode(run.mode, *value));
+            grid->setCell(row, run.targetColumn, FormulaNumber::forMode(run.mode, *value));
         }
-        previousRaw = raw;
+        previousRaw = cells.text;
     }
 
     if (sums) {
         const int row = run.mode == addSum ? totalRow(true) : grid->rowCount() - 1;
-        grid->setCell(row, run.target, FormulaNumber::general(sum));
+        grid->setCell(row, run.targetColumn, FormulaNumber::general(sum));
     }
 }
 

@@ -77,12 +77,14 @@ private:
     QStringList LoadExpressionGroup(const QString &GroupID);
     bool ensureConnected();
 
-    QHash<QString, QObject *> formComponents() const;
+    // The form's controls and the grid's columns by name, as they stand when
+    // a group (or one formula) starts.
+    void indexNames();
+    void runFormula(const QString &formulaText);
+    int columnIndex(const QString &name) const;
     QString substituteControls(const Run &run, const QString &expression);
     QString substituteColumnTotals(const QString &expression);
-    QString substituteRow(const QString &expression, int row, QString *raw, int *cellsRead) const;
     double ColumnTotal(const QString &column) const;
-    double MixedProduct(const QString &column, int row) const;
 
     void evaluateOnForm(const Run &run, const QString &expression);
     void EvaluateOnGrid(const Run &run, const QString &expression);
@@ -95,6 +97,8 @@ private:
     QPointer<Vel::SqlConnection> m_connection;
     Vel::SqlQuery *m_query = nullptr;
     FormulaParser m_parser;
+    QHash<QString, QObject *> m_components; // by upper-cased name; the first of a name
+    QHash<QString, int> m_columns;          // by case-folded name; the first of a name
     // The total row "ADDSUM" keeps per grid, followed through row moves.
     QList<QPersistentModelIndex> m_totalRows;
 };

@@ -3,8 +3,9 @@
 // version checked and raised, lines and cost rows replaced, the header and a
 // log row written; statements prepared once, one transaction), in paired
 // rounds, both sides' rows read back and compared; and its formula group
-// over 500 lines, against the same expressions evaluated by muparser alone.
-// On SQLite and (with VELMORA_TEST_PG) on PostgreSQL. Prints
+// over 500 lines, against the same formulas compiled once by muparser alone
+// and evaluated row by row. On SQLite and (with VELMORA_TEST_PG) on
+// PostgreSQL. Prints
 //     ratio <figure> <backend> <rows> <value> <aim>
 
 #include <bench/BenchSupport.h>
@@ -27,6 +28,7 @@
 #include <muParser.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -36,12 +38,11 @@
 
 namespace {
 
-using Bench::medianMs;
 
 constexpr int Lines = 500;
-constexpr int Repeat = 9;
 constexpr int SaveRounds = 15;
 constexpr double SaveAim = 1.2;
+constexpr int FormulaRounds = 31;
 const QString source = QStringLiteral("BENCH-0001");
 
 QTextStream out(stdout);
@@ -312,33 +313,92 @@ double saveRatio(const char *backend, Vel::SqlConnection &c, int lines)
     return pair.ratio();
 }
 
-// The row formulas of the group, with the cells as numbers, and the totals:
-// what the engine computes, done by muparser alone on the same texts.
-double formulasByMuparser(Vel::TreeList *grid)
+// The quotation's formula group written out by hand: each formula compiled
+// once by muparser with its operands bound to variables, evaluated row by
+// row on the cells read by column index, the results written back as the
+// engine writes them; the totals summed straight from the cells.
+class RawFormulas
 {
-    mu::Parser parser;
-    double sum = 0;
-    const auto eval = [&](const QString &text) {
-        parser.SetExpr(text.toStdString());
-        return parser.Eval();
-    };
-    const auto cell = [&](int row, const char *column) { return grid->cell(row, QLatin1String(column)); };
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        const double cartons = std::ceil(eval(cell(row, "mx_productqty") + u'/' + cell(row, "mx_b_qtypercarton")));
-        const QString c = QString::number(cartons);
-        sum += eval(cell(row, "mx_price") + u'*' + cell(row, "mx_productqty"));
-        sum += eval(c + u'*' + cell(row, "mx_b_singlenw"));
-        sum += eval(c + u'*' + cell(row, "mx_b_singlegw"));
-        sum += eval(c + u'*' + cell(row, "mx_b_singlevol"));
+public:
+    RawFormulas(Vel::TreeList *grid, QWidget *form)
+        : m_grid(grid)
+        , m_form(form)
+    {
     }
-    for (const char *column : {"mx_productqty", "mx_cartons", "mx_nw", "mx_gw", "mx_vol", "mx_amount"}) {
-        double total = 0;
-        for (int row = 0; row < grid->rowCount(); ++row)
-            total += grid->cell(row, QLatin1String(column)).toDouble();
-        sum += eval(QString::number(total, 'g', 17));
+
+    void run()
+    {
+        // target = a op b, as the group has them, in its order.
+        struct Formula
+        {
+            const char *target, *a, *op, *b;
+            bool roundUp;
+        };
+        static const Formula formulas[] = {
+            {"mx_cartons", "mx_productqty", "/", "mx_b_qtypercarton", true},
+            {"mx_amount", "mx_price", "*", "mx_productqty", false},
+            {"mx_nw", "mx_cartons", "*", "mx_b_singlenw", false},
+            {"mx_gw", "mx_cartons", "*", "mx_b_singlegw", false},
+            {"mx_vol", "mx_cartons", "*", "mx_b_singlevol", false},
+        };
+        for (const Formula &f : formulas) {
+            double a = 0, b = 0;
+            mu::Parser parser;
+            parser.DefineVar("a", &a);
+            parser.DefineVar("b", &b);
+            parser.SetExpr(std::string("a") + f.op + "b");
+            const int target = column(f.target), left = column(f.a), right = column(f.b);
+            for (int row = 0; row < m_grid->rowCount(); ++row) {
+                a = m_grid->cell(row, left).toDouble();
+                b = m_grid->cell(row, right).toDouble();
+                const double value = parser.Eval();
+                m_grid->setCell(row, target, QString::number(f.roundUp ? std::ceil(value) : value, 'g', 15));
+            }
+        }
+        static const std::pair<const char *, const char *> totals[] = {
+            {"TotalQty", "mx_productqty"}, {"TotalCartons", "mx_cartons"}, {"TotalNw", "mx_nw"},
+            {"TotalGw", "mx_gw"},          {"TotalVol", "mx_vol"},         {"TotalAmount", "mx_amount"},
+        };
+        for (const auto &[control, source] : totals) {
+            const int index = column(source);
+            double total = 0;
+            for (int row = 0; row < m_grid->rowCount(); ++row)
+                total += m_grid->cell(row, index).toDouble();
+            const bool money = qstrcmp(control, "TotalAmount") == 0;
+            edit(control)->setText(money ? QString::number(total, 'f', 2) : QString::number(total, 'g', 15));
+        }
     }
-    return sum;
-}
+
+    // The computed cells and totals, to see that both sides agree.
+    QStringList results() const
+    {
+        QStringList texts;
+        for (const char *name : {"mx_cartons", "mx_amount", "mx_nw", "mx_gw", "mx_vol"}) {
+            for (int row = 0; row < m_grid->rowCount(); ++row)
+                texts << m_grid->cell(row, column(name));
+        }
+        for (const char *name : {"TotalQty", "TotalCartons", "TotalNw", "TotalGw", "TotalVol", "TotalAmount"})
+            texts << edit(name)->text();
+        return texts;
+    }
+
+    void clearResults()
+    {
+        for (const char *name : {"mx_cartons", "mx_amount", "mx_nw", "mx_gw", "mx_vol"}) {
+            for (int row = 0; row < m_grid->rowCount(); ++row)
+                m_grid->setCell(row, column(name), QString());
+        }
+        for (const char *name : {"TotalQty", "TotalCartons", "TotalNw", "TotalGw", "TotalVol", "TotalAmount"})
+            edit(name)->clear();
+    }
+
+private:
+    int column(const char *name) const { return m_grid->columnByName(QLatin1String(name))->index(); }
+    QLineEdit *edit(const char *name) const { return m_form->findChild<QLineEdit *>(QLatin1String(name)); }
+
+    Vel::TreeList *m_grid;
+    QWidget *m_form;
+};
 
 void benchBackend(const char *backend)
 {
@@ -360,19 +420,25 @@ void benchBackend(const char *backend)
     if (grid->rowCount() != Lines)
         qFatal("the quotation did not load");
 
-    const double engine = medianMs(Repeat, [&] { form->runFormulas(); });
-    double sink = 0;
-    const double parserAlone = medianMs(Repeat, [&] { sink += formulasByMuparser(grid); });
+    // Both sides first fill the computed cells from blank, and must agree.
+    RawFormulas raw(grid, form.get());
+    raw.clearResults();
+    form->runFormulas();
+    const QStringList byEngine = raw.results();
+    raw.clearResults();
+    raw.run();
+    if (raw.results() != byEngine)
+        qFatal("the formula engine and muparser alone computed different values");
+    const Bench::Pair formulas = Bench::pairedMedianMs(
+        FormulaRounds, [&] { form->runFormulas(); }, [&] { raw.run(); });
 
     for (int lines : {30, Lines}) {
         const double ratio = saveRatio(backend, *dm->ADOConnection, lines);
         out << Bench::ratioLine(QStringLiteral("save"), QLatin1String(backend), lines, ratio, SaveAim, QStringLiteral("quote"))
             << Qt::endl;
     }
-    out << "ratio formulas " << backend << ' ' << Lines << ' ' << QString::number(engine / parserAlone, 'f', 2)
-        << " 2" << Qt::endl;
-    if (sink < 0)
-        out << sink;
+    out << Bench::ratioLine(QStringLiteral("formulas"), QLatin1String(backend), Lines, formulas.ratio(), 1.2)
+        << Qt::endl;
 }
 
 } // namespace

@@ -71,6 +71,7 @@ private slots:
     void formFormulas();
     void totalReadsCellsAsRowFormulasDo();
     void groupRunsInOrder();
+    void columnsAreReadAfreshEachRun();
     void addSumKeepsOneTotalRow();
     void addSumRecognisesMarkedTotalRow();
     void emptyGroupChangesNothing();
@@ -185,6 +186,22 @@ void tst_ComponentMath::gridFormulas_data()
     QTest::newRow("name after _ is not a column") << "mx_amount=2*x_mx_price"
                                                   << QStringList{"2|3|old||||"} << false << 0
                                                   << "mx_amount" << QStringList{"old"};
+    // A cell's number runs into the text around it as written.
+    QTest::newRow("digit before a column joins its number")
+        << "mx_amount=2mx_price" << QStringList{"6||||||", "-5||old||||"} << false << 0 << "mx_amount"
+        << QStringList{"26", "old"};
+    QTest::newRow("point after a column joins its number")
+        << "mx_amount=mx_price.5" << QStringList{"6||||||", "1.5||old||||"} << false << 0 << "mx_amount"
+        << QStringList{"6.5", "old"};
+    QTest::newRow("exponent before a column") << "mx_amount=1E+mx_price" << QStringList{"2||||||"} << false
+                                              << 0 << "mx_amount" << QStringList{"100"};
+    QTest::newRow("column assigned to is no formula")
+        << "mx_amount=mx_price=mx_productqty" << QStringList{"2|3|old|||||"} << false << 0 << "mx_amount"
+        << QStringList{"old"};
+    QTest::newRow("digits beyond an operand's are rounded away")
+        << "TRUNCEX mx_cartons=mx_productqty/mx_b_qtypercarton"
+        << QStringList{"|30.00000000000001||10|||", "|30.0000000000001||10|||"} << false << 0 << "mx_cartons"
+        << QStringList{"3", "4"};
     QTest::newRow("header control in a row formula") << "mx_amount=mx_price*rate"
                                                      << QStringList{"2||||||", "-1||||||"} << false
                                                      << 0 << "mx_amount" << QStringList{"6", "-3"};
@@ -265,6 +282,29 @@ void tst_ComponentMath::groupRunsInOrder()
     form.math->SetADOConnection(m_connection.get());
     form.math->RunExpressionGroup(group);
     QCOMPARE(form.totalAmount->text(), QStringLiteral("26.00"));
+}
+
+void tst_ComponentMath::columnsAreReadAfreshEachRun()
+{
+    FormulaForm form;
+    form.setRows({"2|3|old||||", "4|5|old||||"});
+    const QStringList formulas{"mx_amount=mx_price*mx_rate"};
+    runGroup(form, formulas);
+    QCOMPARE(form.column(QStringLiteral("mx_amount")), QStringList({"old", "old"}));
+
+    // A column added since the last run is a column now.
+    form.grid->addColumn(QStringLiteral("MX_RATE"));
+    form.grid->setCell(0, QStringLiteral("mx_rate"), QStringLiteral("10"));
+    form.grid->setCell(1, QStringLiteral("mx_rate"), QStringLiteral("0.5"));
+    runGroup(form, formulas);
+    QCOMPARE(form.column(QStringLiteral("mx_amount")), QStringList({"20", "2"}));
+
+    // Columns laid out anew, in another order: each name finds its own.
+    form.grid->setColumnSpecs({"mx_rate||", "mx_amount||", "mx_price||"});
+    form.grid->appendRow({"3", "", "7"});
+    form.grid->appendRow({"-1", "", "0.25"});
+    runGroup(form, formulas);
+    QCOMPARE(form.column(QStringLiteral("mx_amount")), QStringList({"21", "-0.25"}));
 }
 
 void tst_ComponentMath::addSumKeepsOneTotalRow()

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 // The pieces under the formula engine: how a stored formula splits into
 // mode, target and expression, how numbers enter and leave it, and what the
 // parser accepts.
@@ -22,6 +24,9 @@ private slots:
     void operand();
     void evaluate_data();
     void evaluate();
+    void compiledMatchesText_data();
+    void compiledMatchesText();
+    void compiledSyntaxError();
 };
 
 void tst_Formula::parse_data()
@@ -124,12 +129,22 @@ void tst_Formula::operand_data()
     QTest::newRow("minus inside") << "2-3" << "23";
     QTest::newRow("formula typed") << "1)+(99*9" << "1999";
     QTest::newRow("full-width digits") << QString::fromUtf8("１２") << "12";
+    QTest::newRow("more digits than an operand keeps") << "0.12345678901234567" << "0.123456789012346";
+    QTest::newRow("long integer") << "12345678901234567" << "1.23456789012346e+16";
+    QTest::newRow("long negative fraction") << "-2.00000000000000049" << "(-2)";
+    QTest::newRow("negative zero") << "-0" << "0";
+    QTest::newRow("plain with sign and point") << "+.5" << "0.5";
 }
 
 void tst_Formula::operand()
 {
     QFETCH(QString, typed);
     QTEST(FormulaNumber::operand(typed), "operand");
+
+    // A compiled formula reads the very number the operand's text carries.
+    QString text = FormulaNumber::operand(typed);
+    text.remove(u'(').remove(u')');
+    QCOMPARE(FormulaNumber::operandValue(typed), text.toDouble());
 }
 
 void tst_Formula::evaluate_data()
@@ -158,6 +173,66 @@ void tst_Formula::evaluate()
         QTEST(*value, "value");
     else
         QVERIFY(!parser.errorText().isEmpty());
+}
+
+// Values bound to a compiled expression give, to the last bit, what the same
+// values written into its text give.
+void tst_Formula::compiledMatchesText_data()
+{
+    QTest::addColumn<QString>("expression");
+
+    QTest::newRow("cube") << "v0^3";
+    QTest::newRow("square under minus") << "-v0^2+v1";
+    QTest::newRow("fractional power") << "v0^0.37*v1";
+    QTest::newRow("chain") << "v0*v1/v2-v1*3+v2/7";
+    QTest::newRow("constants folded around a variable") << "2*3*v0+1/3";
+    QTest::newRow("division by zero") << "v0/(v1-v1)";
+}
+
+void tst_Formula::compiledMatchesText()
+{
+    QFETCH(QString, expression);
+    const QList<double> samples{1.1, 0.7, 2.3456789, -3.3, 1e-7, 123456.789, 0, 19.99, -0.15};
+
+    FormulaParser compiled;
+    FormulaParser text;
+    double values[3] = {};
+    compiled.compile(expression, values, 3);
+    for (double a : samples) {
+        for (double b : samples) {
+            const double c = b * 3.7 + 0.01;
+            values[0] = FormulaNumber::operandValue(a);
+            values[1] = FormulaNumber::operandValue(b);
+            values[2] = FormulaNumber::operandValue(c);
+            QString written = expression;
+            written.replace(QLatin1String("v0"), FormulaNumber::operand(a))
+                .replace(QLatin1String("v1"), FormulaNumber::operand(b))
+                .replace(QLatin1String("v2"), FormulaNumber::operand(c));
+            const std::optional<double> expected = text.evaluate(written);
+            const std::optional<double> got = compiled.evaluateCompiled();
+            QVERIFY2(got.has_value() == expected.has_value(), qPrintable(written));
+            if (expected)
+                QVERIFY2(std::memcmp(&*got, &*expected, sizeof(double)) == 0, qPrintable(written));
+            else
+                QCOMPARE(compiled.errorText(), text.errorText());
+        }
+    }
+}
+
+void tst_Formula::compiledSyntaxError()
+{
+    FormulaParser parser;
+    double value = 2;
+    parser.compile(QStringLiteral("v0*"), &value, 1);
+    for (int run = 0; run < 2; ++run) {
+        QVERIFY(!parser.evaluateCompiled());
+        QVERIFY(!parser.errorText().isEmpty());
+    }
+    // A name that is no variable is an error as in a written formula.
+    parser.compile(QStringLiteral("v0*MX_PRICE"), &value, 1);
+    QVERIFY(!parser.evaluateCompiled());
+    parser.compile(QStringLiteral("v0*3"), &value, 1);
+    QCOMPARE(parser.evaluateCompiled(), std::optional<double>(6));
 }
 
 QTEST_GUILESS_MAIN(tst_Formula)
