@@ -38,7 +38,6 @@
 
 namespace {
 
-
 constexpr int Lines = 500;
 constexpr int SaveRounds = 15;
 constexpr double SaveAim = 1.2;
