@@ -77,7 +77,9 @@ private:
     void sourceChanged();
     void rebuild();
     void build();
-    void order(Group *group, int level);
+    std::vector<int> ranks(int column, int &rankCount) const;
+    void order();
+    void order(Group *group, int level, const std::vector<int> &rank);
     void renumber(Group *group);
     QVariant value(int sourceRow, int column) const;
     Group *groupOf(const QModelIndex &index) const;
