@@ -79,6 +79,7 @@ void GroupingModel::setSourceModel(QAbstractItemModel *source)
         disconnect(c);
     m_sourceConnections.clear();
     QAbstractProxyModel::setSourceModel(source);
+    m_source = source;
     if (source) {
         using M = QAbstractItemModel;
         const auto before = [this] { sourceAboutToChange(); };
@@ -175,9 +176,9 @@ QString GroupingModel::totalText(int column) const
 
 QVariant GroupingModel::value(int sourceRow, int column) const
 {
-    const QModelIndex cell = sourceModel()->index(sourceRow, column);
-    QVariant v = sourceModel()->data(cell, Qt::EditRole);
-    return v.isValid() ? v : sourceModel()->data(cell, Qt::DisplayRole);
+    const QModelIndex cell = m_source->index(sourceRow, column);
+    QVariant v = m_source->data(cell, Qt::EditRole);
+    return v.isValid() ? v : m_source->data(cell, Qt::DisplayRole);
 }
 
 // Per source row, the place of its value of the column among the column's
@@ -316,7 +317,8 @@ void GroupingModel::order(Group *group, int level, const std::vector<int> &rank)
         for (auto &sub : group->groups)
             order(sub.get(), level + 1, rank);
     } else if (rank.empty()) {
-        std::sort(group->rows.begin(), group->rows.end());
+        if (!std::is_sorted(group->rows.begin(), group->rows.end()))
+            std::sort(group->rows.begin(), group->rows.end());
     } else {
         std::stable_sort(group->rows.begin(), group->rows.end(), [&rank, descending](int a, int b) {
             return descending ? rank[a] > rank[b] : rank[a] < rank[b];
@@ -456,7 +458,7 @@ int GroupingModel::rowCount(const QModelIndex &parent) const
 
 int GroupingModel::columnCount(const QModelIndex &) const
 {
-    return sourceModel() ? sourceModel()->columnCount() : 0;
+    return m_source ? m_source->columnCount() : 0;
 }
 
 bool GroupingModel::hasChildren(const QModelIndex &parent) const
@@ -474,7 +476,7 @@ QVariant GroupingModel::data(const QModelIndex &index, int role) const
     Group *parent = static_cast<Group *>(index.internalPointer());
     switch (kind) {
     case RowKind::Data:
-        return sourceModel()->data(mapToSource(index), role);
+        return m_source->data(mapToSource(index), role);
     case RowKind::Group: {
         const Group *group = parent->groups[index.row()].get();
         // In every column: the row spans the grid from its first shown one.
@@ -515,15 +517,17 @@ Qt::ItemFlags GroupingModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    // Saying which rows never have children spares the view a look below
+    // each of them.
     switch (rowKind(index)) {
     case RowKind::Data:
-        return sourceModel()->flags(mapToSource(index));
+        return m_source->flags(mapToSource(index)) | Qt::ItemNeverHasChildren;
     case RowKind::Group:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     case RowKind::Footer:
         break;
     }
-    return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
 QModelIndex GroupingModel::mapToSource(const QModelIndex &proxyIndex) const
@@ -531,7 +535,7 @@ QModelIndex GroupingModel::mapToSource(const QModelIndex &proxyIndex) const
     if (!proxyIndex.isValid() || rowKind(proxyIndex) != RowKind::Data)
         return {};
     const Group *parent = static_cast<const Group *>(proxyIndex.internalPointer());
-    return sourceModel()->index(parent->rows[proxyIndex.row() - parent->groups.size()], proxyIndex.column());
+    return m_source->index(parent->rows[proxyIndex.row() - parent->groups.size()], proxyIndex.column());
 }
 
 QModelIndex GroupingModel::mapFromSource(const QModelIndex &sourceIndex) const

@@ -5,6 +5,7 @@
 
 #include <QAbstractProxyModel>
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
@@ -85,6 +86,8 @@ private:
     Group *groupOf(const QModelIndex &index) const;
     const std::vector<DecimalSum> &sums(Group *group) const;
 
+    // The source as a plain read: rows ask for it many times in a layout.
+    QPointer<QAbstractItemModel> m_source;
     QList<int> m_groupColumns;
     QList<int> m_summedColumns;
     int m_sortColumn = -1;
