@@ -344,10 +344,14 @@ void tst_Grouping::viewExpandsGroupsAndPanelFollows()
     QCOMPARE(panel->boxes().first()->text(), QStringLiteral("月份"));
 
     // Dropped left of the month's box, the customer becomes the outer level.
+    view->setColumnWidth(Customer, 10);
     QVERIFY(drop(panel, Vel::GroupingView::columnMime(Customer, false), QPoint(1, 10)));
     QCOMPARE(view->groupingModel()->groupColumns(), (QList<int>{Customer, Month}));
     QCOMPARE(panel->boxes().size(), 2);
     QVERIFY(view->isFirstColumnSpanned(0, view->model()->index(0, 0)));
+    // The first column, indented two levels and the branches, still shows
+    // its texts whole.
+    QVERIFY(view->columnWidth(Customer) > 3 * view->indentation() + view->fontMetrics().horizontalAdvance("K1"));
 
     // The month's box dragged back onto the header ungroups it.
     QVERIFY(drop(view->header()->viewport(), Vel::GroupingView::columnMime(Month, true), QPoint(5, 5)));
