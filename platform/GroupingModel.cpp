@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QHash>
 #include <QItemSelection>
 
 #include <algorithm>
@@ -14,7 +15,7 @@ struct GroupingModel::Group
     int row = 0;         // place among the parent's rows
     int column = -1;     // source column of this level
     int firstRow = -1;   // a source row of the group, for its caption
-    QVariant value;
+    int rank = 0;        // place of its value among the level's values
     std::vector<std::unique_ptr<Group>> groups; // subgroups, or else
     std::vector<int> rows;                      // source rows
     mutable std::vector<DecimalSum> sums;
@@ -25,16 +26,8 @@ struct GroupingModel::Group
 
 namespace {
 
-// A value as it is compared: a text case-folded once, so that comparing
-// keys is a plain comparison of texts.
-QVariant sortKey(QVariant value)
-{
-    if (value.typeId() == QMetaType::QString && !value.isNull())
-        return static_cast<const QString *>(value.constData())->toCaseFolded();
-    return value;
-}
-
-// Keys: NULL first, texts, numbers and dates by value.
+// Keys: NULL first, texts (case-folded beforehand), numbers and dates by
+// value.
 int compareKeys(const QVariant &a, const QVariant &b)
 {
     const bool aNull = a.isNull();
@@ -54,6 +47,21 @@ int compareKeys(const QVariant &a, const QVariant &b)
     return QString::compare(a.toString().toCaseFolded(), b.toString().toCaseFolded());
 }
 
+// Orders row numbers by their ranks, keeping the present order of equal
+// ones (a counting sort: ranks are small and dense).
+void sortByRank(std::vector<int> &rows, const std::vector<int> &rank, int rankCount)
+{
+    std::vector<int> start(rankCount + 1, 0);
+    for (int r : rows)
+        ++start[rank[r] + 1];
+    for (int k = 0; k < rankCount; ++k)
+        start[k + 1] += start[k];
+    std::vector<int> sorted(rows.size());
+    for (int r : rows)
+        sorted[start[rank[r]]++] = r;
+    rows.swap(sorted);
+}
+
 } // namespace
 
 GroupingModel::GroupingModel(QObject *parent)
@@ -71,6 +79,7 @@ void GroupingModel::setSourceModel(QAbstractItemModel *source)
         disconnect(c);
     m_sourceConnections.clear();
     QAbstractProxyModel::setSourceModel(source);
+    m_source = source;
     if (source) {
         using M = QAbstractItemModel;
         const auto before = [this] { sourceAboutToChange(); };
@@ -167,9 +176,73 @@ QString GroupingModel::totalText(int column) const
 
 QVariant GroupingModel::value(int sourceRow, int column) const
 {
-    const QModelIndex cell = sourceModel()->index(sourceRow, column);
-    QVariant v = sourceModel()->data(cell, Qt::EditRole);
-    return v.isValid() ? v : sourceModel()->data(cell, Qt::DisplayRole);
+    const QModelIndex cell = m_source->index(sourceRow, column);
+    QVariant v = m_source->data(cell, Qt::EditRole);
+    return v.isValid() ? v : m_source->data(cell, Qt::DisplayRole);
+}
+
+// Per source row, the place of its value of the column among the column's
+// distinct values in compare order, equal values sharing one; the number of
+// places in rankCount. Each distinct value is case-folded and compared once,
+// so rows cost a hash look-up each.
+std::vector<int> GroupingModel::ranks(int column, int &rankCount) const
+{
+    const int rows = sourceModel()->rowCount();
+    std::vector<int> rank(rows);
+    std::vector<QVariant> keys; // distinct values, texts case-folded
+    QHash<QString, int> texts;  // a text as given -> its key
+    QHash<QString, int> others; // type and text of another value -> its key
+    int null = -1;
+    for (int r = 0; r < rows; ++r) {
+        const QVariant v = value(r, column);
+        int key = int(keys.size());
+        if (v.isNull()) {
+            if (null < 0) {
+                null = key;
+                keys.push_back(QVariant());
+            }
+            key = null;
+        } else if (v.typeId() == QMetaType::QString) {
+            const QString &text = *static_cast<const QString *>(v.constData());
+            const auto found = texts.constFind(text);
+            if (found != texts.cend()) {
+                key = *found;
+            } else {
+                texts.insert(text, key);
+                keys.push_back(text.toCaseFolded());
+            }
+        } else {
+            // A value without a text of its own is taken as distinct.
+            const QString text = v.toString();
+            const QString id = text.isEmpty() ? QString() : QString::number(v.typeId()) + u':' + text;
+            const auto found = id.isEmpty() ? others.cend() : others.constFind(id);
+            if (found != others.cend()) {
+                key = *found;
+            } else {
+                if (!id.isEmpty())
+                    others.insert(id, key);
+                keys.push_back(v);
+            }
+        }
+        rank[r] = key;
+    }
+    std::vector<int> byKey(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        byKey[k] = int(k);
+    std::stable_sort(byKey.begin(), byKey.end(),
+                     [&keys](int a, int b) { return compareKeys(keys[a], keys[b]) < 0; });
+    std::vector<int> place(keys.size());
+    rankCount = 0;
+    for (std::size_t i = 0; i < byKey.size(); ++i) {
+        if (i > 0 && compareKeys(keys[byKey[i - 1]], keys[byKey[i]]) != 0)
+            ++rankCount;
+        place[byKey[i]] = rankCount;
+    }
+    if (!byKey.empty())
+        ++rankCount;
+    for (int &r : rank)
+        r = place[r];
+    return rank;
 }
 
 void GroupingModel::build()
@@ -186,33 +259,22 @@ void GroupingModel::build()
         m_root->rows = std::move(sorted);
     } else {
         const int levels = int(m_groupColumns.size());
-        std::vector<std::vector<QVariant>> keys(levels);
-        for (int level = 0; level < levels; ++level) {
-            keys[level].reserve(rows);
-            for (int r = 0; r < rows; ++r)
-                keys[level].push_back(sortKey(value(r, m_groupColumns.at(level))));
-        }
-        // The first level whose key differs, levels when none does.
-        const auto firstDifference = [&](int a, int b, int &cmp) {
-            for (int level = 0; level < levels; ++level) {
-                cmp = compareKeys(keys[level][a], keys[level][b]);
-                if (cmp != 0)
-                    return level;
-            }
-            cmp = 0;
-            return levels;
-        };
-        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
-            int cmp = 0;
-            firstDifference(a, b, cmp);
-            return cmp < 0;
-        });
+        std::vector<std::vector<int>> rank(levels);
+        std::vector<int> rankCount(levels);
+        for (int level = 0; level < levels; ++level)
+            rank[level] = ranks(m_groupColumns.at(level), rankCount[level]);
+        // Innermost level first: each pass keeps the order of the one before.
+        for (int level = levels - 1; level >= 0; --level)
+            sortByRank(sorted, rank[level], rankCount[level]);
         std::vector<Group *> open(levels + 1, nullptr);
         open[0] = m_root.get();
         int previous = -1;
         for (int r : sorted) {
-            int cmp = 0;
-            int from = previous < 0 ? 0 : firstDifference(previous, r, cmp);
+            int from = 0;
+            if (previous >= 0) {
+                while (from < levels && rank[from][previous] == rank[from][r])
+                    ++from;
+            }
             for (int level = from; level < levels; ++level) {
                 Group *parent = open[level];
                 auto group = std::make_unique<Group>();
@@ -220,7 +282,7 @@ void GroupingModel::build()
                 group->row = int(parent->groups.size());
                 group->column = m_groupColumns.at(level);
                 group->firstRow = r;
-                group->value = keys[level][r];
+                group->rank = rank[level][r];
                 open[level + 1] = group.get();
                 parent->groups.push_back(std::move(group));
             }
@@ -230,35 +292,37 @@ void GroupingModel::build()
     }
     m_groupOfRow.assign(rows, nullptr);
     m_placeOfRow.assign(rows, 0);
-    order(m_root.get(), 0);
+    order();
 }
 
-// Puts the group's rows in the current sort order and numbers them.
-void GroupingModel::order(Group *group, int level)
+// Puts every group's rows in the current sort order and numbers them.
+void GroupingModel::order()
 {
+    std::vector<int> rank;
+    if (m_sortColumn >= 0 && sourceModel() && m_sortColumn < sourceModel()->columnCount()) {
+        int rankCount = 0;
+        rank = ranks(m_sortColumn, rankCount);
+    }
+    order(m_root.get(), 0, rank);
+}
+
+void GroupingModel::order(Group *group, int level, const std::vector<int> &rank)
+{
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
     if (!group->groups.empty()) {
-        const bool descending = level < m_groupColumns.size() && m_groupColumns.at(level) == m_sortColumn
-            && m_sortOrder == Qt::DescendingOrder;
-        std::stable_sort(group->groups.begin(), group->groups.end(), [descending](const auto &a, const auto &b) {
-            const int cmp = compareKeys(a->value, b->value);
-            return descending ? cmp > 0 : cmp < 0;
+        const bool byThisLevel = level < m_groupColumns.size() && m_groupColumns.at(level) == m_sortColumn;
+        std::sort(group->groups.begin(), group->groups.end(), [byThisLevel, descending](const auto &a, const auto &b) {
+            return byThisLevel && descending ? a->rank > b->rank : a->rank < b->rank;
         });
         for (auto &sub : group->groups)
-            order(sub.get(), level + 1);
-    } else if (m_sortColumn < 0 || !sourceModel() || m_sortColumn >= sourceModel()->columnCount()) {
-        std::sort(group->rows.begin(), group->rows.end());
+            order(sub.get(), level + 1, rank);
+    } else if (rank.empty()) {
+        if (!std::is_sorted(group->rows.begin(), group->rows.end()))
+            std::sort(group->rows.begin(), group->rows.end());
     } else {
-        std::vector<std::pair<QVariant, int>> keyed;
-        keyed.reserve(group->rows.size());
-        for (int r : group->rows)
-            keyed.emplace_back(sortKey(value(r, m_sortColumn)), r);
-        const bool descending = m_sortOrder == Qt::DescendingOrder;
-        std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto &a, const auto &b) {
-            const int cmp = compareKeys(a.first, b.first);
-            return descending ? cmp > 0 : cmp < 0;
+        std::stable_sort(group->rows.begin(), group->rows.end(), [&rank, descending](int a, int b) {
+            return descending ? rank[a] > rank[b] : rank[a] < rank[b];
         });
-        for (std::size_t i = 0; i < keyed.size(); ++i)
-            group->rows[i] = keyed[i].second;
     }
     renumber(group);
 }
@@ -300,7 +364,7 @@ void GroupingModel::sort(int column, Qt::SortOrder order)
     }
     m_sortColumn = column;
     m_sortOrder = order;
-    this->order(m_root.get(), 0);
+    this->order();
     QModelIndexList after;
     for (int i = 0; i < before.size(); ++i) {
         const Kept &k = kept.at(i);
@@ -394,7 +458,7 @@ int GroupingModel::rowCount(const QModelIndex &parent) const
 
 int GroupingModel::columnCount(const QModelIndex &) const
 {
-    return sourceModel() ? sourceModel()->columnCount() : 0;
+    return m_source ? m_source->columnCount() : 0;
 }
 
 bool GroupingModel::hasChildren(const QModelIndex &parent) const
@@ -412,7 +476,7 @@ QVariant GroupingModel::data(const QModelIndex &index, int role) const
     Group *parent = static_cast<Group *>(index.internalPointer());
     switch (kind) {
     case RowKind::Data:
-        return sourceModel()->data(mapToSource(index), role);
+        return m_source->data(mapToSource(index), role);
     case RowKind::Group: {
         const Group *group = parent->groups[index.row()].get();
         // In every column: the row spans the grid from its first shown one.
@@ -453,15 +517,17 @@ Qt::ItemFlags GroupingModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    // Saying which rows never have children spares the view a look below
+    // each of them.
     switch (rowKind(index)) {
     case RowKind::Data:
-        return sourceModel()->flags(mapToSource(index));
+        return m_source->flags(mapToSource(index)) | Qt::ItemNeverHasChildren;
     case RowKind::Group:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     case RowKind::Footer:
         break;
     }
-    return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
 QModelIndex GroupingModel::mapToSource(const QModelIndex &proxyIndex) const
@@ -469,7 +535,7 @@ QModelIndex GroupingModel::mapToSource(const QModelIndex &proxyIndex) const
     if (!proxyIndex.isValid() || rowKind(proxyIndex) != RowKind::Data)
         return {};
     const Group *parent = static_cast<const Group *>(proxyIndex.internalPointer());
-    return sourceModel()->index(parent->rows[proxyIndex.row() - parent->groups.size()], proxyIndex.column());
+    return m_source->index(parent->rows[proxyIndex.row() - parent->groups.size()], proxyIndex.column());
 }
 
 QModelIndex GroupingModel::mapFromSource(const QModelIndex &sourceIndex) const

@@ -5,6 +5,7 @@
 
 #include <QAbstractProxyModel>
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
@@ -77,12 +78,16 @@ private:
     void sourceChanged();
     void rebuild();
     void build();
-    void order(Group *group, int level);
+    std::vector<int> ranks(int column, int &rankCount) const;
+    void order();
+    void order(Group *group, int level, const std::vector<int> &rank);
     void renumber(Group *group);
     QVariant value(int sourceRow, int column) const;
     Group *groupOf(const QModelIndex &index) const;
     const std::vector<DecimalSum> &sums(Group *group) const;
 
+    // The source as a plain read: rows ask for it many times in a layout.
+    QPointer<QAbstractItemModel> m_source;
     QList<int> m_groupColumns;
     QList<int> m_summedColumns;
     int m_sortColumn = -1;

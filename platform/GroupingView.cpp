@@ -52,6 +52,11 @@ void GroupingView::regrouped()
     if (grouped) {
         spanGroups({});
         expandAll();
+        // The tree's column is indented by level: it widens to keep its
+        // texts whole.
+        const int tree = treePosition() >= 0 ? treePosition() : header()->logicalIndex(0);
+        if (tree >= 0)
+            header()->resizeSection(tree, qMax(header()->sectionSize(tree), sizeHintForColumn(tree)));
     }
 }
 
@@ -102,11 +107,19 @@ void GroupingView::dragOutOfHeader()
     const int column = m_pressedSection;
     m_pressedSection = -1;
     const QPoint global = viewport->mapToGlobal(m_pressPos);
-    QMouseEvent back(QEvent::MouseMove, m_pressPos, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &back);
-    QMouseEvent release(QEvent::MouseButtonRelease, m_pressPos, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &release);
+    // The header takes the release for a click on the section: it must not
+    // sort by the column that leaves.
+    {
+        const int sortSection = header()->sortIndicatorSection();
+        const Qt::SortOrder sortOrder = header()->sortIndicatorOrder();
+        const QSignalBlocker quiet(header());
+        QMouseEvent back(QEvent::MouseMove, m_pressPos, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &back);
+        QMouseEvent release(QEvent::MouseButtonRelease, m_pressPos, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &release);
+        header()->setSortIndicator(sortSection, sortOrder);
+    }
     auto *drag = new QDrag(this);
     drag->setMimeData(columnMime(column, false));
     drag->setPixmap(viewport->grab(QRect(header()->sectionViewportPosition(column), 0,

@@ -10,7 +10,8 @@
 // one-line contracts) grouped in the grid by the customer's name:
 //   regroup  grouping the rows in the grid (regrouped, laid out, expanded,
 //            painted), over a std::stable_sort of the same rows' keys in a
-//            vector;
+//            vector, compared without regard to case as the grid groups
+//            (both must find as many groups);
 //   memory   the heap the grouped grid holds per row, over what the
 //            ungrouped grid holds.
 // SQLite always, PostgreSQL when VELMORA_TEST_PG names a server, each in a
@@ -118,14 +119,6 @@ private:
     QVariantList m_values;
 };
 
-void printRatio(const char *figure, const QString &backend, int rows, double value, double aim,
-                const QString &name = {})
-{
-    out << QStringLiteral("ratio %1 %2 %3 %4 %5").arg(QLatin1String(figure), backend).arg(rows).arg(value, 0, 'f', 2)
-               .arg(aim)
-        << (name.isEmpty() ? QString() : u' ' + name) << Qt::endl;
-}
-
 // The heap in use, less SQLite's own (its page cache fills as a first read
 // goes through the table, whatever reads it, up to a fixed size).
 std::size_t heapInUse()
@@ -225,8 +218,8 @@ void bench(const QString &backend, int lines)
                    .arg(backend).arg(lines).arg(group).arg(rawRows).arg(result.first, 0, 'f', 1)
                    .arg(result.second, 0, 'f', 1).arg(footer.first, 0, 'f', 2).arg(footer.second, 0, 'f', 1)
             << Qt::endl;
-        printRatio("result", backend, lines, result.ratio(), 1.1, group);
-        printRatio("footer", backend, lines, footer.ratio(), 1.1, group);
+        out << Bench::ratioLine(QStringLiteral("result"), backend, lines, result.ratio(), 1.1, group) << Qt::endl;
+        out << Bench::ratioLine(QStringLiteral("footer"), backend, lines, footer.ratio(), 1.1, group) << Qt::endl;
     }
 }
 
@@ -253,11 +246,13 @@ void regroup(const QString &backend, int rows)
         if (result->headerData(c, Qt::Horizontal).toString() == QStringLiteral("客户名称"))
             column = c;
 
-    // The same rows' keys in a vector, sorted as they are.
+    // The same rows' keys in a vector, sorted as the grid groups them:
+    // without regard to case.
     std::vector<std::pair<QString, int>> keys;
     for (int r = 0; r < rows; ++r)
         keys.emplace_back(result->data(result->index(r, column), Qt::EditRole).toString(), r);
     std::size_t grouped = 0;
+    int sortedGroups = 0;
     const Bench::Pair figure = Bench::pairedMedianMs(
         GroupRounds,
         [&] {
@@ -275,18 +270,26 @@ void regroup(const QString &backend, int rows)
             std::vector<std::pair<QString, int>> copy = keys;
             QElapsedTimer t;
             t.start();
-            std::stable_sort(copy.begin(), copy.end(),
-                             [](const auto &a, const auto &b) { return a.first < b.first; });
-            return t.nsecsElapsed() / 1e6;
+            std::stable_sort(copy.begin(), copy.end(), [](const auto &a, const auto &b) {
+                return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+            });
+            const double ms = t.nsecsElapsed() / 1e6;
+            sortedGroups = copy.empty() ? 0 : 1;
+            for (std::size_t i = 1; i < copy.size(); ++i)
+                sortedGroups += QString::compare(copy[i - 1].first, copy[i].first, Qt::CaseInsensitive) != 0;
+            return ms;
         });
     const int groups = grid->model()->rowCount();
+    if (groups != sortedGroups)
+        qFatal("the grid shows %d groups, the sorted vector %d", groups, sortedGroups);
     out << QStringLiteral("%1 %2 rows by customer: %3 groups, grouped in the grid %4 ms (vector sort %5 ms),"
                           " %6 bytes a row ungrouped, %7 more grouped")
                .arg(backend).arg(rows).arg(groups).arg(figure.first, 0, 'f', 1).arg(figure.second, 0, 'f', 1)
                .arg(double(ungrouped) / rows, 0, 'f', 0).arg(double(grouped) / rows, 0, 'f', 0)
         << Qt::endl;
-    printRatio("regroup", backend, rows, figure.ratio(), 2);
-    printRatio("memory", backend, rows, double(ungrouped + grouped) / double(ungrouped), 1.5);
+    out << Bench::ratioLine(QStringLiteral("regroup"), backend, rows, figure.ratio(), 2) << Qt::endl;
+    out << Bench::ratioLine(QStringLiteral("memory"), backend, rows, double(ungrouped + grouped) / double(ungrouped), 1.5)
+        << Qt::endl;
 }
 
 } // namespace

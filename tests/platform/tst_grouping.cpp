@@ -83,6 +83,8 @@ private slots:
     void decimalSums();
     void groupings_data();
     void groupings();
+    void groupKeys_data();
+    void groupKeys();
     void sortingStaysWithinGroups();
     void newRowsAreRegrouped();
     void viewExpandsGroupsAndPanelFollows();
@@ -201,6 +203,56 @@ void tst_Grouping::groupings()
     }
 }
 
+void tst_Grouping::groupKeys_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QStringList>("descending");
+
+    QTest::newRow("letter case, many rows a key")
+        << QVariantList{"ab", "B", "AB", "b", "Ab", "c", "aB", "b", "AB", "C"}
+        << QStringList{"ab 5", "B 3", "c 2"} << QStringList{"c 2", "B 3", "ab 5"};
+    QTest::newRow("beyond ASCII") << QVariantList{"Émile", "émile", "ÉMILE", "Zoë", "zoË"}
+                                  << QStringList{"Zoë 2", "Émile 3"} << QStringList{"Émile 3", "Zoë 2"};
+    QTest::newRow("numbers by value, equal of any type")
+        << QVariantList{10, 9, 9.0, qlonglong(10), 1.5, QVariant()}
+        << QStringList{" 1", "1.5 1", "9 2", "10 2"} << QStringList{"10 2", "9 2", "1.5 1", " 1"};
+    QTest::newRow("dates") << QVariantList{QDate(2026, 3, 1), QDate(2025, 12, 31), QDate(2026, 3, 1)}
+                           << QStringList{"2025-12-31 1", "2026-03-01 2"}
+                           << QStringList{"2026-03-01 2", "2025-12-31 1"};
+}
+
+// Rows fall into one group per key as the database compares them (letter
+// case aside), the groups in key order either way.
+void tst_Grouping::groupKeys()
+{
+    QFETCH(QVariantList, values);
+    QFETCH(QStringList, groups);
+    QFETCH(QStringList, descending);
+    QStandardItemModel source(0, 1);
+    source.setHorizontalHeaderLabels({"键"});
+    for (const QVariant &value : values) {
+        auto *item = new QStandardItem;
+        item->setData(value, Qt::EditRole);
+        source.appendRow(item);
+    }
+    GroupingModel model;
+    model.setSourceModel(&source);
+    model.setGroupColumns({0});
+    const auto shown = [&model] {
+        QStringList lines;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex group = model.index(row, 0);
+            lines << group.data().toString().mid(QStringLiteral("键 : ").size()) + u' '
+                    + QString::number(model.rowCount(group) - 1);
+        }
+        return lines;
+    };
+    QCOMPARE(shown(), groups);
+    model.sort(0, Qt::DescendingOrder);
+    QCOMPARE(shown(), descending);
+}
+
 // A header click orders the rows within each group (the groups stay in
 // their order); on the group column it orders the groups. A row the view
 // holds on to follows.
@@ -292,10 +344,14 @@ void tst_Grouping::viewExpandsGroupsAndPanelFollows()
     QCOMPARE(panel->boxes().first()->text(), QStringLiteral("月份"));
 
     // Dropped left of the month's box, the customer becomes the outer level.
+    view->setColumnWidth(Customer, 10);
     QVERIFY(drop(panel, Vel::GroupingView::columnMime(Customer, false), QPoint(1, 10)));
     QCOMPARE(view->groupingModel()->groupColumns(), (QList<int>{Customer, Month}));
     QCOMPARE(panel->boxes().size(), 2);
     QVERIFY(view->isFirstColumnSpanned(0, view->model()->index(0, 0)));
+    // The first column, indented two levels and the branches, still shows
+    // its texts whole.
+    QVERIFY(view->columnWidth(Customer) > 3 * view->indentation() + view->fontMetrics().horizontalAdvance("K1"));
 
     // The month's box dragged back onto the header ungroups it.
     QVERIFY(drop(view->header()->viewport(), Vel::GroupingView::columnMime(Month, true), QPoint(5, 5)));
