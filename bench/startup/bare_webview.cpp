@@ -10,9 +10,14 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
 int main(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Chromium's sandbox refuses root.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     const QString readyFile = app.arguments().value(1);
     QWebEngineView view;
