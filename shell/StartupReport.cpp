@@ -1,10 +1,12 @@
 #include "StartupReport.h"
 
 #include "TMainFrm.h"
+#include "TPictureFrm.h"
 
 #include <platform/DialogService.h>
 #include <platform/FirstPaint.h>
 #include <platform/Session.h>
+#include <platform/WebView.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -13,16 +15,23 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTimer>
 
-void StartupReport::scheduleIfRequested(TMainFrm *frame)
+void StartupReport::scheduleIfRequested(TMainFrm *frame, TPictureFrm *homePage)
 {
     const QString fileName = qEnvironmentVariable("VELMORA_E2E_REPORT");
     if (fileName.isEmpty() || !Vel::DialogService::isScripted())
         return;
-    Vel::FirstPaint::then(frame, frame, [frame, fileName] {
+    const auto report = [frame, fileName] {
         write(frame, fileName);
         frame->close();
-    });
+    };
+    if (qEnvironmentVariable("VELMORA_E2E_READY") == u"homepage" && homePage->showsWebPage()) {
+        QObject::connect(homePage, &TPictureFrm::webPageLoaded, frame,
+                         [report] { QTimer::singleShot(0, report); }, Qt::SingleShotConnection);
+        return;
+    }
+    Vel::FirstPaint::then(frame, frame, report);
 }
 
 void StartupReport::write(const TMainFrm *frame, const QString &fileName)
@@ -42,13 +51,18 @@ void StartupReport::write(const TMainFrm *frame, const QString &fileName)
     }
     QJsonArray windows;
     const QList<QMdiSubWindow *> children = frame->mdiArea()->subWindowList();
-    for (const QMdiSubWindow *child : children)
+    QString pageTitle; // of the home page's web page, once it has one
+    for (const QMdiSubWindow *child : children) {
         windows.append(child->windowTitle());
+        if (const auto *page = qobject_cast<const TPictureFrm *>(child->widget()); page && page->webPage())
+            pageTitle = page->webPage()->title();
+    }
     const QJsonObject report{{QStringLiteral("title"), frame->windowTitle()},
                              {QStringLiteral("visible"), frame->isVisible()},
                              {QStringLiteral("user"), Vel::Session::instance().userId()},
                              {QStringLiteral("menus"), menus},
-                             {QStringLiteral("windows"), windows}};
+                             {QStringLiteral("windows"), windows},
+                             {QStringLiteral("page"), pageTitle}};
     QFile file(fileName);
     if (file.open(QIODevice::WriteOnly))
         file.write(QJsonDocument(report).toJson());

@@ -333,10 +333,12 @@ void TPictureFrm::WebBrowser1ProgressChange(int progress, int progressMax)
 void TPictureFrm::showBusy(bool busy)
 {
     // Only the home page waits; menus and other windows keep working.
-    if (busy)
+    if (busy) {
         setCursor(Qt::WaitCursor);
-    else
-        unsetCursor();
+        return;
+    }
+    unsetCursor();
+    emit webPageLoaded();
 }
 
 void TPictureFrm::showWebPage(bool web)

@@ -39,6 +39,10 @@ public:
     // The web page, once one has been asked for.
     const Vel::WebView *webPage() const { return WebBrowser1; }
 
+signals:
+    // The web page finished loading (or stopped).
+    void webPageLoaded();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -10,9 +10,12 @@
 
 #include <platform/Application.h>
 #include <platform/DialogService.h>
+#include <platform/ProgramConnection.h>
 #include <platform/SqlConnection.h>
 #include <platform/VelmoraError.h>
 #include <platform/WebView.h>
+
+#include <QMdiSubWindow>
 
 #include <memory>
 
@@ -27,6 +30,9 @@ int main(int argc, char **argv)
     try {
         CreateDataModule(&app);
         SystemTables::require(*DMObj->ADOConnection);
+        // The login and the menu rights work on this connection rather than
+        // open their own; it stays the data module's.
+        Vel::ProgramConnection::lend(DMObj->ADOConnection);
         mainFrm = std::make_unique<TMainFrm>();
     } catch (const Vel::VelmoraError &e) {
         Vel::DialogService::error(e.message());
@@ -37,7 +43,7 @@ int main(int argc, char **argv)
         return 0;
 
     mainFrm->showMaximized();
-    TPictureFrm::open(mainFrm->menuBar(), mainFrm->mdiArea());
-    StartupReport::scheduleIfRequested(mainFrm.get());
+    QMdiSubWindow *homePage = TPictureFrm::open(mainFrm->menuBar(), mainFrm->mdiArea());
+    StartupReport::scheduleIfRequested(mainFrm.get(), qobject_cast<TPictureFrm *>(homePage->widget()));
     return app.exec();
 }

@@ -1,11 +1,16 @@
-// Start-up of the program on the demo database until its main window is up
-// (the home page opened, a user logged in), against a bare Qt main window
-// started the same way. The login's password check costs what its hash is
-// made to cost; the user's hash here is made at the least cost, so the
-// rounds hold no password work (its cost at the stored cost is printed
-// beside). Rounds of both side by side; SQLite always, PostgreSQL when
-// VELMORA_TEST_PG names a server. Ends with "ratio startup <backend> demo
-// <value> <aim>" lines.
+// Start-up of the program on the demo database against plain Qt programs
+// that do the same visible work, each started the same way:
+// - to the main window's first paint (a user logged in, the home page
+//   opened) against bench_fair_window, which opens the same database, reads
+//   the user row and paints a maximised window with the same eight menus
+//   and a Chinese label;
+// - to the home page's web page loaded against bench_bare_webview showing
+//   the same local page.
+// The login's password check costs what its hash is made to cost; the
+// user's hash here is made at the least cost, so the rounds hold no
+// password work (its cost at the stored cost is printed beside). Rounds of
+// both side by side; SQLite always, PostgreSQL when VELMORA_TEST_PG names a
+// server. Ends with "ratio startup <backend> 1 <value> <aim> <name>" lines.
 
 #include <bench/BenchSupport.h>
 #include <tests/support/SqlFixture.h>
@@ -17,6 +22,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -25,31 +33,36 @@
 
 #include <sodium.h>
 
-#include <optional>
-
 namespace {
 
 constexpr int Rounds = 9;
-constexpr double Aim = 1.3;
+constexpr double WindowAim = 1.2;
+constexpr double HomePageAim = 1.3;
 const QString Password = QStringLiteral("Bench-Start-1");
 
 QTextStream out(stdout);
 
-// Starts program and times it until it writes readyFile; then lets it end.
-double timeToReady(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
-                   const QString &readyFile)
+struct Program
+{
+    QString path;
+    QStringList arguments;
+    QProcessEnvironment env;
+};
+
+// Starts the program and times it until it writes readyFile; then lets it end.
+double timeToReady(const Program &program, const QString &readyFile)
 {
     QFile::remove(readyFile);
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(program.env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    process.start(program, arguments);
+    process.start(program.path, program.arguments);
     while (!QFile::exists(readyFile)) {
         if (process.state() == QProcess::NotRunning || timer.elapsed() > 60000)
-            qFatal("%s did not come up", qPrintable(program));
+            qFatal("%s did not come up", qPrintable(program.path));
         QThread::usleep(200);
     }
     const double ms = timer.nsecsElapsed() / 1e6;
@@ -58,13 +71,47 @@ double timeToReady(const QString &program, const QStringList &arguments, const Q
     return ms;
 }
 
-std::optional<double> benchBackend()
+QJsonObject readyState(const QString &readyFile)
+{
+    QFile file(readyFile);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(readyFile));
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QJsonArray menuCaptions(const QJsonObject &report)
+{
+    QJsonArray captions;
+    const QJsonArray menus = report.value(u"menus").toArray();
+    for (const QJsonValue &menu : menus)
+        captions.append(menu.toObject().value(u"caption"));
+    return captions;
+}
+
+// Runs both once, which also warms the file cache, and stops when they did
+// not reach the same state.
+void checkSameState(const Program &ours, const Program &baseline, const QString &readyFile, const QString &key)
+{
+    timeToReady(ours, readyFile);
+    const QJsonObject our = readyState(readyFile);
+    timeToReady(baseline, readyFile);
+    const QJsonObject their = readyState(readyFile);
+    const bool same = key == u"menus"
+        ? our.value(u"user") == their.value(u"user") && menuCaptions(our) == their.value(u"menus").toArray()
+            && our.value(u"user").toString() == u"admin"
+        : our.value(u"page") == their.value(u"page") && !their.value(u"page").toString().isEmpty();
+    if (!same)
+        qFatal("the program and its baseline did not reach the same %s:\n%s\n%s", qPrintable(key),
+               QJsonDocument(our).toJson().constData(), QJsonDocument(their).toJson().constData());
+}
+
+QList<QString> benchBackend(const QString &backend)
 {
     TestDatabase::Options options;
     options.demo = true;
     const auto db = TestDatabase::create(options);
     if (!db)
-        return std::nullopt;
+        return {};
     // The hash text carries its cost: a check of this one takes microseconds.
     const QByteArray secret = Password.toUtf8();
     char cheap[crypto_pwhash_STRBYTES];
@@ -93,32 +140,43 @@ std::optional<double> benchBackend()
     env.insert(QStringLiteral("VELMORA_DIALOG_SCRIPT"), script);
     env.insert(QStringLiteral("VELMORA_E2E_REPORT"), ready);
     const QString dir = QCoreApplication::applicationDirPath();
+    const Program program{dir + QStringLiteral("/W7_Velmora"), {}, env};
+    QProcessEnvironment homeEnv = env;
+    homeEnv.insert(QStringLiteral("VELMORA_E2E_READY"), QStringLiteral("homepage"));
+    const Program programHome{program.path, {}, homeEnv};
+    const Program fairWindow{dir + QStringLiteral("/bench_fair_window"), {ready}, env};
+    const Program bareWebView{dir + QStringLiteral("/bench_bare_webview"),
+                              {ready, dir + QStringLiteral("/homepage/index.html")}, env};
 
     const QString stored = PasswordHash::make(Password);
     const double check = Bench::medianMs(5, [&] {
         if (!PasswordHash::matches(stored, Password))
             qFatal("the password does not match its hash");
     });
-    // A first start of each warms the file cache.
-    timeToReady(dir + QStringLiteral("/W7_Velmora"), {}, env, ready);
-    timeToReady(dir + QStringLiteral("/bench_bare_window"), {ready}, env, ready);
-    // Without the web page at start (the command list instead), for where
-    // the time goes.
-    const QString webIni = work.filePath(QStringLiteral("Web.ini"));
-    QFile::remove(webIni);
+
+    // The program starts on the web page (no Web.ini).
+    checkSameState(program, fairWindow, ready, QStringLiteral("menus"));
     // A round counts until the window is up, not while the program ends.
-    const Bench::Pair times = Bench::pairedMedianMs(
-        Rounds, [&] { return timeToReady(dir + QStringLiteral("/W7_Velmora"), {}, env, ready); },
-        [&] { return timeToReady(dir + QStringLiteral("/bench_bare_window"), {ready}, env, ready); });
-    QSettings(webIni, QSettings::IniFormat).setValue(QStringLiteral("Setup/Show"), QStringLiteral("n"));
-    const double listOnly =
-        Bench::medianMs(3, [&] { return timeToReady(dir + QStringLiteral("/W7_Velmora"), {}, env, ready); });
-    out << QStringLiteral("%1: main window up in %2 ms (%4 ms with the command list in place of the web page; "
-                          "a password check at the stored cost adds %5 ms), bare Qt window %3 ms")
-               .arg(QString::fromLatin1(qgetenv("VELMORA_TEST_BACKEND"))).arg(times.first, 0, 'f', 1)
-               .arg(times.second, 0, 'f', 1).arg(listOnly, 0, 'f', 1).arg(check, 0, 'f', 1)
+    const Bench::Pair window = Bench::pairedMedianMs(
+        Rounds, [&] { return timeToReady(program, ready); }, [&] { return timeToReady(fairWindow, ready); });
+    checkSameState(programHome, bareWebView, ready, QStringLiteral("page"));
+    const Bench::Pair home = Bench::pairedMedianMs(
+        Rounds, [&] { return timeToReady(programHome, ready); }, [&] { return timeToReady(bareWebView, ready); });
+
+    // With the command list in place of the web page, for where the time goes.
+    QSettings(work.filePath(QStringLiteral("Web.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("Setup/Show"), QStringLiteral("n"));
+    const double listOnly = Bench::medianMs(3, [&] { return timeToReady(program, ready); });
+    out << QStringLiteral("%1: main window painted in %2 ms, the fair baseline in %3 ms (%4 ms with the command "
+                          "list in place of the web page; a password check at the stored cost adds %5 ms); "
+                          "home page loaded in %6 ms, a bare web view in %7 ms")
+               .arg(backend).arg(window.first, 0, 'f', 1).arg(window.second, 0, 'f', 1).arg(listOnly, 0, 'f', 1)
+               .arg(check, 0, 'f', 1).arg(home.first, 0, 'f', 1).arg(home.second, 0, 'f', 1)
         << Qt::endl;
-    return times.ratio();
+    return {Bench::ratioLine(QStringLiteral("startup"), backend, 1, window.ratio(), WindowAim,
+                             QStringLiteral("main-window")),
+            Bench::ratioLine(QStringLiteral("startup"), backend, 1, home.ratio(), HomePageAim,
+                             QStringLiteral("home-page"))};
 }
 
 } // namespace
@@ -131,9 +189,7 @@ int main(int argc, char **argv)
     const QStringList backends = Bench::backends();
     for (const QString &backend : backends) {
         qputenv("VELMORA_TEST_BACKEND", backend.toLatin1());
-        if (const std::optional<double> ratio = benchBackend())
-            lines << QStringLiteral("ratio startup %1 demo %2 %3").arg(backend).arg(*ratio, 0, 'f', 2)
-                         .arg(Aim);
+        lines << benchBackend(backend);
     }
     for (const QString &line : std::as_const(lines))
         out << line << Qt::endl;

@@ -1,11 +1,10 @@
 #include "Signgate.h"
 
 #include "AccountStore.h"
+#include "LoginConnection.h"
 #include "LoginDialog.h"
 #include "MenuRights.h"
 #include "PasswordDialog.h"
-
-#include <framework/TDMObj.h>
 
 #include <platform/DialogService.h>
 #include <platform/Session.h>
@@ -16,8 +15,8 @@ QString do_login()
 {
     // Whatever happens below, a failed login leaves nobody logged in.
     Vel::Session::instance().clear();
-    TDMObj dataModule(nullptr);
-    AccountStore store(dataModule.ADOConnection);
+    LoginConnection connection;
+    AccountStore store(connection.get());
     LoginDialog dialog(store);
     if (Vel::DialogService::exec(&dialog) != QDialog::Accepted)
         return {};
@@ -27,14 +26,14 @@ QString do_login()
 
 void do_setmainmenu(QMenuBar *menu, const QString &userId)
 {
-    TDMObj dataModule(nullptr);
-    MenuRights(dataModule.ADOConnection).apply(menu, userId);
+    LoginConnection connection;
+    MenuRights(connection.get()).apply(menu, userId);
 }
 
 void do_modpass(const QString &userId)
 {
-    TDMObj dataModule(nullptr);
-    AccountStore store(dataModule.ADOConnection);
+    LoginConnection connection;
+    AccountStore store(connection.get());
     const std::optional<AccountStore::Account> account = store.find(userId);
     if (!account)
         return;

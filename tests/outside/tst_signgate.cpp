@@ -7,7 +7,10 @@
 #include <outside/signgate/Signgate.h>
 
 #include <platform/DialogService.h>
+#include <platform/ProgramConnection.h>
 #include <platform/Session.h>
+#include <platform/SqlConnection.h>
+#include <platform/SqlQuery.h>
 
 #include <QAction>
 #include <QMenu>
@@ -30,6 +33,8 @@ private slots:
     void login_data();
     void login();
     void threeFailuresEndTheLogin();
+    void loginBorrowsTheProgramsConnection_data();
+    void loginBorrowsTheProgramsConnection();
     void unknownAccountCostsWhatAKnownOneCosts();
     void changePassword_data();
     void changePassword();
@@ -183,6 +188,59 @@ void tst_Signgate::threeFailuresEndTheLogin()
     QVERIFY(!Vel::Session::instance().isLoggedIn());
     QCOMPARE(shownTexts().size(), 3);
     QCOMPARE(DialogService::pendingSteps(), 1); // the fourth try is never offered
+}
+
+void tst_Signgate::loginBorrowsTheProgramsConnection_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("right") << "admin-pw" << "admin";
+    QTest::newRow("wrong password") << "Admin-pw" << "";
+}
+
+void tst_Signgate::loginBorrowsTheProgramsConnection()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, expected);
+    Vel::SqlConnection program;
+    program.setConnectionString(m_db->connectionString());
+    program.open();
+    Vel::ProgramConnection::lend(&program);
+    const QStringList connections = QSqlDatabase::connectionNames();
+    // A connection of the login's own would go nowhere.
+    QTemporaryDir nowhere;
+    qputenv("VELMORA_DB", QStringLiteral("Provider=SQLite;Data Source=%1/none.db").arg(nowhere.path()).toUtf8());
+
+    LoginScript::login(QStringLiteral("admin"), password);
+    LoginScript::cancel(); // only reached after a refusal
+    QCOMPARE(do_login(), expected);
+    QCOMPARE(Vel::Session::instance().userId(), expected);
+    QMenuBar menu;
+    menu.addMenu(QStringLiteral("基础数据"))->addAction(QStringLiteral("客户资料"))
+        ->setObjectName(QStringLiteral("b_customer"));
+    do_setmainmenu(&menu, QStringLiteral("admin"));
+
+    // Nothing of its own opened or kept; the program's connection stays
+    // open, outside a transaction, and serves on.
+    QCOMPARE(QSqlDatabase::connectionNames(), connections);
+    QVERIFY(program.isOpen());
+    QVERIFY(!program.inTransaction());
+    Vel::SqlQuery q(&program);
+    q.setSql(QStringLiteral("select b_id from b_user where b_id='admin'"));
+    q.open();
+    QVERIFY(!q.eof());
+
+    // Once the program's connection is gone the login opens its own again.
+    m_db->makeCurrent();
+    Vel::ProgramConnection::lend(nullptr);
+    {
+        Vel::SqlConnection gone;
+        Vel::ProgramConnection::lend(&gone);
+    }
+    QCOMPARE(Vel::ProgramConnection::borrow(), nullptr);
+    DialogService::reset();
+    LoginScript::login(QStringLiteral("admin"), QStringLiteral("admin-pw"));
+    QCOMPARE(do_login(), QStringLiteral("admin"));
 }
 
 void tst_Signgate::unknownAccountCostsWhatAKnownOneCosts()
