@@ -482,9 +482,15 @@ void TRecordObject::ApplyDefaults(const QString &tableName)
 
 QString TRecordObject::FetchAutoID(const QString &tableName)
 {
-    Vel::LibraryLoader numbering(QStringLiteral("Numwright"));
-    const auto getAutoID = numbering.entry<Vel::Entries::GetAutoID>("GetAutoID");
-    return getAutoID ? getAutoID(tableName) : QString();
+    // Numwright stays loaded once found, and numbers on this record's own
+    // connection, where its lookups stay prepared: a number costs those
+    // lookups, not a library load and a new connection.
+    static Vel::Entries::GetAutoIDOn getAutoID = nullptr;
+    if (!getAutoID) {
+        getAutoID = Vel::LibraryLoader::residentEntry<Vel::Entries::GetAutoIDOn>(QStringLiteral("Numwright"),
+                                                                                "GetAutoIDOn");
+    }
+    return getAutoID ? getAutoID(dataModule()->ADOConnection, tableName) : QString();
 }
 
 bool TRecordObject::ValidateFields()

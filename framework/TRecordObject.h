@@ -105,8 +105,9 @@ public:
     // other default unchecks it, an image is cleared, other controls get the
     // text. Fields marked col_NeedReserve keep their value.
     void ApplyDefaults(const QString &tableName);
-    // The next document number from Numwright, loaded for this call only;
-    // empty when the table is not numbered or Numwright cannot be found.
+    // The next document number from Numwright, on this record's connection
+    // (in its transaction, when one runs); empty when the table is not
+    // numbered or Numwright cannot be found.
     QString FetchAutoID(const QString &tableName);
     // The required and unique rules of the dictionary; the first failing
     // field is named to the user and the check returns false.

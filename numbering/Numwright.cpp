@@ -8,6 +8,7 @@
 
 #include <platform/DatabaseError.h>
 #include <platform/DialogService.h>
+#include <platform/LibraryLoader.h>
 #include <platform/ModuleEntries.h>
 
 #include <type_traits>
@@ -33,6 +34,17 @@ auto guarded(Call call)
     }
 }
 
+// Objects of this library (the counter's prepared statements) stay with a
+// lent connection and go with it: the library must not go before it.
+void stayLoaded()
+{
+    static const bool kept = [] {
+        Vel::LibraryLoader::keepInProcess(QStringLiteral("Numwright"));
+        return true;
+    }();
+    Q_UNUSED(kept);
+}
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT QString GetAutoID(const QString &tableName)
@@ -43,6 +55,12 @@ extern "C" Q_DECL_EXPORT QString GetAutoID(const QString &tableName)
         TGetAutoObj numbering(tableName);
         return owned(numbering.BuildDocumentNo());
     });
+}
+
+extern "C" Q_DECL_EXPORT QString GetAutoIDOn(Vel::SqlConnection *connection, const QString &tableName)
+{
+    stayLoaded();
+    return guarded([&] { return owned(TGetAutoObj(tableName, connection).BuildDocumentNo()); });
 }
 
 extern "C" Q_DECL_EXPORT void SetAutoID()
@@ -59,4 +77,5 @@ extern "C" Q_DECL_EXPORT void SetAutoID()
 
 // The program's menu and the record framework call these by name.
 static_assert(std::is_same_v<decltype(&GetAutoID), Vel::Entries::GetAutoID>);
+static_assert(std::is_same_v<decltype(&GetAutoIDOn), Vel::Entries::GetAutoIDOn>);
 static_assert(std::is_same_v<decltype(&SetAutoID), Vel::Entries::NoArguments>);

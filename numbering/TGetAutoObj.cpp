@@ -12,10 +12,15 @@
 #include <platform/SqlQuery.h>
 
 TGetAutoObj::TGetAutoObj(const QString &TableName)
-    : RuleTableName(TableName)
-    , DataModule(DMObj)
+    : TGetAutoObj(TableName, DMObj ? DMObj->ADOConnection : nullptr)
 {
-    if (!DataModule)
+}
+
+TGetAutoObj::TGetAutoObj(const QString &TableName, Vel::SqlConnection *connection)
+    : RuleTableName(TableName)
+    , Connection(connection)
+{
+    if (!Connection)
         throw Vel::DatabaseError(QStringLiteral("编号：没有数据模块"));
 }
 
@@ -127,15 +132,18 @@ bool TGetAutoObj::numberExists(const QString &number)
 
 AutoIdCounter &TGetAutoObj::counters() const
 {
-    return AutoIdCounter::of(DataModule->ADOConnection);
+    return AutoIdCounter::of(Connection);
 }
 
 qint64 TGetAutoObj::GetMaxID()
 {
     // Positions count the rule texts as written, a date picture included; the
     // digits start after any text the number picture puts before them.
-    const QString table = DataModule->ADOConnection->checkedTable(RuleTableName);
-    return RunningNumberScan(DataModule->q_update, table, rule().runningStart(), rule().tailLength()).largest();
+    // A query of its own: the connection may be lent, with the owner's
+    // queries in use.
+    const QString table = Connection->checkedTable(RuleTableName);
+    Vel::SqlQuery scan(Connection);
+    return RunningNumberScan(&scan, table, rule().runningStart(), rule().tailLength()).largest();
 }
 
 QString TGetAutoObj::FormatDatePart(const QString &Picture, const QDateTime &Moment) const

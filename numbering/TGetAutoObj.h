@@ -9,7 +9,10 @@
 #include <optional>
 
 class AutoIdCounter;
-class TDMObj;
+
+namespace Vel {
+class SqlConnection;
+}
 
 // Computes the next document number of one business table from its rule in
 // s_AutoID: qz + zz + hz + running number + wz, the part named by DatePos
@@ -24,8 +27,10 @@ class TGetAutoObj
 public:
     using Clock = std::function<QDateTime()>;
 
-    // Works on the module's current data module.
+    // Works on the connection of the module's current data module.
     explicit TGetAutoObj(const QString &TableName);
+    // Works on connection, in whatever transaction runs on it.
+    TGetAutoObj(const QString &TableName, Vel::SqlConnection *connection);
 
     // Fixes the moment the date parts show (the local time by default).
     void setClock(Clock clock);
@@ -60,7 +65,7 @@ private:
     AutoIdCounter &counters() const;
 
     QString RuleTableName;
-    TDMObj *DataModule;
+    Vel::SqlConnection *Connection;
     Clock m_clock;
     std::optional<AutoIdRule> m_rule;
 };

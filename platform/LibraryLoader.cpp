@@ -2,6 +2,10 @@
 
 #include "AppPaths.h"
 
+#include <QFile>
+
+#include <dlfcn.h>
+
 namespace Vel {
 
 LibraryLoader::LibraryLoader(const QString &name)
@@ -30,6 +34,14 @@ QFunctionPointer LibraryLoader::resolve(const char *symbol)
     if (!load())
         return nullptr;
     return m_library.resolve(symbol);
+}
+
+void LibraryLoader::keepInProcess(const QString &name)
+{
+    // Only finds the library already loaded, and marks it never to be
+    // unmapped, however many closes follow.
+    if (void *handle = dlopen(QFile::encodeName(pathOf(name)).constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+        dlclose(handle);
 }
 
 QFunctionPointer LibraryLoader::resolveResident(const QString &name, const char *symbol)

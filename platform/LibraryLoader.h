@@ -33,6 +33,10 @@ public:
 
     // Leaves the library loaded until the process ends.
     void keepLoaded() { m_keep = true; }
+    // Keeps a library that is loaded now in the process until it ends,
+    // whatever its loaders do later: for a library whose objects outlive
+    // its calls.
+    static void keepInProcess(const QString &name);
 
     // An object made by factory, an export of a library that, once loaded,
     // stays until the process ends: for libraries whose objects may live as

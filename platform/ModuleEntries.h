@@ -16,6 +16,7 @@ class QString;
 class QWidget;
 
 namespace Vel {
+class SqlConnection;
 class SqlQuery;
 class TreeList;
 }
@@ -37,8 +38,12 @@ using PriceSearch = void (*)(QApplication *, const QString &, const QString &, c
 // Numwright SetAutoID and Printhall ManageReport.
 using NoArguments = void (*)();
 // Numwright GetAutoID (table): the next document number, empty when the
-// table is not numbered. The framework loads Numwright for each call.
+// table is not numbered, on a connection of the call's own.
 using GetAutoID = QString (*)(const QString &);
+// Numwright GetAutoIDOn (connection, table): the same on the caller's
+// connection, which keeps the library's prepared lookups; from then on the
+// library stays loaded until the process ends.
+using GetAutoIDOn = QString (*)(Vel::SqlConnection *, const QString &);
 // Creditpane ShowAbout (owner, caption, description, user name, company,
 // version, rights date).
 using ShowAbout = void (*)(QObject *, const QString &, const QString &, const QString &,

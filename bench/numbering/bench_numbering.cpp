@@ -1,31 +1,36 @@
-// The next document number against a plain primary-key lookup, on tables of
-// the given numbers of keys (default 10000 100000 1000000). SQLite always,
-// PostgreSQL when VELMORA_TEST_PG names a server. Ends with one line per
-// figure: "ratio numbering <backend> <rows> <value> <aim>".
+// A new quotation's number as the form takes it ("新增": the form's record
+// object asks the numbering library), against the raw lookup that number
+// needs: the rule with its counter and whether the next key is taken, one
+// statement prepared once on a QSqlQuery of the same connection. On tables
+// of the given numbers of quotations (default 10000 100000 1000000), each
+// in a process of its own; SQLite always, PostgreSQL when VELMORA_TEST_PG
+// names a server. Prints per figure
+//     ratio numbering <backend> <rows> <value> <aim>
 
 #include <bench/BenchSupport.h>
 #include <tests/support/TestDatabase.h>
+#include <tests/support/TestIsolation.h>
 
-#include <numbering/Numwright.h>
-#include <numbering/TGetAutoObj.h>
+#include <trade/quotaline/TQuotefrm.h>
 
 #include <framework/TDMObj.h>
+#include <framework/TRecordObject.h>
 
-#include <platform/LibraryLoader.h>
+#include <platform/Session.h>
 #include <platform/SqlConnection.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
 
 namespace {
 
-using Bench::medianMs;
-using Bench::run;
-
 constexpr int Batch = 1000;
-constexpr double Aim = 2;
+constexpr int Rounds = 1001;
+constexpr double Aim = 3;
+const QString Table = QStringLiteral("WX_Quote");
 
 QTextStream out(stdout);
 
@@ -44,97 +49,122 @@ QString keyOf(int n)
         .arg(n, 4, 10, QLatin1Char('0'));
 }
 
+QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        qFatal("prepare: %s", qPrintable(q.lastError().text()));
+    return q;
+}
+
+void exec(QSqlQuery &q)
+{
+    if (!q.exec())
+        qFatal("%s: %s", qPrintable(q.lastQuery()), qPrintable(q.lastError().text()));
+}
+
 void fill(Vel::SqlConnection &c, int rows)
 {
-    const bool pg = c.dialect() == Vel::SqlDialect::PostgreSQL;
-    run(c, QStringLiteral("create table bench_numbered (b_id %1 primary key, b_name %1)")
-               .arg(pg ? QStringLiteral("citext") : QStringLiteral("text collate nocase")));
     QStringList values;
     for (int i = 0; i < Batch; ++i)
-        values << QStringLiteral("(?, 'x')");
-    QSqlQuery insert(c.database());
-    insert.prepare(QStringLiteral("insert into bench_numbered (b_id, b_name) values ") + values.join(u','));
+        values << QStringLiteral("(?)");
+    QSqlQuery insert = prepared(c.database(), QStringLiteral("insert into WX_Quote (B_ID) values ") + values.join(u','));
     c.beginTransaction();
     for (int start = 1; start <= rows; start += Batch) {
         for (int n = start; n < start + Batch; ++n)
             insert.addBindValue(n <= rows ? keyOf(n) : QStringLiteral("pad%1").arg(n));
-        if (!insert.exec())
-            qFatal("filling: %s", qPrintable(insert.lastError().text()));
+        exec(insert);
     }
     c.commit();
-    run(c, pg ? QStringLiteral("analyze bench_numbered") : QStringLiteral("analyze"));
-    run(c, QStringLiteral("insert into s_AutoID (TableName, ModuleName, qz, zz, hz, AutoFormat, wz, DatePos, used) "
-                          "values ('bench_numbered', '测试', 'BJ', 'yyyymm', '-', '0000', '', 'ZZ', -1)"));
+    Bench::run(c, c.dialect() == Vel::SqlDialect::PostgreSQL ? QStringLiteral("analyze WX_Quote")
+                                                             : QStringLiteral("analyze"));
 }
 
-std::optional<double> benchRows(const char *backend, int rows)
+void benchRows(const QString &backend, int rows)
 {
+    qputenv("VELMORA_TEST_BACKEND", backend.toLatin1());
     const auto db = TestDatabase::create();
-    if (!db)
-        return std::nullopt;
+    if (!db) {
+        out << backend << ": skipped, " << TestDatabase::unavailableReason() << Qt::endl;
+        return;
+    }
     db->makeCurrent();
-    QObject owner;
-    TDMObj *dm = CreateDataModule(&owner);
-    fill(*dm->ADOConnection, rows);
+    {
+        QObject owner;
+        fill(*CreateDataModule(&owner)->ADOConnection, rows);
+    }
+    std::unique_ptr<TQuotefrm> form(
+        TRecordForm::CreateForRecord<TQuotefrm>(nullptr, QStringLiteral("new"), QString(), QStringLiteral("#")));
+    TRecordObject *record = form->record();
+    Vel::SqlConnection *connection = form->dataModule()->ADOConnection;
 
-    // The first number seeds the counter with a scan of the keys.
-    const double seeding = medianMs(1, [] { TGetAutoObj(QStringLiteral("bench_numbered")).BuildDocumentNo(); });
-    // The raw work: a key lookup prepared once, bound and read.
-    QSqlQuery lookup(dm->ADOConnection->database());
-    lookup.setForwardOnly(true);
-    lookup.prepare(QStringLiteral("select b_id, b_name from bench_numbered where b_id=?"));
-    QStringList probes;
-    for (int i = 1; i <= 1001; ++i)
-        probes << keyOf(i * 1997 % rows + 1);
-    QString number;
+    // The first number after the counter was forgotten: the scan of the keys.
+    QSqlQuery forget = prepared(connection->database(),
+                                QStringLiteral("update s_AutoID set LastNo=null where TableName=?"));
+    forget.addBindValue(Table);
+    exec(forget);
+    const double seeding = Bench::ms([&] { record->FetchAutoID(Table); });
+
+    QSqlQuery raw = prepared(connection->database(),
+                             QStringLiteral("select qz,zz,hz,wz,AutoFormat,DatePos,used,LastNo,"
+                                            "(select count(*) from WX_Quote where B_ID=?) "
+                                            "from s_AutoID where TableName=?"));
+    QString number = record->FetchAutoID(Table);
+    qint64 lastNo = -1;
+    qint64 taken = -1;
     const Bench::Pair times = Bench::pairedMedianMs(
-        1001, [&] { number = TGetAutoObj(QStringLiteral("bench_numbered")).BuildDocumentNo(); },
-        [&](int round) {
-            lookup.bindValue(0, probes.at(round));
-            if (!lookup.exec())
-                qFatal("lookup: %s", qPrintable(lookup.lastError().text()));
-            while (lookup.next())
-                lookup.value(1);
+        Rounds, [&] { number = record->FetchAutoID(Table); },
+        [&] {
+            raw.bindValue(0, number);
+            raw.bindValue(1, Table);
+            exec(raw);
+            while (raw.next()) {
+                for (int i = 0; i < 7; ++i)
+                    raw.value(i);
+                lastNo = raw.value(7).toLongLong();
+                taken = raw.value(8).toLongLong();
+            }
         });
-    lookup.finish();
-    const double numbering = times.first;
-    const double plain = times.second;
+    // Both sides read the same counter, and the key the form got is free.
+    const QString expected = QStringLiteral("BJ%1-%2")
+                                 .arg(QDate::currentDate().toString(QStringLiteral("yyyyMM")))
+                                 .arg(lastNo + 1, 4, 10, QLatin1Char('0'));
+    if (number != expected || taken != 0)
+        qFatal("the form's number %s, the raw lookup's %s (taken %lld)", qPrintable(number), qPrintable(expected),
+               taken);
 
-    QString viaLibrary;
-    const double library = medianMs(21, [&] {
-        Vel::LibraryLoader numwright(QStringLiteral("Numwright"));
-        viaLibrary = numwright.entry<GetAutoIDFunction>("GetAutoID")(QStringLiteral("bench_numbered"));
-    });
-    out << QStringLiteral("%1 %2 keys: next number %3, %4 ms (first, with the scan: %5 ms), key lookup %6 ms; "
-                          "through the library with its own connection %7 ms")
-               .arg(QLatin1String(backend)).arg(rows).arg(number).arg(numbering, 0, 'f', 3).arg(seeding, 0, 'f', 1)
-               .arg(plain, 0, 'f', 3).arg(library, 0, 'f', 2)
+    out << QStringLiteral("%1 %2 quotations: next number %3, %4 ms (first, with the scan: %5 ms), raw lookup %6 ms")
+               .arg(backend)
+               .arg(rows)
+               .arg(number)
+               .arg(times.first, 0, 'f', 3)
+               .arg(seeding, 0, 'f', 1)
+               .arg(times.second, 0, 'f', 3)
         << Qt::endl;
-    return numbering / plain;
+    out << Bench::ratioLine(QStringLiteral("numbering"), backend, rows, times.ratio(), Aim) << Qt::endl;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QList<int> rowCounts;
-    for (int i = 1; i < argc; ++i)
-        rowCounts << QString::fromLocal8Bit(argv[i]).toInt();
-    if (rowCounts.isEmpty())
-        rowCounts = {10000, 100000, 1000000};
-    QStringList lines;
-    for (const char *backend : {"sqlite", "postgres"}) {
-        qputenv("VELMORA_TEST_BACKEND", backend);
-        if (qstrcmp(backend, "postgres") == 0 && qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
-            continue;
-        for (int rows : std::as_const(rowCounts)) {
-            if (const std::optional<double> ratio = benchRows(backend, rows))
-                lines << QStringLiteral("ratio numbering %1 %2 %3 %4").arg(QLatin1String(backend)).arg(rows)
-                             .arg(*ratio, 0, 'f', 2).arg(Aim);
-        }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == u"--run") {
+        // A configuration directory of its own: no user's settings reach the figures.
+        TestIsolation isolation;
+        Vel::Session::instance().setUserId(QStringLiteral("admin"));
+        benchRows(args.value(1), args.value(2).toInt());
+        return 0;
     }
-    for (const QString &line : std::as_const(lines))
-        out << line << Qt::endl;
+    QStringList rowCounts = args;
+    if (rowCounts.isEmpty())
+        rowCounts = {QStringLiteral("10000"), QStringLiteral("100000"), QStringLiteral("1000000")};
+    for (const QString &backend : Bench::backends()) {
+        for (const QString &rows : std::as_const(rowCounts))
+            Bench::runChild({QStringLiteral("--run"), backend, rows});
+    }
     return 0;
 }

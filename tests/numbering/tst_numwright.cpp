@@ -13,7 +13,7 @@
 #include <QtTest>
 
 // Numwright as its callers use it: loaded by absolute path for one call and
-// unloaded right after.
+// unloaded right after, or, on a lent connection, kept loaded.
 class tst_Numwright : public QObject
 {
     Q_OBJECT
@@ -23,6 +23,8 @@ private slots:
     void getAutoIdThroughTheLibrary();
     void errorOutlivesTheLibrary();
     void setAutoIdShowsTheEditor();
+    // Last: it leaves the library loaded.
+    void getAutoIdOnALentConnection();
 
 private:
     void exec(const QString &sql);
@@ -95,6 +97,33 @@ void tst_Numwright::setAutoIdShowsTheEditor()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().text, QStringLiteral("Tdefviewfrm"));
     QCOMPARE(shown.first().title, QStringLiteral("编码方案设定中心（非实施人员请务设定）！！！"));
+}
+
+// The number runs on the caller's connection, inside its transaction, and
+// the library, whose lookups stay prepared there, stays loaded as long as
+// the connection may outlive the loader.
+void tst_Numwright::getAutoIdOnALentConnection()
+{
+    auto connection = std::make_unique<Vel::SqlConnection>();
+    connection->setConnectionString(m_db->connectionString());
+    connection->open();
+    {
+        Vel::LibraryLoader numwright(QStringLiteral("Numwright"));
+        const auto getAutoIdOn = numwright.entry<GetAutoIDOnFunction>("GetAutoIDOn");
+        QVERIFY2(getAutoIdOn, qPrintable(numwright.errorString()));
+        QCOMPARE(getAutoIdOn(connection.get(), QStringLiteral("t_loaded")), QStringLiteral("E042"));
+        connection->beginTransaction();
+        Vel::SqlQuery insert(connection.get());
+        insert.setSql(QStringLiteral("insert into t_loaded (b_id) values ('E042')"));
+        insert.execSql();
+        QCOMPARE(getAutoIdOn(connection.get(), QStringLiteral("t_loaded")), QStringLiteral("E043"));
+        connection->rollback();
+        QCOMPARE(getAutoIdOn(connection.get(), QStringLiteral("b_without_rule")), QString());
+        QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, getAutoIdOn(connection.get(), QStringLiteral("t_gone")));
+        QCOMPARE(getAutoIdOn(connection.get(), QStringLiteral("t_loaded")), QStringLiteral("E042"));
+    }
+    QVERIFY(MappedLibraries::contains("Numwright.so"));
+    connection.reset(); // takes the library's statements with it
 }
 
 QTEST_MAIN(tst_Numwright)
