@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,11 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QValueAxis>
+
+#include <array>
+#include <optional>
+#include <unordered_set>
+#include <vector>
 
 namespace Rpt {
 
@@ -72,7 +78,106 @@ QChart *makeChart(const QByteArray &data)
     return chart;
 }
 
+// A loaded report without styles draws its texts in the default one.
+const TextStyle &styleAt(const QList<TextStyle> &styles, quint16 index)
+{
+    static const TextStyle none;
+    return index < styles.size() ? styles.at(index) : none;
+}
+
+QPen linePen(double width)
+{
+    QPen pen(Qt::black, width);
+    pen.setCapStyle(Qt::SquareCap);
+    return pen;
+}
+
 } // namespace
+
+// The frame sides and lines of a page, stroked together per pen width: one
+// path each instead of one per side, and a side two neighbouring cells
+// share is stroked once. Whatever may cover a line (a picture, a chart,
+// rich text, a check box) is drawn after the lines before it.
+class PagePainter::Strokes
+{
+public:
+    void add(QLineF line, double width)
+    {
+        if (std::pair(line.x2(), line.y2()) < std::pair(line.x1(), line.y1()))
+            line = QLineF(line.p2(), line.p1());
+        // Neighbours' edges meet within rounding of their millimetres.
+        const auto at = [](double v) { return qRound64(v * 256); };
+        const Key key{at(line.x1()), at(line.y1()), at(line.x2()), at(line.y2()), at(width)};
+        if (m_seen.contains(key))
+            return;
+        m_seen.insert(key);
+        for (auto &[w, lines] : m_lines)
+            if (w == width) {
+                lines.append(line);
+                return;
+            }
+        m_lines.push_back({width, {line}});
+    }
+
+    void flush(QPainter *p)
+    {
+        for (const auto &[width, lines] : m_lines) {
+            p->setPen(linePen(width));
+            p->drawLines(lines);
+        }
+        m_lines.clear();
+        m_seen.clear();
+    }
+
+private:
+    using Key = std::array<qint64, 5>;
+    struct KeyHash
+    {
+        size_t operator()(const Key &k) const noexcept { return qHashRange(k.begin(), k.end()); }
+    };
+    std::vector<std::pair<double, QList<QLineF>>> m_lines;
+    std::unordered_set<Key, KeyHash> m_seen;
+};
+
+// The report's fonts at the device's scale, made once a page, and set on
+// the painter only when a text's style differs from the last one's.
+class PagePainter::Fonts
+{
+public:
+    Fonts(const QList<TextStyle> &styles, double fontScale)
+        : m_styles(styles)
+        , m_scale(fontScale)
+        , m_fonts(styles.size() + 1)
+    {
+    }
+
+    const QFont &font(quint16 style)
+    {
+        std::optional<QFont> &font = m_fonts[qMin<size_t>(style, m_fonts.size() - 1)];
+        if (!font) {
+            const TextStyle &s = styleAt(m_styles, style);
+            font = s.font();
+            font->setPointSizeF(s.size * m_scale);
+        }
+        return *font;
+    }
+
+    void set(QPainter *p, quint16 style)
+    {
+        if (style != m_current)
+            p->setFont(font(style));
+        m_current = style;
+    }
+
+    // The painter's font may have been changed by other drawing.
+    void forget() { m_current = -1; }
+
+private:
+    const QList<TextStyle> &m_styles;
+    const double m_scale;
+    std::vector<std::optional<QFont>> m_fonts;
+    int m_current = -1;
+};
 
 PagePainter::PagePainter(const PreparedReport &report)
     : m_report(report)
@@ -96,25 +201,34 @@ void PagePainter::paint(QPainter *painter, int page, double pixelsPerMm, QPointF
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
+    painter->setPen(linePen(1));
+    Fonts fonts(m_report.styles, pixelsPerMm * 25.4 / painter->device()->logicalDpiY());
+    Strokes strokes;
     for (const PageItem &item : m_report.pages.at(page).items)
-        paintItem(painter, item, pixelsPerMm, origin);
+        paintItem(painter, item, pixelsPerMm, origin, fonts, strokes);
+    strokes.flush(painter);
     painter->restore();
 }
 
-void PagePainter::paintItem(QPainter *p, const PageItem &item, double scale, QPointF origin) const
+void PagePainter::paintItem(QPainter *p, const PageItem &item, double scale, QPointF origin, Fonts &fonts,
+                            Strokes &strokes) const
 {
     const QRectF r = deviceRect(item.rect, scale, origin);
-    const TextStyle style = m_report.styles.value(item.style);
-    const double fontScale = scale * 25.4 / p->device()->logicalDpiY();
-    QPen pen(Qt::black, qMax(1.0, item.frameWidth * scale));
-    pen.setCapStyle(Qt::SquareCap);
-    p->setPen(pen);
+    const double lineWidth = qMax(1.0, item.frameWidth * scale);
+    const bool textOrLines = item.type == PageItem::Type::Text || item.type == PageItem::Type::Line
+                             || item.type == PageItem::Type::Frame;
+    if (!textOrLines) {
+        strokes.flush(p);
+        fonts.forget();
+        p->setPen(linePen(lineWidth));
+    }
 
     switch (item.type) {
     case PageItem::Type::Text: {
-        QFont font = style.font();
-        font.setPointSizeF(style.size * fontScale);
-        p->setFont(font);
+        if (item.text.isEmpty())
+            break;
+        const TextStyle &style = styleAt(m_report.styles, item.style);
+        fonts.set(p, item.style);
         const double pad = textPadding * scale;
         const int flags = style.alignment | (style.wordWrap ? Qt::TextWordWrap : 0);
         p->drawText(r.adjusted(pad, 0, -pad, 0), flags, item.text);
@@ -123,9 +237,7 @@ void PagePainter::paintItem(QPainter *p, const PageItem &item, double scale, QPo
     case PageItem::Type::RichText: {
         QTextDocument doc;
         doc.documentLayout()->setPaintDevice(p->device());
-        QFont font = style.font();
-        font.setPointSizeF(style.size * fontScale);
-        doc.setDefaultFont(font);
+        doc.setDefaultFont(fonts.font(item.style));
         doc.setHtml(item.text);
         doc.setTextWidth(r.width());
         p->save();
@@ -135,7 +247,7 @@ void PagePainter::paintItem(QPainter *p, const PageItem &item, double scale, QPo
         break;
     }
     case PageItem::Type::Line:
-        p->drawLine(r.topLeft(), r.bottomRight());
+        strokes.add(QLineF(r.topLeft(), r.bottomRight()), lineWidth);
         break;
     case PageItem::Type::Frame:
         break;
@@ -169,17 +281,14 @@ void PagePainter::paintItem(QPainter *p, const PageItem &item, double scale, QPo
     }
     }
 
-    if (item.frame) {
-        p->setPen(pen);
-        if (item.frame & ReportObject::Left)
-            p->drawLine(r.topLeft(), r.bottomLeft());
-        if (item.frame & ReportObject::Top)
-            p->drawLine(r.topLeft(), r.topRight());
-        if (item.frame & ReportObject::Right)
-            p->drawLine(r.topRight(), r.bottomRight());
-        if (item.frame & ReportObject::Bottom)
-            p->drawLine(r.bottomLeft(), r.bottomRight());
-    }
+    if (item.frame & ReportObject::Left)
+        strokes.add(QLineF(r.topLeft(), r.bottomLeft()), lineWidth);
+    if (item.frame & ReportObject::Top)
+        strokes.add(QLineF(r.topLeft(), r.topRight()), lineWidth);
+    if (item.frame & ReportObject::Right)
+        strokes.add(QLineF(r.topRight(), r.bottomRight()), lineWidth);
+    if (item.frame & ReportObject::Bottom)
+        strokes.add(QLineF(r.bottomLeft(), r.bottomRight()), lineWidth);
 }
 
 } // namespace Rpt
