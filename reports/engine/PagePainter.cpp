@@ -4,7 +4,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGraphicsScene>
-#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,9 +19,8 @@
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QValueAxis>
 
-#include <array>
+#include <algorithm>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 namespace Rpt {
@@ -94,23 +92,16 @@ QPen linePen(double width)
 
 } // namespace
 
-// The frame sides and lines of a page, stroked together per pen width: one
-// path each instead of one per side, and a side two neighbouring cells
-// share is stroked once. Whatever may cover a line (a picture, a chart,
-// rich text, a check box) is drawn after the lines before it.
+// The frame sides and lines of a page, stroked together per pen width:
+// sides along one row or column that touch or overlap become one line (a
+// table's rows share their edges), and the rest go into the same path.
+// Whatever may cover a line (a picture, a chart, rich text, a check box) is
+// drawn after the lines before it.
 class PagePainter::Strokes
 {
 public:
-    void add(QLineF line, double width)
+    void add(const QLineF &line, double width)
     {
-        if (std::pair(line.x2(), line.y2()) < std::pair(line.x1(), line.y1()))
-            line = QLineF(line.p2(), line.p1());
-        // Neighbours' edges meet within rounding of their millimetres.
-        const auto at = [](double v) { return qRound64(v * 256); };
-        const Key key{at(line.x1()), at(line.y1()), at(line.x2()), at(line.y2()), at(width)};
-        if (m_seen.contains(key))
-            return;
-        m_seen.insert(key);
         for (auto &[w, lines] : m_lines)
             if (w == width) {
                 lines.append(line);
@@ -123,20 +114,52 @@ public:
     {
         for (const auto &[width, lines] : m_lines) {
             p->setPen(linePen(width));
-            p->drawLines(lines);
+            p->drawLines(joined(lines));
         }
         m_lines.clear();
-        m_seen.clear();
     }
 
 private:
-    using Key = std::array<qint64, 5>;
-    struct KeyHash
+    // A line along a row (y) or a column (x) at pos, from..to the other way.
+    struct Run
     {
-        size_t operator()(const Key &k) const noexcept { return qHashRange(k.begin(), k.end()); }
+        qint64 key; // pos, rounded: neighbours' edges meet within rounding
+        double pos;
+        double from;
+        double to;
     };
+
+    static qint64 rounded(double v) { return qRound64(v * 256); }
+
+    static QList<QLineF> joined(const QList<QLineF> &lines)
+    {
+        std::vector<Run> rows, columns;
+        QList<QLineF> out;
+        for (const QLineF &l : lines) {
+            if (rounded(l.y1()) == rounded(l.y2()))
+                rows.push_back({rounded(l.y1()), l.y1(), qMin(l.x1(), l.x2()), qMax(l.x1(), l.x2())});
+            else if (rounded(l.x1()) == rounded(l.x2()))
+                columns.push_back({rounded(l.x1()), l.x1(), qMin(l.y1(), l.y2()), qMax(l.y1(), l.y2())});
+            else
+                out.append(l);
+        }
+        const auto join = [&out](std::vector<Run> &runs, bool alongRow) {
+            std::sort(runs.begin(), runs.end(),
+                      [](const Run &a, const Run &b) { return std::pair(a.key, a.from) < std::pair(b.key, b.from); });
+            for (std::size_t i = 0; i < runs.size();) {
+                Run run = runs[i];
+                for (++i; i < runs.size() && runs[i].key == run.key && rounded(runs[i].from) <= rounded(run.to); ++i)
+                    run.to = qMax(run.to, runs[i].to);
+                out.append(alongRow ? QLineF(run.from, run.pos, run.to, run.pos)
+                                    : QLineF(run.pos, run.from, run.pos, run.to));
+            }
+        };
+        join(rows, true);
+        join(columns, false);
+        return out;
+    }
+
     std::vector<std::pair<double, QList<QLineF>>> m_lines;
-    std::unordered_set<Key, KeyHash> m_seen;
 };
 
 // The report's fonts at the device's scale, made once a page, and set on

@@ -20,10 +20,11 @@ PageItem textItem(const QRectF &rect, quint16 style, const QString &text, quint8
     return i;
 }
 
-// A small page with what the painter shares or defers: texts of several
-// styles side by side (wrapped, aligned), framed cells that share sides, a
-// lone line, a framed cell with no text, and a picture laid over a line that
-// comes before it and under a text that comes after.
+// A small page with what the painter shares, joins or defers: texts of
+// several styles side by side (wrapped, aligned), framed cells that share
+// sides and continue each other's edges, a cell in line with them but apart,
+// a lone line, a framed cell with no text, and a picture laid over a line
+// that comes before it and under a text that comes after.
 PreparedReport sample()
 {
     PreparedReport r;
@@ -38,7 +39,8 @@ PreparedReport sample()
             << textItem({35, 5, 30, 12}, 1, QStringLiteral("报价单"), all)
             << textItem({65, 5, 25, 12}, 2, QStringLiteral("1,234.50"), all)
             << textItem({5, 17, 30, 8}, 2, QString(), all)
-            << textItem({35, 17, 55, 8}, 0, QStringLiteral("左对齐"), ReportObject::Bottom);
+            << textItem({35, 17, 55, 8}, 0, QStringLiteral("左对齐"), ReportObject::Bottom)
+            << textItem({95, 5, 20, 12}, 2, QStringLiteral("PCS"), ReportObject::Bottom | ReportObject::Top);
     PageItem line;
     line.type = PageItem::Type::Line;
     line.rect = QRectF(5, 40, 100, 20);
@@ -124,11 +126,11 @@ private slots:
         QTest::newRow("zoomed, offset") << 300 / 25.4 << QPointF(7.5, 3.25);
     }
 
-    // Fonts made once a page and stroked frames batched per page must not
-    // change what is seen: the same glyphs in the same places, every side,
-    // the picture over the line before it and under the text after it.
-    // A side shared by two cells is stroked once here and twice there,
-    // which darkens its smoothed edge a little, never more.
+    // Fonts made once a page and frame sides joined per page must not
+    // change what is seen: the same glyphs in the same places, every side
+    // and no more, the picture over the line before it and under the text
+    // after it. A side shared by two cells is stroked once here and twice
+    // there, which darkens its smoothed edge a little, never more.
     void pageLooksAsDrawnItemByItem()
     {
         QFETCH(double, scale);
