@@ -19,6 +19,10 @@
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QValueAxis>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace Rpt {
 
 namespace {
@@ -72,7 +76,131 @@ QChart *makeChart(const QByteArray &data)
     return chart;
 }
 
+// A loaded report without styles draws its texts in the default one.
+const TextStyle &styleAt(const QList<TextStyle> &styles, quint16 index)
+{
+    static const TextStyle none;
+    return index < styles.size() ? styles.at(index) : none;
+}
+
+QPen linePen(double width)
+{
+    QPen pen(Qt::black, width);
+    pen.setCapStyle(Qt::SquareCap);
+    return pen;
+}
+
 } // namespace
+
+// The frame sides and lines of a page, stroked together per pen width:
+// sides along one row or column that touch or overlap become one line (a
+// table's rows share their edges), and the rest go into the same path.
+// Whatever may cover a line (a picture, a chart, rich text, a check box) is
+// drawn after the lines before it.
+class PagePainter::Strokes
+{
+public:
+    void add(const QLineF &line, double width)
+    {
+        for (auto &[w, lines] : m_lines)
+            if (w == width) {
+                lines.append(line);
+                return;
+            }
+        m_lines.push_back({width, {line}});
+    }
+
+    void flush(QPainter *p)
+    {
+        for (const auto &[width, lines] : m_lines) {
+            p->setPen(linePen(width));
+            p->drawLines(joined(lines));
+        }
+        m_lines.clear();
+    }
+
+private:
+    // A line along a row (y) or a column (x) at pos, from..to the other way.
+    struct Run
+    {
+        qint64 key; // pos, rounded: neighbours' edges meet within rounding
+        double pos;
+        double from;
+        double to;
+    };
+
+    static qint64 rounded(double v) { return qRound64(v * 256); }
+
+    static QList<QLineF> joined(const QList<QLineF> &lines)
+    {
+        std::vector<Run> rows, columns;
+        QList<QLineF> out;
+        for (const QLineF &l : lines) {
+            if (rounded(l.y1()) == rounded(l.y2()))
+                rows.push_back({rounded(l.y1()), l.y1(), qMin(l.x1(), l.x2()), qMax(l.x1(), l.x2())});
+            else if (rounded(l.x1()) == rounded(l.x2()))
+                columns.push_back({rounded(l.x1()), l.x1(), qMin(l.y1(), l.y2()), qMax(l.y1(), l.y2())});
+            else
+                out.append(l);
+        }
+        const auto join = [&out](std::vector<Run> &runs, bool alongRow) {
+            std::sort(runs.begin(), runs.end(),
+                      [](const Run &a, const Run &b) { return std::pair(a.key, a.from) < std::pair(b.key, b.from); });
+            for (std::size_t i = 0; i < runs.size();) {
+                Run run = runs[i];
+                for (++i; i < runs.size() && runs[i].key == run.key && rounded(runs[i].from) <= rounded(run.to); ++i)
+                    run.to = qMax(run.to, runs[i].to);
+                out.append(alongRow ? QLineF(run.from, run.pos, run.to, run.pos)
+                                    : QLineF(run.pos, run.from, run.pos, run.to));
+            }
+        };
+        join(rows, true);
+        join(columns, false);
+        return out;
+    }
+
+    std::vector<std::pair<double, QList<QLineF>>> m_lines;
+};
+
+// The report's fonts at the device's scale, made once a page, and set on
+// the painter only when a text's style differs from the last one's.
+class PagePainter::Fonts
+{
+public:
+    Fonts(const QList<TextStyle> &styles, double fontScale)
+        : m_styles(styles)
+        , m_scale(fontScale)
+        , m_fonts(styles.size() + 1)
+    {
+    }
+
+    const QFont &font(quint16 style)
+    {
+        std::optional<QFont> &font = m_fonts[qMin<size_t>(style, m_fonts.size() - 1)];
+        if (!font) {
+            const TextStyle &s = styleAt(m_styles, style);
+            font = s.font();
+            font->setPointSizeF(s.size * m_scale);
+        }
+        return *font;
+    }
+
+    void set(QPainter *p, quint16 style)
+    {
+        if (style != m_current)
+            p->setFont(font(style));
+        m_current = style;
+    }
+
+    // The painter's font may have been changed by other drawing.
+    void forget() { m_current = -1; }
+
+private:
+    const QList<TextStyle> &m_styles;
+    const double m_scale;
+    std::vector<std::optional<QFont>> m_fonts;
+    int m_current = -1;
+};
 
 PagePainter::PagePainter(const PreparedReport &report)
     : m_report(report)
@@ -96,25 +224,34 @@ void PagePainter::paint(QPainter *painter, int page, double pixelsPerMm, QPointF
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
+    painter->setPen(linePen(1));
+    Fonts fonts(m_report.styles, pixelsPerMm * 25.4 / painter->device()->logicalDpiY());
+    Strokes strokes;
     for (const PageItem &item : m_report.pages.at(page).items)
-        paintItem(painter, item, pixelsPerMm, origin);
+        paintItem(painter, item, pixelsPerMm, origin, fonts, strokes);
+    strokes.flush(painter);
     painter->restore();
 }
 
-void PagePainter::paintItem(QPainter *p, const PageItem &item, double scale, QPointF origin) const
+void PagePainter::paintItem(QPainter *p, const PageItem &item, double scale, QPointF origin, Fonts &fonts,
+                            Strokes &strokes) const
 {
     const QRectF r = deviceRect(item.rect, scale, origin);
-    const TextStyle style = m_report.styles.value(item.style);
-    const double fontScale = scale * 25.4 / p->device()->logicalDpiY();
-    QPen pen(Qt::black, qMax(1.0, item.frameWidth * scale));
-    pen.setCapStyle(Qt::SquareCap);
-    p->setPen(pen);
+    const double lineWidth = qMax(1.0, item.frameWidth * scale);
+    const bool textOrLines = item.type == PageItem::Type::Text || item.type == PageItem::Type::Line
+                             || item.type == PageItem::Type::Frame;
+    if (!textOrLines) {
+        strokes.flush(p);
+        fonts.forget();
+        p->setPen(linePen(lineWidth));
+    }
 
     switch (item.type) {
     case PageItem::Type::Text: {
-        QFont font = style.font();
-        font.setPointSizeF(style.size * fontScale);
-        p->setFont(font);
+        if (item.text.isEmpty())
+            break;
+        const TextStyle &style = styleAt(m_report.styles, item.style);
+        fonts.set(p, item.style);
         const double pad = textPadding * scale;
         const int flags = style.alignment | (style.wordWrap ? Qt::TextWordWrap : 0);
         p->drawText(r.adjusted(pad, 0, -pad, 0), flags, item.text);
@@ -123,9 +260,7 @@ void PagePainter::paintItem(QPainter *p, const PageItem &item, double scale, QPo
     case PageItem::Type::RichText: {
         QTextDocument doc;
         doc.documentLayout()->setPaintDevice(p->device());
-        QFont font = style.font();
-        font.setPointSizeF(style.size * fontScale);
-        doc.setDefaultFont(font);
+        doc.setDefaultFont(fonts.font(item.style));
         doc.setHtml(item.text);
         doc.setTextWidth(r.width());
         p->save();
@@ -135,7 +270,7 @@ void PagePainter::paintItem(QPainter *p, const PageItem &item, double scale, QPo
         break;
     }
     case PageItem::Type::Line:
-        p->drawLine(r.topLeft(), r.bottomRight());
+        strokes.add(QLineF(r.topLeft(), r.bottomRight()), lineWidth);
         break;
     case PageItem::Type::Frame:
         break;
@@ -169,17 +304,14 @@ void PagePainter::paintItem(QPainter *p, const PageItem &item, double scale, QPo
     }
     }
 
-    if (item.frame) {
-        p->setPen(pen);
-        if (item.frame & ReportObject::Left)
-            p->drawLine(r.topLeft(), r.bottomLeft());
-        if (item.frame & ReportObject::Top)
-            p->drawLine(r.topLeft(), r.topRight());
-        if (item.frame & ReportObject::Right)
-            p->drawLine(r.topRight(), r.bottomRight());
-        if (item.frame & ReportObject::Bottom)
-            p->drawLine(r.bottomLeft(), r.bottomRight());
-    }
+    if (item.frame & ReportObject::Left)
+        strokes.add(QLineF(r.topLeft(), r.bottomLeft()), lineWidth);
+    if (item.frame & ReportObject::Top)
+        strokes.add(QLineF(r.topLeft(), r.topRight()), lineWidth);
+    if (item.frame & ReportObject::Right)
+        strokes.add(QLineF(r.topRight(), r.bottomRight()), lineWidth);
+    if (item.frame & ReportObject::Bottom)
+        strokes.add(QLineF(r.bottomLeft(), r.bottomRight()), lineWidth);
 }
 
 } // namespace Rpt

@@ -24,7 +24,10 @@ public:
     static QRectF deviceRect(const QRectF &mm, double pixelsPerMm, QPointF origin);
 
 private:
-    void paintItem(QPainter *painter, const PageItem &item, double scale, QPointF origin) const;
+    class Strokes;
+    class Fonts;
+    void paintItem(QPainter *painter, const PageItem &item, double scale, QPointF origin, Fonts &fonts,
+                   Strokes &strokes) const;
 
     const PreparedReport &m_report;
 };

@@ -88,9 +88,12 @@ public:
 
     bool usesTotalPages() const { return m_usesTotalPages; }
 
-    PreparedReport run(int totalPages)
+    // countOnly: the pages only, each left empty; what an object shows
+    // never moves a band, so they are as many as a full run makes.
+    PreparedReport run(int totalPages, bool countOnly = false)
     {
         m_totalPages = totalPages;
+        m_countOnly = countOnly;
         m_result.pages.clear();
         m_bytes = 0;
         m_rowsDone = 0;
@@ -462,6 +465,8 @@ private:
 
     void emitObject(const CompiledObject &co, double x, double y)
     {
+        if (m_countOnly)
+            return;
         const ReportObject &o = *co.object;
         PageItem item;
         item.rect = o.rect.translated(x, y);
@@ -562,6 +567,7 @@ private:
     int m_rowCount = 0;
     qsizetype m_bytes = 0;
     bool m_usesTotalPages = false;
+    bool m_countOnly = false;
 };
 
 ReportRenderer::ReportRenderer(const ReportTemplate &report)
@@ -580,10 +586,9 @@ PreparedReport ReportRenderer::render()
 {
     const QList<ReportBand> bands = m_template.layoutBands();
     Pass pass(m_template, bands, m_dataSets, m_limits, m_progress);
-    PreparedReport report = pass.run(0);
-    if (pass.usesTotalPages())
-        report = pass.run(int(report.pages.size()));
-    return report;
+    if (!pass.usesTotalPages())
+        return pass.run(0);
+    return pass.run(int(pass.run(0, true).pages.size()));
 }
 
 } // namespace Rpt
