@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyle>
 
 namespace Vel {
 
@@ -152,6 +153,31 @@ void TreeList::widenToCaptions(QTableView *grid)
         const int wanted = header->sectionSizeHint(section);
         if (header->sectionSize(section) < wanted)
             header->resizeSection(section, wanted);
+    }
+}
+
+void TreeList::setTwoLineCaptions(bool on)
+{
+    // Elision would treat the two lines as one and cut them.
+    horizontalHeader()->setTextElideMode(on ? Qt::ElideNone : Qt::ElideRight);
+    m_model->setTwoLineCaptions(on);
+}
+
+void TreeList::fitColumnsToContents(int textLimit)
+{
+    QHeaderView *header = horizontalHeader();
+    const QFontMetrics metrics(font());
+    // The cell's margins as the item delegate draws them.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    for (TreeListColumn *c : columns()) {
+        const int section = c->index();
+        if (header->isSectionHidden(section))
+            continue;
+        int widest = 0;
+        for (int row = 0; row < rowCount(); ++row)
+            widest = qMax(widest, metrics.horizontalAdvance(c->shownText(cell(row, section))));
+        const int content = c->isNumber() ? widest : qMin(widest, textLimit);
+        c->setWidth(qMax(header->sectionSizeHint(section), content + margins));
     }
 }
 

@@ -99,6 +99,16 @@ public:
     // caption, so no caption is cut; wider columns stay as they are.
     static void widenToCaptions(QTableView *grid);
 
+    // Captions of four or more characters on two lines, for a grid of many
+    // columns that should show them side by side.
+    void setTwoLineCaptions(bool on);
+
+    // Sizes each visible column to its caption and its widest shown text,
+    // no text column wider than textLimit pixels: a longer text is cut with
+    // "…" and shows whole in its tooltip. Measures every row: for short
+    // lists, as pick dialogs show.
+    void fitColumnsToContents(int textLimit);
+
 signals:
     // A user changed a cell (editor committed or check toggled).
     void edited(int row, Vel::TreeListColumn *column);

@@ -6,9 +6,12 @@
 #include "TreeList.h"
 #include "TreeListButtonEdit.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolTip>
 
 namespace Vel {
 
@@ -54,6 +57,25 @@ QWidget *TreeListDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && column && column->isNumber())
         edit->setValidator(new NumberValidator(edit));
     return editor;
+}
+
+bool TreeListDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index)
+{
+    if (event && view && event->type() == QEvent::ToolTip && index.isValid()) {
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        const QStyle *style = view->style();
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &shown, view);
+        const QString text = shown.text;
+        // The text's own margins, as the style draws them.
+        const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        if (!text.isEmpty() && shown.fontMetrics.horizontalAdvance(text) > textRect.width() - margins) {
+            QToolTip::showText(event->globalPos(), text, view, option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 void TreeListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const

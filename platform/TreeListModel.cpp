@@ -9,6 +9,32 @@
 
 namespace Vel {
 
+namespace {
+
+// A caption of four or more characters broken at the blank nearest its
+// middle, or in the middle when it has none (Chinese captions).
+QString twoLines(const QString &caption)
+{
+    const QString text = caption.trimmed();
+    if (text.size() < 4 || text.contains(QLatin1Char('\n')))
+        return caption;
+    const qsizetype middle = (text.size() + 1) / 2;
+    qsizetype cut = middle;
+    for (qsizetype d = 0; d < middle; ++d) {
+        if (text.at(middle - d).isSpace()) {
+            cut = middle - d;
+            break;
+        }
+        if (middle + d < text.size() && text.at(middle + d).isSpace()) {
+            cut = middle + d;
+            break;
+        }
+    }
+    return text.left(cut).trimmed() + QLatin1Char('\n') + text.mid(cut).trimmed();
+}
+
+} // namespace
+
 TreeListModel::TreeListModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -90,7 +116,7 @@ QVariant TreeListModel::headerData(int section, Qt::Orientation orientation, int
     if (!c)
         return {};
     if (role == Qt::DisplayRole)
-        return c->caption();
+        return m_twoLineCaptions ? twoLines(c->caption()) : c->caption();
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
     return {};
@@ -148,6 +174,13 @@ void TreeListModel::setColumns(const QList<TreeListColumn *> &columns)
     m_columns = columns;
     m_rows.clear();
     endResetModel();
+}
+
+void TreeListModel::setTwoLineCaptions(bool on)
+{
+    m_twoLineCaptions = on;
+    if (!m_columns.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
 }
 
 void TreeListModel::columnChanged(int index)

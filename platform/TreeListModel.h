@@ -35,6 +35,10 @@ public:
     void setColumns(const QList<TreeListColumn *> &columns);
     void columnChanged(int index);
 
+    // Captions shown on two lines, so a column can be narrower than its
+    // caption on one.
+    void setTwoLineCaptions(bool on);
+
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString &text);
 
@@ -52,6 +56,7 @@ private:
     bool isCheckColumn(int column) const;
 
     QList<TreeListColumn *> m_columns;
+    bool m_twoLineCaptions = false;
     QList<QStringList> m_rows; // a row may be shorter than the columns: missing cells are empty
 };
 

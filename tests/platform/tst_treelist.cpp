@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 using Vel::TreeList;
@@ -85,6 +86,7 @@ private slots:
     void numberColumnTakesNumbersOnly_data();
     void numberColumnTakesNumbersOnly();
     void numberColumnShowsItsPlaces();
+    void columnsFitTheirContents();
 
 private:
     std::unique_ptr<TestIsolation> m_isolation;
@@ -594,6 +596,43 @@ void tst_TreeList::numberColumnShowsItsPlaces()
     QCOMPARE(f.grid->cell(0, 0), QStringLiteral("4215")); // the cell itself is left alone
     QCOMPARE(shown(1, 0), QStringLiteral("3,50"));        // no number: shown as it stands
     QCOMPARE(shown(1, 1), QString());
+}
+
+// Narrow columns for many side by side: captions on two lines, numbers
+// whole, long texts cut to the limit and shown whole in their tooltip.
+void tst_TreeList::columnsFitTheirContents()
+{
+    GridFixture f;
+    TreeList *grid = f.grid;
+    grid->setColumnSpecs({QStringLiteral("code|编号|width=300"), QStringLiteral("mark|外箱侧唛"),
+                          QStringLiteral("qty|未出数量|decimals=2"), QStringLiteral("cartons|已出件数")});
+    const QString mark = QStringLiteral("MADE IN CHINA, HANDLE WITH CARE, KEEP DRY");
+    grid->appendRow({QStringLiteral("A1"), mark, QStringLiteral("1234567.5"), QStringLiteral("0")});
+    grid->setTwoLineCaptions(true);
+    QHeaderView *header = grid->horizontalHeader();
+    QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("未出\n数量"));
+    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("编号"));
+    const int limit = 60;
+    grid->fitColumnsToContents(limit);
+
+    const QFontMetrics metrics(grid->font());
+    QVERIFY(grid->columnWidth(0) < 100); // shrinks to its caption
+    QVERIFY(grid->columnWidth(1) < metrics.horizontalAdvance(mark));
+    QVERIFY(grid->columnWidth(2) > metrics.horizontalAdvance(QStringLiteral("1234567.50")));
+    QVERIFY(grid->columnWidth(3) < metrics.horizontalAdvance(QStringLiteral("已出件数")));
+    for (int c = 0; c < 4; ++c)
+        QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
+
+    // Cells that show whole first: a tooltip hides only later.
+    const auto tipOf = [grid](int column) {
+        const QRect cell = grid->visualRect(grid->model()->index(0, column));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(grid->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tipOf(0), QString());
+    QCOMPARE(tipOf(2), QString());
+    QCOMPARE(tipOf(1), mark);
 }
 
 QTEST_MAIN(tst_TreeList)

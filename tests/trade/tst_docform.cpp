@@ -17,8 +17,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QtTest>
 
@@ -92,6 +94,7 @@ private slots:
 
     void pickerListsOpenContracts_data();
     void pickerListsOpenContracts();
+    void pickerKeepsTheUnshippedQuantityInView();
     void addingOneLineFillsTheHeader();
     void addingAllLinesTwice();
     void addingNothingChangesNothing();
@@ -456,6 +459,29 @@ void tst_DocForm::pickerListsOpenContracts()
     edit(add.get(), QStringLiteral("customerid"))->setText(QStringLiteral("C003"));
     QCOMPARE(grid(add.get(), "wxhtview")->rowCount(), 0);
     QCOMPARE(open->rowCount(), 0);
+}
+
+// 33 columns in their fixed order on a small screen: the lines scroll so
+// that the unshipped quantity shows whole, and no caption is cut.
+void tst_DocForm::pickerKeepsTheUnshippedQuantityInView()
+{
+    const auto form = open(QStringLiteral("new"));
+    const auto add = picker(form.get());
+    add->show();
+    Vel::TreeList *lines = grid(add.get(), "hcview");
+    QVERIFY(add->width() <= add->screen()->availableGeometry().width());
+    edit(add.get(), QStringLiteral("customerid"))->setText(QStringLiteral("C001"));
+    grid(add.get(), "wxhtview")->setFocusedRow(0);
+    QCOMPARE(lines->rowCount(), 3);
+
+    const QList<Vel::TreeListColumn *> shown = lines->columnsInDisplayOrder(true);
+    QCOMPARE(shown.first()->name(), QStringLiteral("mx_wlid"));
+    QCOMPARE(shown.last()->name(), QStringLiteral("notcyqty"));
+    const QModelIndex unshipped = lines->model()->index(0, shown.last()->index());
+    QTRY_VERIFY(lines->viewport()->rect().contains(lines->visualRect(unshipped)));
+    QHeaderView *header = lines->horizontalHeader();
+    for (const Vel::TreeListColumn *c : shown)
+        QVERIFY2(header->sectionSize(c->index()) >= header->sectionSizeHint(c->index()), qPrintable(c->name()));
 }
 
 void tst_DocForm::addingOneLineFillsTheHeader()

@@ -11,6 +11,7 @@
 #include <platform/ModuleEntries.h>
 #include <platform/SqlQuery.h>
 #include <platform/TreeList.h>
+#include <platform/WindowPlacement.h>
 
 namespace {
 
@@ -45,6 +46,9 @@ Tcy_tyselectfrm::Tcy_tyselectfrm(QWidget *document, Vel::TreeList *products, TDM
     , m_dataModule(dataModule)
 {
     ui->setupUi(this);
+    // 33 columns side by side: narrow columns under two-line captions.
+    ui->hcview->setTwoLineCaptions(true);
+    fitLines();
     connect(ui->customerid, &Vel::ClickEdit::buttonClicked, this, [this] {
         Vel::Application::reported([this] {
             Vel::LibraryLoader pickwell(QStringLiteral("Pickwell"));
@@ -110,6 +114,25 @@ void Tcy_tyselectfrm::listOpenLines()
     }
     q.close();
     m_listedContract = number;
+    fitLines();
+}
+
+// Lines are chosen by what is still to ship: the picker widens for its
+// columns within the workspace, and when they still do not all fit, the
+// unshipped quantity at the end stays in view.
+void Tcy_tyselectfrm::fitLines()
+{
+    Vel::TreeList *lines = ui->hcview;
+    // Room for a document number; longer texts are cut and show whole in their tooltip.
+    lines->fitColumnsToContents(lines->fontMetrics().horizontalAdvance(QString(14, u'0')));
+    if (isVisible() && Vel::WindowPlacement::fitToWorkspace(this))
+        Vel::WindowPlacement::centre(this, parentWidget());
+    const Vel::TreeListColumn *unshipped = lines->columnByName(QStringLiteral("notcyqty"));
+    if (lines->rowCount() > 0 && unshipped) {
+        QMetaObject::invokeMethod(lines, [lines, column = unshipped->index()] {
+            lines->scrollTo(lines->model()->index(0, column));
+        }, Qt::QueuedConnection);
+    }
 }
 
 void Tcy_tyselectfrm::addFocusedLine()

@@ -35,6 +35,7 @@ public:
     void addAllLines();
 
 private:
+    void fitLines();
     bool customerMayJoin();
     void addLine(int row);
     void fillHeaderFromContract();
