@@ -14,6 +14,36 @@ bool matches(const QRegularExpression &pattern, const QString &text)
     return pattern.match(text).hasMatch();
 }
 
+// ASCII digits with at most one point and a leading sign: what a grid holds
+// and what is mostly typed, read without the pattern (a save reads every
+// number cell).
+bool isPlainDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+NumberText::Reading numberOf(QStringView text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return {NumberText::Kind::Invalid, 0};
+    return {NumberText::Kind::Number, value == 0 ? 0.0 : value};
+}
+
 } // namespace
 
 QString NumberText::toAscii(const QString &typed)
@@ -39,6 +69,8 @@ QString NumberText::toAscii(const QString &typed)
 
 NumberText::Reading NumberText::read(const QString &typed)
 {
+    if (isPlainDecimal(typed))
+        return numberOf(typed);
     static const QRegularExpression number(QStringLiteral(
         "^[+-]?(\\d+|\\d{1,3}(,\\d{3})+)(\\.\\d*)?$|^[+-]?\\.\\d+$"));
     const QString text = toAscii(typed).trimmed();
@@ -46,11 +78,7 @@ NumberText::Reading NumberText::read(const QString &typed)
         return {};
     if (!matches(number, text))
         return {Kind::Invalid, 0};
-    bool ok = false;
-    const double value = QLocale::c().toDouble(QString(text).remove(u','), &ok);
-    if (!ok || !std::isfinite(value))
-        return {Kind::Invalid, 0};
-    return {Kind::Number, value == 0 ? 0.0 : value};
+    return numberOf(QString(text).remove(u','));
 }
 
 QString NumberText::format(double value, int decimals)

@@ -7,6 +7,7 @@
 
 #include <QMutexLocker>
 #include <QSqlDriver>
+#include <QThreadPool>
 
 #include <sqlite3.h>
 
@@ -36,7 +37,8 @@ void TallyWorker::openSession(const QString &connectionString)
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
             m_sqlite = *static_cast<sqlite3 *const *>(handle.constData());
     } else {
-        m_pgCancel = PgClient::cancelRequest(db);
+        if (void *request = PgClient::cancelRequest(db))
+            m_pgCancel.reset(request, &PgClient::freeCancel);
     }
     m_connection = std::move(connection);
     m_query = std::make_unique<SqlQuery>(m_connection.get());
@@ -47,7 +49,7 @@ void TallyWorker::closeSession()
     {
         QMutexLocker lock(&m_lock);
         m_sqlite = nullptr;
-        PgClient::freeCancel(std::exchange(m_pgCancel, nullptr));
+        m_pgCancel.reset();
     }
     m_query.reset();
     m_connection.reset();
@@ -104,10 +106,14 @@ void TallyWorker::interrupt()
     if (m_running == 0 || m_running == m_latest.load())
         return;
     m_interrupted = true;
-    if (m_sqlite)
+    if (m_sqlite) {
         sqlite3_interrupt(m_sqlite);
-    else if (m_pgCancel)
-        PgClient::sendCancel(m_pgCancel);
+    } else if (m_pgCancel) {
+        // A cancel is a connection of its own to the server, answered by a
+        // new server process: sent from a pool thread, it never holds up
+        // the window that searched again. The request stays while sent.
+        QThreadPool::globalInstance()->start([request = m_pgCancel] { PgClient::sendCancel(request.get()); });
+    }
 }
 
 } // namespace Vel

@@ -51,7 +51,7 @@ private:
     quint64 m_running = 0;
     bool m_interrupted = false; // a stop was sent since the last failure
     sqlite3 *m_sqlite = nullptr;
-    void *m_pgCancel = nullptr;
+    std::shared_ptr<void> m_pgCancel;
 };
 
 } // namespace Vel

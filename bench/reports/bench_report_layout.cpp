@@ -15,6 +15,7 @@
 // QT_QPA_PLATFORM=offscreen.
 
 #include <bench/BenchSupport.h>
+#include <bench/reports/RawFrame.h>
 #include <bench/ListBench.h>
 #include <bench/RawFetch.h>
 
@@ -144,14 +145,7 @@ public:
                 const double pad = textPadding * pxPerMm;
                 p.drawText(r.adjusted(pad, 0, -pad, 0), style.alignment | (style.wordWrap ? Qt::TextWordWrap : 0),
                            item.text);
-                if (item.frame & Rpt::ReportObject::Left)
-                    p.drawLine(r.topLeft(), r.bottomLeft());
-                if (item.frame & Rpt::ReportObject::Top)
-                    p.drawLine(r.topLeft(), r.topRight());
-                if (item.frame & Rpt::ReportObject::Right)
-                    p.drawLine(r.topRight(), r.bottomRight());
-                if (item.frame & Rpt::ReportObject::Bottom)
-                    p.drawLine(r.bottomLeft(), r.bottomRight());
+                Bench::drawFrame(p, r, item.frame);
             }
         }
     }

@@ -9,6 +9,7 @@
 // <lines> <value> <aim>". Run with QT_QPA_PLATFORM=offscreen.
 
 #include <bench/BenchSupport.h>
+#include <bench/reports/RawFrame.h>
 
 #include <tests/support/OwnCompany.h>
 #include <tests/support/TestDatabase.h>
@@ -153,14 +154,7 @@ void drawRaw(const RawReport &raw, const QString &file)
                 p.setFont(raw.fonts.at(item.font));
                 p.drawText(r.adjusted(pad, 0, -pad, 0), item.flags, item.text);
             }
-            if (item.frame & Rpt::ReportObject::Left)
-                p.drawLine(r.topLeft(), r.bottomLeft());
-            if (item.frame & Rpt::ReportObject::Top)
-                p.drawLine(r.topLeft(), r.topRight());
-            if (item.frame & Rpt::ReportObject::Right)
-                p.drawLine(r.topRight(), r.bottomRight());
-            if (item.frame & Rpt::ReportObject::Bottom)
-                p.drawLine(r.bottomLeft(), r.bottomRight());
+            Bench::drawFrame(p, r, item.frame);
         }
     }
 }

@@ -32,6 +32,7 @@ void tst_NumberText::read_data()
     QTest::newRow("plus sign") << "+7" << Kind::Number << 7.0;
     QTest::newRow("blanks around") << "  42 " << Kind::Number << 42.0;
     QTest::newRow("point first") << ".5" << Kind::Number << 0.5;
+    QTest::newRow("sign and point first") << "-.5" << Kind::Number << -0.5;
     QTest::newRow("point last") << "12." << Kind::Number << 12.0;
     QTest::newRow("thousands") << "1,234.5" << Kind::Number << 1234.5;
     QTest::newRow("two groups") << "-1,234,567" << Kind::Number << -1234567.0;
@@ -53,6 +54,9 @@ void tst_NumberText::read_data()
     QTest::newRow("two points") << "1.2.3" << Kind::Invalid << 0.0;
     QTest::newRow("two signs") << "--1" << Kind::Invalid << 0.0;
     QTest::newRow("sign alone") << "-" << Kind::Invalid << 0.0;
+    QTest::newRow("point alone") << "." << Kind::Invalid << 0.0;
+    QTest::newRow("sign and point") << "-." << Kind::Invalid << 0.0;
+    QTest::newRow("sign after the digits") << "12-" << Kind::Invalid << 0.0;
     QTest::newRow("minus inside") << "2-3" << Kind::Invalid << 0.0;
 }
 
