@@ -25,6 +25,8 @@ public:
     // columns: a grid column's index by its case-folded name; the first
     // column of a name wins. "CMIX(name)" stands for a cell's mixed product.
     RowFormula(const QString &expression, const Vel::TreeList &grid, const QHash<QString, int> &columns);
+    // The compiled expression reads this object's own variables.
+    Q_DISABLE_COPY_MOVE(RowFormula)
 
     // What evaluating a row read of its cells (mixed products aside).
     struct CellsRead
