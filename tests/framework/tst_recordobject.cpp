@@ -1,6 +1,7 @@
 #include "RecordTestForm.h"
 #include "TestRecord.h"
 
+#include <tests/support/PngBytes.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -14,7 +15,6 @@
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,11 +30,7 @@ QByteArray pngOf(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 QString sizeText(const QSize &size)

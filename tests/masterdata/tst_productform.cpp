@@ -1,5 +1,6 @@
 #include <tests/support/FormTestSupport.h>
 
+#include <tests/support/PngBytes.h>
 #include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
@@ -273,16 +274,11 @@ void tst_ProductForm::loadPicture_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("loaded");
     const QByteArray jpeg = JpegCodec::encode(drawn(QSize(30, 20), Qt::blue), 90);
-    QByteArray pngBytes;
-    {
-        QBuffer buffer(&pngBytes);
-        buffer.open(QIODevice::WriteOnly);
-        drawn(QSize(30, 20), Qt::blue).save(&buffer, "PNG");
-    }
+    const QByteArray png = pngBytes(drawn(QSize(30, 20), Qt::blue));
     QTest::newRow("photo.jpg through the bitmap") << "photo.jpg" << jpeg << true;
     QTest::newRow("photo.JPG directly") << "photo.JPG" << jpeg << true;
     QTest::newRow("photo.jpeg") << "photo.jpeg" << jpeg << true;
-    QTest::newRow("png") << "shot.png" << pngBytes << true;
+    QTest::newRow("png") << "shot.png" << png << true;
     QTest::newRow("corrupt jpeg") << "broken.jpg" << jpeg.left(40) << false;
     QTest::newRow("text named .png") << "notes.png" << QByteArray("just some text") << false;
     QTest::newRow("missing file") << "" << QByteArray() << false;

@@ -1,7 +1,7 @@
 #include <reports/engine/PagePainter.h>
 #include <reports/engine/ReportObject.h>
+#include <tests/support/PngBytes.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -48,14 +48,10 @@ PreparedReport sample()
     p.items << line;
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
     PageItem picture;
     picture.type = PageItem::Type::Picture;
     picture.rect = QRectF(40, 40, 20, 20);
-    picture.data = png;
+    picture.data = pngBytes(red);
     picture.frame = all;
     p.items << picture << textItem({40, 45, 20, 8}, 1, QStringLiteral("覆盖"));
     r.pages << p;
