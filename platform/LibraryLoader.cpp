@@ -15,7 +15,13 @@ LibraryLoader::LibraryLoader(const QString &name)
 
 LibraryLoader::~LibraryLoader()
 {
-    if (!m_keep && m_library.isLoaded())
+    if (!m_library.isLoaded())
+        return;
+    // Another loader may have loaded it first and unload it later: a kept
+    // library is pinned rather than left to their count.
+    if (m_keep)
+        pin(m_library.fileName());
+    else
         m_library.unload();
 }
 
@@ -38,9 +44,14 @@ QFunctionPointer LibraryLoader::resolve(const char *symbol)
 
 void LibraryLoader::keepInProcess(const QString &name)
 {
+    pin(pathOf(name));
+}
+
+void LibraryLoader::pin(const QString &path)
+{
     // Only finds the library already loaded, and marks it never to be
     // unmapped, however many closes follow.
-    if (void *handle = dlopen(QFile::encodeName(pathOf(name)).constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+    if (void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
         dlclose(handle);
 }
 

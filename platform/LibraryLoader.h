@@ -31,7 +31,8 @@ public:
     template<typename F>
     F entry(const char *symbol) { return reinterpret_cast<F>(resolve(symbol)); }
 
-    // Leaves the library loaded until the process ends.
+    // Leaves the library loaded until the process ends, whatever other
+    // loaders of it do.
     void keepLoaded() { m_keep = true; }
     // Keeps a library that is loaded now in the process until it ends,
     // whatever its loaders do later: for a library whose objects outlive
@@ -59,6 +60,7 @@ public:
 
 private:
     static QFunctionPointer resolveResident(const QString &name, const char *symbol);
+    static void pin(const QString &path);
 
     QLibrary m_library;
     bool m_keep = false;
