@@ -96,6 +96,8 @@ private slots:
     void pickerListsOpenContracts();
     void pickerKeepsTheUnshippedQuantityInView();
     void addingOneLineFillsTheHeader();
+    void contractKeepsTypedHeaderWhereItHasNoValue_data();
+    void contractKeepsTypedHeaderWhereItHasNoValue();
     void addingAllLinesTwice();
     void addingNothingChangesNothing();
     void anotherCustomerAsksFirst_data();
@@ -509,6 +511,58 @@ void tst_DocForm::addingOneLineFillsTheHeader()
     QCOMPARE(memo(form.get(), "LCSPPerson"), memo(form.get(), "Notify"));
     QCOMPARE(memo(form.get(), "LCOpenBank"), QStringLiteral("中国银行上海分行"));
     QVERIFY(form->isModified());
+}
+
+void tst_DocForm::contractKeepsTypedHeaderWhereItHasNoValue_data()
+{
+    QTest::addColumn<QString>("control");       // of the document, also its column
+    QTest::addColumn<QString>("contractColumn"); // of WX_SalesConfirm
+    QTest::addColumn<QVariant>("contractValue");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("定单号, contract without") << "OrderNo" << "OrderNO" << QVariant() << "PO-WA-1" << "PO-WA-1";
+    QTest::newRow("定单号, contract empty") << "OrderNo" << "OrderNO" << QVariant(QString()) << "PO-WA-1" << "PO-WA-1";
+    QTest::newRow("付款方式, contract without") << "Payment" << "Payment" << QVariant() << "T/T" << "T/T";
+    QTest::newRow("装运期限, contract without") << "Shipdate" << "ConsignmentDate" << QVariant() << "2027-03-01"
+                                            << "2027-03-01";
+    QTest::newRow("定单号, the contract's replaces") << "OrderNo" << "OrderNO" << QVariant("PO-9") << "PO-WA-1" << "PO-9";
+    QTest::newRow("付款方式, the contract's replaces") << "Payment" << "Payment" << QVariant("L/C") << "T/T" << "L/C";
+}
+
+// The contract's header values are copied, but one it lacks never wipes
+// what the clerk typed, on the form or in the saved document.
+void tst_DocForm::contractKeepsTypedHeaderWhereItHasNoValue()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, contractColumn);
+    QFETCH(QVariant, contractValue);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    m_bed.exec(QStringLiteral("insert into WX_SalesConfirm (B_ID, CustomerID, CustomerName, %1) values ('HT-S3', 'C001', "
+                              "'上海华联贸易有限公司', :v)")
+                   .arg(contractColumn),
+               {contractValue});
+    m_bed.exec(QStringLiteral("insert into CG_StockSub (father, serial_number, mx_wlid, mx_productqty, mx_cartons, "
+                              "mx_wxhtno) values ('CG-S1', 4, 'CP000001', 10, 1, 'HT-S3')"));
+
+    const auto form = open(QStringLiteral("new"));
+    edit(form.get(), control)->setText(typed);
+    const auto add = picker(form.get());
+    edit(add.get(), QStringLiteral("customerid"))->setText(QStringLiteral("C001"));
+    Vel::TreeList *contracts = grid(add.get(), "wxhtview");
+    const int contract = int(column(contracts, QStringLiteral("col_wxhtid")).indexOf(QStringLiteral("HT-S3")));
+    QVERIFY(contract >= 0);
+    contracts->setFocusedRow(contract);
+    grid(add.get(), "hcview")->setFocusedRow(0);
+    add->addFocusedLine();
+    QCOMPARE(text(form.get(), QStringLiteral("SalesNo")), QStringLiteral("HT-S3"));
+    QCOMPARE(text(form.get(), control), expected);
+
+    const QString id = text(form.get(), QStringLiteral("B_ID"));
+    QVERIFY(form->saveRecord());
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("保存成功!")});
+    QCOMPARE(value(QStringLiteral("select %1 from doc_document where B_ID=:b").arg(control), {id}).toString().left(10),
+             expected);
 }
 
 // "全部添加" twice before saving: the view still lists the unsaved lines.

@@ -177,8 +177,12 @@ void Tcy_tyselectfrm::addLine(int row)
     emit m_products->picked(target);
 }
 
+// The contract's values replace the header's, but an empty one never wipes
+// what the clerk typed.
 void Tcy_tyselectfrm::setHeader(const char *control, const QString &text)
 {
+    if (text.isEmpty())
+        return;
     ControlText::write(FormControls(m_document).find(QLatin1String(control)), text);
 }
 
@@ -209,8 +213,9 @@ void Tcy_tyselectfrm::fillHeaderFromContract()
     q.open();
     setHeader("DestCountry", field("b_country"));
     setHeader("LCOpenBank", field("b_bank"));
-    const QString party = q.isEmpty() ? QString() : field("b_name") + QLatin1Char('\n') + field("b_address");
-    setHeader("Notify", party);
-    setHeader("LCSPPerson", party);
+    QStringList party{field("b_name"), field("b_address")};
+    party.removeAll(QString());
+    setHeader("Notify", party.join(u'\n'));
+    setHeader("LCSPPerson", party.join(u'\n'));
     q.close();
 }
