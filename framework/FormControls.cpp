@@ -1,5 +1,6 @@
 #include "FormControls.h"
 
+#include <QLabel>
 #include <QWidget>
 
 FormControls::FormControls(const QWidget *form)
@@ -17,4 +18,13 @@ FormControls::FormControls(const QWidget *form)
 QWidget *FormControls::find(const QString &name) const
 {
     return m_byName.value(name.toLower());
+}
+
+QString FormControls::captionOf(const QWidget *form, const QWidget *field)
+{
+    for (const QLabel *label : form->findChildren<QLabel *>()) {
+        if (label->buddy() == field)
+            return label->text().remove(u'&').trimmed();
+    }
+    return field->objectName();
 }

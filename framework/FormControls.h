@@ -17,6 +17,9 @@ public:
     // Null when the form has no control of that name.
     QWidget *find(const QString &name) const;
 
+    // The caption a field of form shows: its label's text, else its name.
+    static QString captionOf(const QWidget *form, const QWidget *field);
+
 private:
     QHash<QString, QWidget *> m_byName;
 };

@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -42,16 +41,6 @@ bool isNewMode(const QString &mode)
 bool isTypedNumber(const QString &text)
 {
     return Vel::NumberText::read(text).kind != Vel::NumberText::Kind::Invalid;
-}
-
-// The caption a field shows: its label's text, else its name.
-QString captionOf(const QWidget *form, const QWidget *field)
-{
-    for (const QLabel *label : form->findChildren<QLabel *>()) {
-        if (label->buddy() == field)
-            return label->text().remove(u'&').trimmed();
-    }
-    return field->objectName();
 }
 
 QStyle::StandardPixmap iconOf(int command)
@@ -132,6 +121,11 @@ bool TRecordForm::f3Picks() const
 TRecordForm::RightsRule TRecordForm::rightsRule() const
 {
     return RightsRule::DisableSave;
+}
+
+bool TRecordForm::readyToSave()
+{
+    return true;
 }
 
 void TRecordForm::commandDone(Command)
@@ -234,7 +228,7 @@ bool TRecordForm::numbersTyped()
         if (!Vel::NumberValidator::isNumberEdit(edit) || isTypedNumber(edit->text()))
             continue;
         edit->setFocus();
-        Vel::DialogService::information(Vel::NumberText::fieldRefusal(captionOf(this, edit), edit->text()), this);
+        Vel::DialogService::information(Vel::NumberText::fieldRefusal(FormControls::captionOf(this, edit), edit->text()), this);
         return false;
     }
     for (Vel::TreeList *grid : {RecordObj->DetailList1.data(), RecordObj->DetailList2.data(), RecordObj->DetailList3.data()}) {
@@ -292,7 +286,7 @@ bool TRecordForm::saveRecord()
         if (grid)
             grid->closeEditor();
     }
-    if (!numbersTyped())
+    if (!numbersTyped() || !readyToSave())
         return false;
     if (isNewMode(RecordObj->Mode)) {
         if (!RecordObj->SaveNewRecord()) {

@@ -107,6 +107,9 @@ protected:
     virtual QList<Vel::ClickEdit *> commonValuePicks() const;
     virtual bool f3Picks() const;
     virtual RightsRule rightsRule() const;
+    // Asked before a save writes anything: the kind completes or checks its
+    // input; false leaves the save after telling the user why.
+    virtual bool readyToSave();
     // After a successful save, "新增" or "复制".
     virtual void commandDone(Command command);
     // The report centre's module name and the queries it is handed.

@@ -68,6 +68,14 @@ using SelectDataParamToForm = void (*)(const QString &, QWidget *, const QString
 // picked row goes into a row of the grid.
 using SelectDataParamToGrid = void (*)(const QString &, Vel::TreeList *, const QString &, const QString &,
                                        const QString &, const QStringList &);
+// Pickwell LookUpDataToForm (module id, target form, selection id, control):
+// the code typed into the control looked up as a pick of the selection
+// would take it. Found: the row's values went into the form by the
+// selection's mapping. Unknown: no row has that code; the form is left as
+// it is. Unchecked: nothing to look up (an empty code, a control the
+// selection does not fill) or the user may not list the module.
+enum class CodeLookup { Found, Unknown, Unchecked };
+using LookUpDataToForm = CodeLookup (*)(const QString &, QWidget *, const QString &, const QString &);
 // Gridcaster settableview (selection id): true when the column settings
 // were confirmed.
 using settableview = bool (*)(const QString &);

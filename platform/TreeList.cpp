@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 namespace Vel {
@@ -394,6 +395,7 @@ bool TreeList::clickEditButton()
         return false;
     // The handler sees what was typed, and what it writes is not overwritten.
     closeEditor();
+    const QScopedValueRollback<int> opened(m_buttonRow, focusedRow());
     emit c->editButtonClicked();
     return true;
 }

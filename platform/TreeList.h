@@ -80,6 +80,9 @@ public:
     // Fires the focused button column's editButtonClicked; false when the
     // focused cell is not in a button column (or nothing is focused).
     bool clickEditButton();
+    // The row whose edit button is being handled: set while the handlers of
+    // editButtonClicked run, -1 otherwise (a pick opened from elsewhere).
+    int buttonRow() const { return m_buttonRow; }
 
     // Sorts the rows themselves by a column's texts (numbers as numbers).
     void sortRows(TreeListColumn *column, Qt::SortOrder order);
@@ -137,6 +140,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QPersistentModelIndex m_editIndex;
     QPointer<QMenu> m_popupMenu;
+    int m_buttonRow = -1;
 };
 
 } // namespace Vel

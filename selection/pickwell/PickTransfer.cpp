@@ -42,7 +42,7 @@ void PickTransfer::toForm(QWidget *form, const QueryGridModel &rows, int row, co
         ControlBinding::load(control, value);
 }
 
-void PickTransfer::toGrid(Vel::TreeList *grid, bool firstPick, const QueryGridModel &rows, int row,
+void PickTransfer::toGrid(Vel::TreeList *grid, int intoRow, const QueryGridModel &rows, int row,
                           const QList<SelectionMapping> &mapping)
 {
     grid->closeEditor();
@@ -51,23 +51,9 @@ void PickTransfer::toGrid(Vel::TreeList *grid, bool firstPick, const QueryGridMo
         if (grid->columnByName(map.destination))
             values.append({map.destination, rows.field(row, map.sourceField).asString()});
     }
-    const int gridRow = targetRow(grid, firstPick, mapping);
+    const int gridRow = intoRow >= 0 && intoRow < grid->rowCount() ? intoRow : grid->appendRow();
+    grid->setFocusedRow(gridRow);
     for (const auto &[column, text] : std::as_const(values))
         grid->setCell(gridRow, column, text);
     emit grid->picked(gridRow);
-}
-
-int PickTransfer::targetRow(Vel::TreeList *grid, bool firstPick, const QList<SelectionMapping> &mapping)
-{
-    const int focused = grid->focusedRow();
-    if (firstPick && focused >= 0) {
-        const bool empty = std::all_of(mapping.cbegin(), mapping.cend(), [grid, focused](const SelectionMapping &map) {
-            return grid->cell(focused, map.destination).isEmpty();
-        });
-        if (empty)
-            return focused;
-    }
-    const int row = grid->appendRow();
-    grid->setFocusedRow(row);
-    return row;
 }

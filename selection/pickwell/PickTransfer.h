@@ -23,13 +23,9 @@ public:
     static void toForm(QWidget *form, const QueryGridModel &rows, int row, const QList<SelectionMapping> &mapping);
 
     // Grid mode: the cells under the columns the destinations name; names
-    // of no column are skipped. The first pick of a dialog fills the focused
-    // row when its mapped cells are all empty (the row the caller opened the
-    // dialog from); any other pick appends a row and focuses it. The grid's
-    // edited() is not raised; its picked() is.
-    static void toGrid(Vel::TreeList *grid, bool firstPick, const QueryGridModel &rows, int row,
+    // of no column are skipped. The values go into intoRow, whatever it
+    // holds, or with intoRow -1 into a new row at the end; that row becomes
+    // the focused one. The grid's edited() is not raised; its picked() is.
+    static void toGrid(Vel::TreeList *grid, int intoRow, const QueryGridModel &rows, int row,
                        const QList<SelectionMapping> &mapping);
-
-private:
-    static int targetRow(Vel::TreeList *grid, bool firstPick, const QList<SelectionMapping> &mapping);
 };

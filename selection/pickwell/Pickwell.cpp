@@ -16,6 +16,7 @@ static_assert(std::is_same_v<decltype(&TrvSelectDataToForm), Vel::Entries::Selec
 static_assert(std::is_same_v<decltype(&SelectDataParamToForm), Vel::Entries::SelectDataParamToForm>);
 static_assert(std::is_same_v<decltype(&SelectDataParamToGrid), Vel::Entries::SelectDataParamToGrid>);
 static_assert(std::is_same_v<decltype(&TrvSelectDataParamToGrid), Vel::Entries::SelectDataParamToGrid>);
+static_assert(std::is_same_v<decltype(&LookUpDataToForm), Vel::Entries::LookUpDataToForm>);
 static_assert(std::is_same_v<decltype(&SelectDataFromOther), Vel::Entries::SelectDataFromOther>);
 static_assert(std::is_same_v<decltype(&SelectDataFromOtherEX), Vel::Entries::SelectDataFromOtherEX>);
 
@@ -79,6 +80,15 @@ void TrvSelectDataParamToGrid(const QString &ModuleID, Vel::TreeList *TreeList, 
                               const QString &CloseFlag, const QString &Caption, const QStringList &Params)
 {
     run<TTrvSelectFrm>(ModuleID, SelectID, CloseFlag, Caption, Params, nullptr, TreeList);
+}
+
+Vel::Entries::CodeLookup LookUpDataToForm(const QString &ModuleID, QWidget *TargetForm, const QString &SelectID,
+                                          const QString &Control)
+{
+    TSelectFrm dialog(TargetForm);
+    dialog.setSelection(ModuleID, SelectID, QString(), QString());
+    dialog.setTargetForm(TargetForm);
+    return dialog.lookUp(Control);
 }
 
 QString SelectDataFromOther(const QString &Value)

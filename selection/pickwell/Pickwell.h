@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/ModuleEntries.h>
+
 #include <QString>
 #include <QStringList>
 #include <QtCore/qglobal.h>
@@ -35,6 +37,13 @@ extern "C" Q_DECL_EXPORT void SelectDataParamToGrid(const QString &ModuleID, Vel
 extern "C" Q_DECL_EXPORT void TrvSelectDataParamToGrid(const QString &ModuleID, Vel::TreeList *TreeList,
                                                        const QString &SelectID, const QString &CloseFlag,
                                                        const QString &Caption, const QStringList &Params);
+
+// A code typed into the pick edit Control of TargetForm, looked up in the
+// selection as a pick would take it: the row whose field the selection maps
+// into Control equals the code, without regard to case. Found, the row's
+// values go into the form as a pick puts them.
+extern "C" Q_DECL_EXPORT Vel::Entries::CodeLookup LookUpDataToForm(const QString &ModuleID, QWidget *TargetForm,
+                                                                   const QString &SelectID, const QString &Control);
 
 // The common-value list with the given parameter: the picked value, or
 // empty when nothing was picked.

@@ -4,6 +4,8 @@
 
 #include "PickTransfer.h"
 
+#include <framework/ControlText.h>
+#include <framework/FormControls.h>
 #include <framework/IRecordInterFace.h>
 #include <framework/QueryGridModel.h>
 #include <framework/RightsGate.h>
@@ -113,6 +115,7 @@ void SelectDialogBase::setTargetForm(QWidget *form)
 void SelectDialogBase::setTargetGrid(Vel::TreeList *grid)
 {
     TreeList = grid;
+    OpenedFromRow = grid->buttonRow();
     TargetMode = QStringLiteral("grid");
 }
 
@@ -301,7 +304,7 @@ void SelectDialogBase::pick()
         if (TargetMode == QLatin1String("grid")) {
             if (row < 0 || !m_vgrid->selectionModel()->hasSelection() || !TreeList)
                 return;
-            PickTransfer::toGrid(TreeList, FirstPick, *m_model, row,
+            PickTransfer::toGrid(TreeList, FirstPick ? OpenedFromRow : -1, *m_model, row,
                                  SelectionConfig::mapping(*m_dataModule->q_tmp, SelectID));
             FirstPick = false;
             PickResult = QStringLiteral("True");
@@ -318,6 +321,39 @@ void SelectDialogBase::pick()
     } catch (const std::exception &e) {
         showError(e);
     }
+}
+
+// The row is found by the field the view maps into the control, bound as
+// typed; the field comes from data, so it must be a plain name of the
+// view's result before it is pasted.
+Vel::Entries::CodeLookup SelectDialogBase::lookUp(const QString &control)
+{
+    using Vel::Entries::CodeLookup;
+    const QString code = TargetForm ? ControlText::read(FormControls(TargetForm).find(control)).value_or(QString()).trimmed()
+                                    : QString();
+    if (code.isEmpty()
+        || (!ModuleID.isEmpty() && !RightsGate(*m_dataModule->ADOConnection).allows(ModuleID, RightsGate::Action::Open)))
+        return CodeLookup::Unchecked;
+    BaseSQL = SelectionConfig::statement(*m_dataModule->q_tmp, SelectID).lines;
+    const QList<SelectionMapping> mapping = SelectionConfig::mapping(*m_dataModule->q_tmp, SelectID);
+    const auto key = std::find_if(mapping.cbegin(), mapping.cend(), [&control](const SelectionMapping &map) {
+        return map.destination.compare(control, Qt::CaseInsensitive) == 0;
+    });
+    if (key == mapping.cend() || !isPlainName(key->sourceField)
+        || !resultFields().contains(key->sourceField, Qt::CaseInsensitive))
+        return CodeLookup::Unchecked;
+
+    m_model->beginReload();
+    const auto done = qScopeGuard([this] { m_model->endReload(); });
+    ListQuery->close();
+    ListQuery->setSql((BaseSQL + QStringList{QStringLiteral(" and %1 = :%2").arg(key->sourceField, searchParam)})
+                          .join(u'\n'));
+    bindParams(*ListQuery, {{searchParam, code}});
+    Vel::StoredSelect::open(*ListQuery);
+    if (ListQuery->isEmpty())
+        return CodeLookup::Unknown;
+    PickTransfer::toForm(TargetForm, *m_model, 0, mapping);
+    return CodeLookup::Found;
 }
 
 // A new record of the view's module in its own form, in the chosen category

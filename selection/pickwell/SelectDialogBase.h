@@ -2,6 +2,8 @@
 
 #include "SelectionConfig.h"
 
+#include <platform/ModuleEntries.h>
+
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
@@ -49,6 +51,11 @@ public:
     // Reads the view's statement and columns and fills the search fields;
     // false, after telling the user, when the view is not configured.
     bool prepare();
+
+    // Without showing the dialog: the code typed into the target form's
+    // control looked up as a pick would take it (LookUpDataToForm).
+    // Database errors are thrown on.
+    Vel::Entries::CodeLookup lookUp(const QString &control);
 
     bool hasPicked() const { return PickResult == QLatin1String("True"); }
     // The text of the grid column over the field in the focused row; empty
@@ -115,6 +122,9 @@ private:
     QString PickResult;
     QString TargetMode;
     bool FirstPick = true;
+    // The line whose cell button opened the dialog, filled by the first
+    // pick; -1 when it was opened from elsewhere, so every pick appends.
+    int OpenedFromRow = -1;
     QPointer<QWidget> TargetForm;
     QPointer<Vel::TreeList> TreeList;
     QStringList Params;

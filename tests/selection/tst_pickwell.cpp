@@ -32,6 +32,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
+
 using Vel::DialogService;
 
 namespace {
@@ -93,6 +95,16 @@ void search(QDialog *dialog, const QString &caption, const QString &text, int ex
     QCOMPARE(gridOf(dialog)->model()->rowCount(), expectedRows);
 }
 
+// A grid pick opened by the "…" of the focused row's cell in column.
+void openFromCell(Vel::TreeList &grid, const QString &column, const std::function<void()> &open)
+{
+    Vel::TreeListColumn *button = grid.columnByName(column);
+    const QMetaObject::Connection opening = QObject::connect(button, &Vel::TreeListColumn::editButtonClicked, open);
+    grid.setFocusedColumn(button);
+    QVERIFY(grid.clickEditButton());
+    QObject::disconnect(opening);
+}
+
 void chooseCategory(QDialog *dialog, const QString &id)
 {
     QVERIFY(ListTables::select(dialog->findChild<QTreeWidget *>(QStringLiteral("TreeView1")), id));
@@ -129,6 +141,8 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(Vel::Entries::CodeLookup)
+
 class tst_Pickwell : public QObject
 {
     Q_OBJECT
@@ -145,6 +159,8 @@ private slots:
     void pickRightAfterTyping();
     void gridPick_data();
     void gridPick();
+    void typedCodeLookedUp_data();
+    void typedCodeLookedUp();
     void parametersBoundByPosition_data();
     void parametersBoundByPosition();
     void refusedViews_data();
@@ -373,24 +389,31 @@ void tst_Pickwell::gridPick_data()
     QTest::addColumn<bool>("tree");
     QTest::addColumn<QString>("closeFlag");
     QTest::addColumn<QStringList>("rowsBefore"); // ids of the caller's rows; the last one is focused
+    QTest::addColumn<bool>("fromCell");          // opened by the "…" of the focused row's cell
     QTest::addColumn<QStringList>("picks");
     QTest::addColumn<QStringList>("rowsAfter");
     QTest::addColumn<bool>("closedByPick");
-    QTest::newRow("first pick fills the focused empty row")
-        << false << "" << QStringList{"X", ""} << QStringList{"P001"} << QStringList{"X", "P001"} << false;
+    QTest::newRow("first pick fills the empty line it came from")
+        << false << "" << QStringList{"X", ""} << true << QStringList{"P001"} << QStringList{"X", "P001"} << false;
+    QTest::newRow("first pick refills the filled line it came from")
+        << false << "" << QStringList{"X", "Y"} << true << QStringList{"P001"} << QStringList{"X", "P001"} << false;
     QTest::newRow("later picks append")
-        << false << "" << QStringList{""} << QStringList{"P001", "P003", "P004"} << QStringList{"P001", "P003", "P004"}
-        << false;
-    QTest::newRow("a filled focused row is kept")
-        << false << "" << QStringList{"X"} << QStringList{"P001"} << QStringList{"X", "P001"} << false;
+        << false << "" << QStringList{"X"} << true << QStringList{"P001", "P003", "P004"}
+        << QStringList{"P001", "P003", "P004"} << false;
+    QTest::newRow("opened from elsewhere, an empty line stays")
+        << false << "" << QStringList{""} << false << QStringList{"P001"} << QStringList{"", "P001"} << false;
+    QTest::newRow("opened from elsewhere, a filled line stays")
+        << false << "" << QStringList{"X"} << false << QStringList{"P001"} << QStringList{"X", "P001"} << false;
     QTest::newRow("the first row is ready to pick")
-        << false << "" << QStringList{""} << QStringList{""} << QStringList{"P001"} << false;
-    QTest::newRow("no rows at all") << false << "" << QStringList{} << QStringList{"P003"} << QStringList{"P003"} << false;
+        << false << "" << QStringList{""} << true << QStringList{""} << QStringList{"P001"} << false;
+    QTest::newRow("no rows at all")
+        << false << "" << QStringList{} << false << QStringList{"P003"} << QStringList{"P003"} << false;
     QTest::newRow("close flag c closes after the first pick")
-        << false << "c" << QStringList{""} << QStringList{"P001", "P003"} << QStringList{"P001"} << true;
-    QTest::newRow("close flag C") << false << "C" << QStringList{""} << QStringList{"P004"} << QStringList{"P004"} << true;
-    QTest::newRow("tree, later picks append")
-        << true << "" << QStringList{""} << QStringList{"P003", "P004"} << QStringList{"P003", "P004"} << false;
+        << false << "c" << QStringList{""} << true << QStringList{"P001", "P003"} << QStringList{"P001"} << true;
+    QTest::newRow("close flag C")
+        << false << "C" << QStringList{""} << true << QStringList{"P004"} << QStringList{"P004"} << true;
+    QTest::newRow("tree, refills the line, then appends")
+        << true << "" << QStringList{"X"} << true << QStringList{"P003", "P004"} << QStringList{"P003", "P004"} << false;
 }
 
 void tst_Pickwell::gridPick()
@@ -398,6 +421,7 @@ void tst_Pickwell::gridPick()
     QFETCH(bool, tree);
     QFETCH(QString, closeFlag);
     QFETCH(QStringList, rowsBefore);
+    QFETCH(bool, fromCell);
     QFETCH(QStringList, picks);
     QFETCH(QStringList, rowsAfter);
     QFETCH(bool, closedByPick);
@@ -428,7 +452,13 @@ void tst_Pickwell::gridPick()
             click(dialog, "SpeedButton7");
     });
     const auto pickTo = tree ? &TrvSelectDataParamToGrid : &SelectDataParamToGrid;
-    pickTo(QStringLiteral("t_item"), &grid, QStringLiteral("t_grid"), closeFlag, QStringLiteral("请选择商品"), {});
+    const auto open = [&] {
+        pickTo(QStringLiteral("t_item"), &grid, QStringLiteral("t_grid"), closeFlag, QStringLiteral("请选择商品"), {});
+    };
+    if (fromCell)
+        openFromCell(grid, QStringLiteral("mx_id"), open);
+    else
+        open();
 
     QCOMPARE(closed, closedByPick);
     QStringList ids;
@@ -443,6 +473,49 @@ void tst_Pickwell::gridPick()
         QCOMPARE(grid.cell(last, QStringLiteral("mx_name")), QStringLiteral("O'Brien linen"));
         QCOMPARE(grid.cell(last, QStringLiteral("mx_price")).toDouble(), 0.5);
     }
+}
+
+void tst_Pickwell::typedCodeLookedUp_data()
+{
+    using Vel::Entries::CodeLookup;
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("disabled"); // the user may not list the module
+    QTest::addColumn<CodeLookup>("result");
+    QTest::addColumn<QString>("code"); // afterwards
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a known code") << "P002" << false << CodeLookup::Found << "P002" << "hammer drill";
+    QTest::newRow("another case, blanks around") << " p004 " << false << CodeLookup::Found << "P004" << "O'Brien linen";
+    QTest::newRow("an unknown code") << "P999" << false << CodeLookup::Unknown << "P999" << "留着";
+    QTest::newRow("a pattern is no code") << "P00%" << false << CodeLookup::Unknown << "P00%" << "留着";
+    QTest::newRow("nothing typed") << "" << false << CodeLookup::Unchecked << "" << "留着";
+    QTest::newRow("a module the user may not list") << "P002" << true << CodeLookup::Unchecked << "P002" << "留着";
+}
+
+// A code typed into the pick edit is found as the pick would find it, by
+// the field the view maps into that edit, and fills what the pick fills.
+void tst_Pickwell::typedCodeLookedUp()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, disabled);
+    QFETCH(Vel::Entries::CodeLookup, result);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    if (disabled) {
+        m_sql->exec(QStringLiteral("insert into b_user_qx (Father, serial_number, userid, moduleid, qx_level)"
+                                   " values ('clerk', 1, 'clerk', 'b_customer', '禁用')"));
+        Vel::Session::instance().setUserId(QStringLiteral("clerk"));
+    }
+    TargetForm form;
+    form.code->setText(typed);
+    form.name->setText(QStringLiteral("留着"));
+    const Vel::Entries::CodeLookup found
+        = LookUpDataToForm(QStringLiteral("b_customer"), &form, QStringLiteral("t_form"), QStringLiteral("ItemCode"));
+    Vel::Session::instance().clear();
+    m_sql->exec(QStringLiteral("delete from b_user_qx where userid='clerk'"));
+    QCOMPARE(int(found), int(result));
+    QCOMPARE(form.code->text(), code);
+    QCOMPARE(form.name->text(), name);
+    QCOMPARE(shownTexts(), QStringList());
 }
 
 void tst_Pickwell::parametersBoundByPosition_data()
@@ -923,7 +996,7 @@ void tst_Pickwell::deliveredGridViewsFillTheLine()
 
     Vel::TreeList grid;
     for (const QString &pair : expected)
-        grid.addColumn(pair.section(u'=', 0, 0));
+        grid.addColumn(pair.section(u'=', 0, 0), {}, Vel::TreeListColumn::Kind::Button);
     grid.appendRow();
     grid.setFocusedRow(0);
     DialogService::queueDialog([&](QDialog *dialog) {
@@ -931,8 +1004,10 @@ void tst_Pickwell::deliveredGridViewsFillTheLine()
         click(dialog, "SpeedButton4");
         click(dialog, "SpeedButton7");
     });
-    (tree ? &TrvSelectDataParamToGrid : &SelectDataParamToGrid)(QStringLiteral("b_materiel"), &grid, id, QString(),
-                                                                 QStringLiteral("请选择"), QStringList());
+    openFromCell(grid, expected.first().section(u'=', 0, 0), [&] {
+        (tree ? &TrvSelectDataParamToGrid : &SelectDataParamToGrid)(QStringLiteral("b_materiel"), &grid, id, QString(),
+                                                                     QStringLiteral("请选择"), QStringList());
+    });
     QCOMPARE(shownTexts(), QStringList{QLatin1String(tree ? "TTrvSelectFrm" : "TSelectFrm")});
     QCOMPARE(grid.rowCount(), 1);
     for (const QString &pair : expected)

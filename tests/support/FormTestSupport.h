@@ -62,6 +62,15 @@ inline void typeCell(Vel::TreeList *grid, int row, const QString &name, const QS
 }
 
 // The captions of the grid's pop-up menu, separators as "-".
+// The "…" of a line's cell, clicked as the clerk does: the pick it opens
+// knows the line it came from.
+inline void clickCellButton(Vel::TreeList *grid, int row, const QString &name)
+{
+    grid->setFocusedRow(row);
+    grid->setFocusedColumn(grid->columnByName(name));
+    QVERIFY(grid->clickEditButton());
+}
+
 inline QStringList menuCaptions(Vel::TreeList *grid)
 {
     QStringList captions;

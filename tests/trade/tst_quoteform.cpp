@@ -74,6 +74,8 @@ private slots:
     void deleteFollowsTheContractRule();
     void factoryOpensTheForm();
     void productsPickedFromTheProductList();
+    void typedCustomerCodeIsLookedUp_data();
+    void typedCustomerCodeIsLookedUp();
     void commonValuesPickedFromTheirLists_data();
     void commonValuesPickedFromTheirLists();
     void previewLinesCarryTheirProducts();
@@ -347,6 +349,49 @@ void tst_QuoteForm::factoryOpensTheForm()
 
 // Three products picked in one visit of the product tree fill three lines
 // with what the formulas need; a quantity then yields amount and totals.
+void tst_QuoteForm::typedCustomerCodeIsLookedUp_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("leaves"); // the clerk leaves the field before saving
+    QTest::addColumn<QString>("code"); // stored; empty when the save is refused
+    QTest::addColumn<QString>("name");
+    QTest::newRow("known code, field left") << "C001" << true << "C001" << "上海华联贸易有限公司";
+    QTest::newRow("other case, saved at once") << "c002" << false << "C002" << "宁波海天进出口公司";
+    QTest::newRow("unknown code, field left") << "C999" << true << "" << "";
+    QTest::newRow("unknown code, saved at once") << "C999" << false << "" << "";
+}
+
+// A customer code typed in place of a pick fills the name as the pick does;
+// one that names no customer is refused at save, naming the field.
+void tst_QuoteForm::typedCustomerCodeIsLookedUp()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, leaves);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    const auto form = open(QStringLiteral("new"));
+    const QString id = text(form.get(), QStringLiteral("B_ID"));
+    QLineEdit *customer = edit(form.get(), QStringLiteral("CustomerID"));
+    QTest::keyClicks(customer, typed);
+    if (leaves) {
+        emit customer->editingFinished();
+        QCOMPARE(text(form.get(), QStringLiteral("CustomerName")), name);
+    }
+    const bool saved = form->saveRecord();
+    QCOMPARE(saved, !code.isEmpty());
+    if (!saved) {
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("客户编号“%1”不存在，请重新输入或按按钮选取。").arg(typed)});
+        QCOMPARE(customer->text(), typed);
+        QCOMPARE(value(QStringLiteral("select count(*) from WX_Quote where B_ID=:b"), {id}).toInt(), 0);
+        DialogService::queueButton(QMessageBox::No);
+        QVERIFY(form->close());
+        return;
+    }
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("保存成功!")});
+    QCOMPARE(value(QStringLiteral("select CustomerID from WX_Quote where B_ID=:b"), {id}).toString(), code);
+    QCOMPARE(value(QStringLiteral("select CustomerName from WX_Quote where B_ID=:b"), {id}).toString(), name);
+}
+
 void tst_QuoteForm::productsPickedFromTheProductList()
 {
     const auto form = open(QStringLiteral("new"));

@@ -42,7 +42,8 @@ QRadioButton *radio(QWidget *form, const char *name)
 // The product button of the focused line, as a click on its ellipsis.
 void clickProductButton(QWidget *form)
 {
-    emit lines(form)->columnByName(QStringLiteral("mx_wlid"))->editButtonClicked();
+    Vel::TreeList *grid = lines(form);
+    FormTest::clickCellButton(grid, std::max(grid->focusedRow(), 0), QStringLiteral("mx_wlid"));
 }
 
 } // namespace

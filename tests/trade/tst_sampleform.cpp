@@ -51,6 +51,8 @@ private slots:
     void numberFieldsTakeNumbersOnly();
     void savedSampleLoadsEveryControl();
     void customerAndSupplierPicks();
+    void rePickChangesTheLineItCameFrom_data();
+    void rePickChangesTheLineItCameFrom();
     void deleteRemovesHeaderAndLines();
     void factoryOpensTheForm();
 };
@@ -198,18 +200,56 @@ void tst_SampleForm::customerAndSupplierPicks()
 
     Vel::TreeList *grid = lines(form.get());
     grid->appendRow();
-    grid->setFocusedRow(0);
     DialogService::queueDialog([](QDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("请选择供应商"));
         pickAndLeave(dialog, QStringLiteral("供应商编号"), QStringLiteral("GYS00002"));
     });
-    emit grid->columnByName(QStringLiteral("supplyid"))->editButtonClicked();
+    FormTest::clickCellButton(grid, 0, QStringLiteral("supplyid"));
     QCOMPARE(grid->cell(0, QStringLiteral("supplyid")), QStringLiteral("GYS00002"));
     QCOMPARE(grid->cell(0, QStringLiteral("supply_name")), QStringLiteral("南通金叶家纺厂"));
     QCOMPARE(text(form.get(), QStringLiteral("TotalAmount")), QString());
 
     DialogService::queueButton(QMessageBox::No);
     QVERIFY(form->close());
+}
+
+void tst_SampleForm::rePickChangesTheLineItCameFrom_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("caption"); // of the list's key column
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("nameColumn");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("supplier") << "supplyid" << "供应商编号" << "GYS00002" << "supply_name" << "南通金叶家纺厂";
+    QTest::newRow("goods") << "GoodsID" << "货号" << "CP000009" << "sp_name_c" << "运动卫衣";
+}
+
+// The "…" of a filled line changes that line: no second line appears, the
+// rest of the line stays, and the save stores the two lines it had.
+void tst_SampleForm::rePickChangesTheLineItCameFrom()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, caption);
+    QFETCH(QString, code);
+    QFETCH(QString, nameColumn);
+    QFETCH(QString, name);
+    const auto form = open(QStringLiteral("mod"), demoSample);
+    Vel::TreeList *grid = lines(form.get());
+    DialogService::queueDialog([&](QDialog *dialog) { pickAndLeave(dialog, caption, code); });
+    FormTest::clickCellButton(grid, 1, column);
+
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->cell(1, column), code);
+    QCOMPARE(grid->cell(1, nameColumn), name);
+    QCOMPARE(grid->cell(1, QStringLiteral("CustomerGoodsID")), QStringLiteral("MY-7734"));
+    QCOMPARE(grid->cell(0, QStringLiteral("GoodsID")), QStringLiteral("CP000001"));
+    QCOMPARE(grid->focusedRow(), 1);
+    QVERIFY(form->saveRecord());
+    QCOMPARE(value(QStringLiteral("select count(*) from WX_SampleSub where Father=:f"), {demoSample}).toInt(), 2);
+    QCOMPARE(value(QStringLiteral("select %1 from WX_SampleSub where Father=:f and serial_number=2").arg(column),
+                   {demoSample})
+                 .toString(),
+             code);
 }
 
 void tst_SampleForm::deleteRemovesHeaderAndLines()

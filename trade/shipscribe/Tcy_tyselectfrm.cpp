@@ -4,6 +4,7 @@
 #include <framework/ControlText.h>
 #include <framework/FormControls.h>
 #include <framework/TDMObj.h>
+#include <framework/TypedPickCodes.h>
 
 #include <platform/Application.h>
 #include <platform/DialogService.h>
@@ -14,6 +15,9 @@
 #include <platform/WindowPlacement.h>
 
 namespace {
+
+const QString customerModule = QStringLiteral("b_customer");
+const QString customerSelection = QStringLiteral("cust_typroduct");
 
 // Product-grid column := picker column, where the names differ.
 QString pickerColumnFor(const QString &productColumn)
@@ -56,11 +60,12 @@ Tcy_tyselectfrm::Tcy_tyselectfrm(QWidget *document, Vel::TreeList *products, TDM
             if (!select)
                 return;
             pickwell.keepLoaded();
-            select(QStringLiteral("b_customer"), this, QStringLiteral("cust_typroduct"), QStringLiteral("g_username"),
-                   QStringLiteral("请选择客户"));
+            select(customerModule, this, customerSelection, QStringLiteral("g_username"), QStringLiteral("请选择客户"));
         });
     });
     connect(ui->customerid, &QLineEdit::textChanged, this, [this] { Vel::Application::reported([this] { listContracts(); }); });
+    // A typed customer code brings the name as a pick does.
+    (new TypedPickCodes(this))->watch(ui->customerid, customerModule, customerSelection);
     const auto lines = [this] { Vel::Application::reported([this] { listOpenLines(); }); };
     connect(ui->wxhtview, &QAbstractItemView::clicked, this, lines);
     connect(ui->wxhtview, &Vel::TreeList::focusedRowChanged, this, lines);

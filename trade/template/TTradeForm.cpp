@@ -7,6 +7,7 @@
 #include <framework/TDMObj.h>
 #include <framework/TRecordObject.h>
 #include <framework/TreeListRoutines.h>
+#include <framework/TypedPickCodes.h>
 
 #include <platform/Application.h>
 #include <platform/ClickEdit.h>
@@ -103,16 +104,20 @@ QString TTradeForm::reportModuleName() const
 void TTradeForm::startRecord(const QString &mode, const QString &id, const QString &category)
 {
     const FormControls controls(this);
+    m_typedCodes = new TypedPickCodes(this);
     for (const FormPick &pick : m_kind.formPicks) {
-        if (auto *edit = qobject_cast<Vel::ClickEdit *>(controls.find(QLatin1String(pick.control))))
-            connect(edit, &Vel::ClickEdit::buttonClicked, this,
-                    [this, pick] { Application::reported([&] { pickIntoForm(pick); }); });
+        auto *edit = qobject_cast<Vel::ClickEdit *>(controls.find(QLatin1String(pick.control)));
+        if (!edit)
+            continue;
+        connect(edit, &Vel::ClickEdit::buttonClicked, this, [this, pick, edit] {
+            Application::reported([&] { m_typedCodes->pickThrough(edit, [&] { pickIntoForm(pick); }); });
+        });
+        m_typedCodes->watch(edit, pick.pick.module, pick.pick.selection);
     }
     TRecordForm::startRecord(mode, id, category);
     // Only after loading: rows removed or moved from now on are the user's,
     // and the totals follow them. A new row is left alone: it is empty until
-    // typed or picked into, and the group would only write zeros into it,
-    // so a pick would no longer take it as the empty row to fill.
+    // typed or picked into, and the group would only write zeros into it.
     if (Vel::TreeList *grid = lineGrid()) {
         QAbstractItemModel *rows = grid->model();
         connect(rows, &QAbstractItemModel::rowsRemoved, this, &TTradeForm::runFormulasGuarded);
@@ -237,6 +242,12 @@ TRecordForm::ReportQueries TTradeForm::prepareReport(const QString &key)
 bool TTradeForm::readyForPreview()
 {
     return confirmDropChanges();
+}
+
+// A code typed into a header pick edit names a record, or the save waits.
+bool TTradeForm::readyToSave()
+{
+    return m_typedCodes->check();
 }
 
 void TTradeForm::loadlritem()

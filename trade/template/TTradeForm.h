@@ -12,6 +12,7 @@
 #include <optional>
 
 class TComponentMath;
+class TypedPickCodes;
 
 // What the trade document forms (quotation, sales contract, sample, shipping
 // document, purchase contract) add to the record-form base: the toolbar
@@ -75,6 +76,7 @@ protected:
     QString reportModuleName() const override;
     ReportQueries prepareReport(const QString &key) override;
     bool readyForPreview() override;
+    bool readyToSave() override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -87,6 +89,7 @@ private:
 
     TTradeKind m_kind;
     TComponentMath *ComponentMath1 = nullptr;
+    TypedPickCodes *m_typedCodes = nullptr;
     bool m_formulasRunning = false;
     bool m_layoutApplied = false;
 };
