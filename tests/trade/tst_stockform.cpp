@@ -48,6 +48,8 @@ private slots:
     void loadsHeaderAndLines();
     void contractLinePickCarriesContractNumber();
     void productSourceOpensTheProductTree();
+    void linesNameTheHeaderSupplier_data();
+    void linesNameTheHeaderSupplier();
     void cellEditRecomputesFocusedRowAndTotals();
     void detailDialogMarksModifiedEvenCancelled_data();
     void detailDialogMarksModifiedEvenCancelled();
@@ -163,6 +165,62 @@ void tst_StockForm::productSourceOpensTheProductTree()
     QCOMPARE(shown.first().text, QStringLiteral("TTrvSelectFrm"));
     QCOMPARE(column(grid, QStringLiteral("mx_wlid")), (QStringList{"CP000001", "CP000002"}));
     QVERIFY(!form->isModified());
+}
+
+void tst_StockForm::linesNameTheHeaderSupplier_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("supplier picked first") << "first";
+    QTest::newRow("supplier chosen after the line") << "after";
+    QTest::newRow("supplier code typed") << "typed";
+}
+
+// A purchase contract buys from its one supplier: a line taken from an
+// export-contract line of another supplier names the header's, on the form,
+// in the stored lines and in what the shipment picker reads.
+void tst_StockForm::linesNameTheHeaderSupplier()
+{
+    QFETCH(QString, how);
+    const auto form = open(QStringLiteral("new"));
+    const QString id = text(form.get(), QStringLiteral("B_ID"));
+    const auto chooseSupplier = [&] {
+        if (how == QLatin1String("typed")) {
+            QTest::keyClicks(edit(form.get(), QStringLiteral("SupplyID")), QStringLiteral("gys00002"));
+            return;
+        }
+        edit(form.get(), QStringLiteral("SupplyID"))->setText(QStringLiteral("GYS00002"));
+        edit(form.get(), QStringLiteral("SupplyName"))->setText(QStringLiteral("南通金叶家纺厂"));
+    };
+    if (how != QLatin1String("after"))
+        chooseSupplier();
+    Vel::TreeList *grid = lines(form.get());
+    QVERIFY(triggerMenu(grid, QStringLiteral("新增记录")));
+    DialogService::queueDialog([](QDialog *dialog) {
+        QVERIFY(FormTest::pickListedRow(dialog, QStringLiteral("货号"), QStringLiteral("CP000002")));
+    });
+    FormTest::clickCellButton(grid, 0, QStringLiteral("mx_wlid"));
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("TSelectFrm")});
+    if (how == QLatin1String("after")) {
+        QCOMPARE(grid->cell(0, QStringLiteral("mx_supplyid")), QStringLiteral("GYS00001"));
+        chooseSupplier();
+    }
+    if (how != QLatin1String("typed")) {
+        QCOMPARE(grid->cell(0, QStringLiteral("mx_supplyid")), QStringLiteral("GYS00002"));
+        QCOMPARE(grid->cell(0, QStringLiteral("mx_supplyname")), QStringLiteral("南通金叶家纺厂"));
+    }
+
+    QVERIFY(form->saveRecord());
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("保存成功!")});
+    QCOMPARE(value(QStringLiteral("select SupplyID from CG_Stock where B_ID=:b"), {id}).toString(),
+             QStringLiteral("GYS00002"));
+    QCOMPARE(value(QStringLiteral("select SupplyName from CG_Stock where B_ID=:b"), {id}).toString(),
+             QStringLiteral("南通金叶家纺厂"));
+    QCOMPARE(value(QStringLiteral("select mx_supplyid from CG_StockSub where father=:f"), {id}).toString(),
+             QStringLiteral("GYS00002"));
+    QCOMPARE(value(QStringLiteral("select mx_supplyname from CG_StockSub where father=:f"), {id}).toString(),
+             QStringLiteral("南通金叶家纺厂"));
+    QCOMPARE(value(QStringLiteral("select mx_supplyid from v_wxcgtocy where father=:f"), {id}).toString(),
+             QStringLiteral("GYS00002"));
 }
 
 void tst_StockForm::cellEditRecomputesFocusedRowAndTotals()

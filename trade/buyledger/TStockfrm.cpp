@@ -4,6 +4,9 @@
 #include "TRecordObject_Stock.h"
 #include "TViewDetail_Stock.h"
 
+#include <platform/ClickEdit.h>
+#include <platform/TreeList.h>
+
 namespace {
 
 const QString purchaseModule = QStringLiteral("采购合同");
@@ -31,6 +34,9 @@ TStockfrm::TStockfrm(QWidget *owner)
                         QStringLiteral("g_username"), QStringLiteral("请选择工厂")}}},
         .commonValueFields = {QStringLiteral("s_progress")},
     });
+    connect(ui->SupplyID, &QLineEdit::textChanged, this, &TStockfrm::allFollowSupplier);
+    connect(ui->SupplyName, &QLineEdit::textChanged, this, &TStockfrm::allFollowSupplier);
+    connect(ui->dxTreeList1, &Vel::TreeList::picked, this, [this](int row) { followSupplier(row, row); });
 }
 
 TStockfrm::~TStockfrm() = default;
@@ -63,4 +69,29 @@ void TStockfrm::lineDetailClosed(bool)
 {
     setModified();
     runFormulasOnFocusedRow();
+}
+
+bool TStockfrm::readyToSave()
+{
+    if (!TTradeForm::readyToSave())
+        return false;
+    allFollowSupplier();
+    return true;
+}
+
+void TStockfrm::allFollowSupplier()
+{
+    followSupplier(0, ui->dxTreeList1->rowCount() - 1);
+}
+
+void TStockfrm::followSupplier(int first, int last)
+{
+    const QString id = ui->SupplyID->text();
+    if (id.isEmpty())
+        return;
+    const QString name = ui->SupplyName->text();
+    for (int row = first; row <= last; ++row) {
+        ui->dxTreeList1->setCell(row, QStringLiteral("mx_supplyid"), id);
+        ui->dxTreeList1->setCell(row, QStringLiteral("mx_supplyname"), name);
+    }
 }
