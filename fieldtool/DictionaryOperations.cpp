@@ -1,5 +1,7 @@
 #include "DictionaryOperations.h"
 
+#include <framework/SaveTransaction.h>
+
 #include <platform/DatabaseError.h>
 #include <platform/DialogService.h>
 #include <platform/NumberText.h>
@@ -18,9 +20,26 @@ const QString lineBreak = QStringLiteral("\n");
 constexpr auto YesNo = QMessageBox::Yes | QMessageBox::No;
 constexpr auto FourAnswers = QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::YesToAll;
 
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 bool isIgnored(const QString &field, const QStringList &ignored)
 {
     return ignored.contains(field.trimmed(), Qt::CaseInsensitive);
+}
+
+// The record's version is the system's own: no form or list shows it, so
+// it has no dictionary row to fill, update or miss.
+bool isSystemsOwn(const QString &field)
+{
+    return sameName(field, SaveTransaction::VersionColumn);
+}
+
+QStringList withSystemsOwn(QStringList ignored)
+{
+    return ignored << SaveTransaction::VersionColumn;
 }
 
 void execute(Vel::SqlConnection *connection, const QString &sql)
@@ -28,11 +47,6 @@ void execute(Vel::SqlConnection *connection, const QString &sql)
     Vel::SqlQuery q(connection);
     q.setSql(sql);
     q.execSql();
-}
-
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // The column a NOT NULL failure names, from SQLite's or PostgreSQL's message.
@@ -107,7 +121,7 @@ void DictionaryOperations::forEachField(const QString &table, const QStringList 
         } catch (const Vel::DatabaseError &) {
             if (connection->inTransaction())
                 connection->rollback();
-            const QString question = failureText(field) + QStringLiteral(" 是否忽略该条记录？") + lineBreak
+            const QString question = failureText(field) + QStringLiteral("是否忽略该条记录？") + lineBreak
                 + QStringLiteral("YES：忽略 NO：取消整表操作");
             if (DialogService::message(DialogService::Kind::Warning, question, YesNo, QMessageBox::NoButton, m_parent)
                 != QMessageBox::Yes)
@@ -201,7 +215,7 @@ void DictionaryOperations::fill(const QStringList &tables, Questions questions, 
                 insertRow(table, field, position, styles, &lastField);
             };
         };
-        forEachField(table, ignored, step, [&](const QString &field) {
+        forEachField(table, withSystemsOwn(ignored), step, [&](const QString &field) {
             return table + QStringLiteral("::") + field + QStringLiteral(" 填充到 ") + lastField + QStringLiteral(" 错误！");
         });
     }
@@ -251,7 +265,7 @@ void DictionaryOperations::update(const QStringList &tables, Questions questions
                     m_target.setValue(targetField, value, table, field);
             };
         };
-        forEachField(table, ignored, step, [&](const QString &field) {
+        forEachField(table, withSystemsOwn(ignored), step, [&](const QString &field) {
             return table + QStringLiteral("::") + field + QStringLiteral(" 更新到 ") + targetField + QStringLiteral(" 错误！");
         });
     }
@@ -263,7 +277,7 @@ QStringList DictionaryOperations::missingFields(const QString &table) const
     const QStringList present = m_target.fieldsWithRows(table);
     QStringList missing;
     for (const QString &field : fieldsOf(table)) {
-        if (!present.contains(field, Qt::CaseInsensitive))
+        if (!present.contains(field, Qt::CaseInsensitive) && !isSystemsOwn(field))
             missing << field;
     }
     return missing;

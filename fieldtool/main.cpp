@@ -17,11 +17,17 @@ int main(int argc, char **argv)
     static const char usage[] = "用法：Dictseed [--set-access-code]\n";
     if (argc == 2 && std::strcmp(argv[1], "--set-access-code") == 0)
         return AccessCodeCommand::run(stdin, stderr);
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(usage, stdout);
         return 0;
     }
     if (argc > 1) {
+        const bool known = std::strcmp(argv[1], "--set-access-code") == 0 || std::strcmp(argv[1], "--help") == 0
+            || std::strcmp(argv[1], "-h") == 0;
+        if (known)
+            std::fprintf(stderr, "Dictseed：多余的参数 %s\n", argv[2]);
+        else
+            std::fprintf(stderr, "Dictseed：未知的选项 %s\n", argv[1]);
         std::fputs(usage, stderr);
         return 2;
     }

@@ -22,6 +22,10 @@ public:
     virtual void EditDocument(const QString &id) = 0;
     virtual void DeleteDocument(const QString &id) = 0;
 
-    // Declared last so that the nine operations keep their places.
+    // Declared after the nine so that they keep their places.
     virtual ~IRecordInterFace();
+
+    // DeleteDocument of the record as a list read it, at readVersion: a
+    // record someone saved since is refused, as a stale update is.
+    virtual void DeleteReadDocument(const QString &id, qint64 readVersion) = 0;
 };

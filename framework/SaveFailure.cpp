@@ -107,6 +107,12 @@ bool SaveFailure::isTransient(const Vel::DatabaseError &error)
     return error.fromServer() && (code == u"40001" || code == u"40P01");
 }
 
+bool SaveFailure::mayBeDuplicate(const Vel::DatabaseError &error)
+{
+    const QString code = error.nativeCode().trimmed();
+    return error.fromServer() && (code == u"19" || code == u"1555" || code == u"2067" || code == u"23505");
+}
+
 QString SaveFailure::message(const std::exception &error, Action action)
 {
     const QString leadIn = action == Action::Save ? QStringLiteral("未能保存：") : QStringLiteral("未能删除：");

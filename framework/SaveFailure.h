@@ -25,4 +25,8 @@ public:
     // A deadlock or a serialization failure: the same write may well pass
     // when run again.
     static bool isTransient(const Vel::DatabaseError &error);
+    // The database refused a value the table may hold already where it
+    // must be unique (SQLite's plain constraint code does not say which
+    // rule was broken).
+    static bool mayBeDuplicate(const Vel::DatabaseError &error);
 };

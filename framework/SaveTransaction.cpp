@@ -16,6 +16,8 @@ const QString changedMessage =
 const QString goneMessage =
     QStringLiteral("该记录已被他人删除，您的修改没有保存。请先复制需要保留的内容，然后关闭窗口。");
 const QString goneBeforeDeleteMessage = QStringLiteral("该记录已不存在，可能已被他人删除。");
+const QString changedBeforeDeleteMessage =
+    QStringLiteral("该记录在您读取之后已被他人修改并保存，没有删除。请先查看修改后的内容，再决定是否删除。");
 const QString lostMessage = QStringLiteral("与数据库的连接断开了，记录没有保存。请检查网络后再试。");
 const QString lostAtCommitMessage = QStringLiteral(
     "提交时与数据库的连接断开了，无法确认是否已保存。请检查网络，然后重新打开记录查看。");
@@ -76,12 +78,16 @@ std::optional<qint64> SaveTransaction::update(const QString &key, std::optional<
     return readVersion(key);
 }
 
-void SaveTransaction::remove(const QString &key, const std::function<void()> &write)
+void SaveTransaction::remove(const QString &key, std::optional<qint64> readAt, const std::function<void()> &write)
 {
     run([&] {
-        if (!lockHeader(key, std::nullopt))
-            throw Refused(goneBeforeDeleteMessage);
-        write();
+        if (lockHeader(key, readAt)) {
+            write();
+            return;
+        }
+        if (readAt && readVersion(key))
+            throw Refused(changedBeforeDeleteMessage);
+        throw Refused(goneBeforeDeleteMessage);
     });
 }
 

@@ -61,9 +61,10 @@ public:
     // Throws Refused when the stored record changed or went since. Returns
     // the version the record is stored with now.
     std::optional<qint64> update(const QString &key, std::optional<qint64> readAt, const std::function<void()> &write);
-    // Record key: its header is locked, then write deletes it. Throws
-    // Refused when there is no such record (any more).
-    void remove(const QString &key, const std::function<void()> &write);
+    // Record key as it was read at version readAt (nothing: not checked):
+    // its header is locked, then write deletes it. Throws Refused when
+    // there is no such record (any more) or it changed since.
+    void remove(const QString &key, std::optional<qint64> readAt, const std::function<void()> &write);
 
     // The version a new record starts with.
     static constexpr qint64 FirstVersion = 1;

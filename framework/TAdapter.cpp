@@ -72,3 +72,8 @@ void TAdapter::DeleteDocument(const QString &)
 {
     throw Vel::AbstractOperationError(QStringLiteral("DeleteDocument"));
 }
+
+void TAdapter::DeleteReadDocument(const QString &, qint64)
+{
+    throw Vel::AbstractOperationError(QStringLiteral("DeleteReadDocument"));
+}

@@ -53,6 +53,7 @@ public:
     void NewDocument(const QString &category, const QString &id) override;
     void EditDocument(const QString &id) override;
     void DeleteDocument(const QString &id) override;
+    void DeleteReadDocument(const QString &id, qint64 readVersion) override;
 
 private:
     std::span<const Kind> m_kinds;

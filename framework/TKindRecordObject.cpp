@@ -38,6 +38,16 @@ void TKindRecordObject::showForm(TRecordForm *form)
 
 void TKindRecordObject::DeleteDocument(const QString &id)
 {
+    deleteRecord(id, std::nullopt);
+}
+
+void TKindRecordObject::DeleteReadDocument(const QString &id, qint64 readVersion)
+{
+    deleteRecord(id, readVersion);
+}
+
+void TKindRecordObject::deleteRecord(const QString &id, std::optional<qint64> readVersion)
+{
     if (!RightsGate(*dataModule()->ADOConnection).mayDo(deleteRuleTable(), RightsGate::Action::Delete))
         return;
     if (!CheckDeleteRule(deleteRuleTable(), id))
@@ -45,7 +55,7 @@ void TKindRecordObject::DeleteDocument(const QString &id)
     TDMObj *dm = dataModule();
     try {
         // The header first, as every save takes it, then the kind's statements.
-        SaveTransaction(dm, deleteRuleTable()).remove(id, [&] {
+        SaveTransaction(dm, deleteRuleTable()).remove(id, readVersion, [&] {
             Vel::SqlQuery &q = *dm->q_tmp;
             for (const DeleteStatement &statement : deleteStatements()) {
                 q.close();

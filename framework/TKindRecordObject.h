@@ -21,11 +21,16 @@ public:
     void EditDocument(const QString &id) override;
     // Refused by the delete rule: nothing happens. Otherwise the record's
     // header is locked, then the kind's statements and one log row run in
-    // the same transaction; a failure (the record gone meanwhile included)
-    // rolls back and is reported, and goes no further.
+    // the same transaction; a failure (the record gone meanwhile, or saved
+    // since it was read, included) rolls back and is reported, and goes no
+    // further.
     void DeleteDocument(const QString &id) override;
+    void DeleteReadDocument(const QString &id, qint64 readVersion) override;
 
 protected:
+    // Both deletes; readVersion: the version the caller read, if it read one.
+    virtual void deleteRecord(const QString &id, std::optional<qint64> readVersion);
+
     // One delete statement of the kind with its single parameter, bound to
     // the record id.
     struct DeleteStatement

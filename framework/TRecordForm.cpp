@@ -288,14 +288,9 @@ bool TRecordForm::saveRecord()
     }
     if (!numbersTyped() || !readyToSave())
         return false;
-    if (isNewMode(RecordObj->Mode)) {
-        if (!RecordObj->SaveNewRecord()) {
-            Vel::DialogService::confirm(QStringLiteral("保存失败！"), this);
-            return false;
-        }
-    } else if (!RecordObj->UpdateRecord(keyEdit()->text())) {
+    // A refused or failed save has told the clerk why, in one message.
+    if (!(isNewMode(RecordObj->Mode) ? RecordObj->SaveNewRecord() : RecordObj->UpdateRecord(keyEdit()->text())))
         return false;
-    }
     RecordObj->Mode = QStringLiteral("mod");
     setKeyEditable(false);
     Modified = false;

@@ -74,6 +74,14 @@ void applyDefault(QWidget *control, const QString &value)
     }
 }
 
+// A record object made by a factory has no form and so no table: it says
+// so before a statement is built from the empty name.
+void requireTable(const QString &table)
+{
+    if (table.isEmpty())
+        throw Vel::VelmoraError(QStringLiteral("这个记录对象不属于任何记录窗体，不知道记录在哪个表中，无法读取或保存。"));
+}
+
 // A detail grid that reports failure ends the write like an error would.
 void require(bool done, const char *operation)
 {
@@ -202,6 +210,7 @@ bool TRecordObject::NewRecord(const QString &, const QString &)
 
 bool TRecordObject::LoadRecord(const QString &id)
 {
+    requireTable(MainView);
     // Read before the record: a save in between makes the form's copy look
     // stale, never a stale copy look current.
     if (!MainTable.isEmpty())
@@ -218,41 +227,54 @@ bool TRecordObject::LoadRecord(const QString &id)
 
 bool TRecordObject::SaveNewRecord()
 {
+    requireTable(MainTable);
     if (!RightsGate(*dataModule()->ADOConnection).mayDo(MainTable, RightsGate::Action::Change, BoundForm))
         return false;
     const SaveScope scope(*this);
     // The date field's own message comes first, as if the focus had left it.
     const bool datesPassed = ComponentsCheckPassed();
-    if (datesPassed && renumberTakenKey())
+    if (datesPassed)
+        moveOffTakenNumber();
+    if (!ValidateRecord() || !datesPassed || !datesHoldDates() || !insertRecord())
         return false;
-    if (!ValidateRecord() || !datesPassed || !datesHoldDates())
-        return false;
-    try {
-        SaveTransaction(dataModule(), MainTable).run([this] {
-            const QString key = InsertMaster();
-            AutoIdCounter::of(dataModule()->ADOConnection).noteSavedKey(MainTable, key);
-            insertDetails(key);
-            WriteLog(key);
-        });
-    } catch (const std::exception &e) {
-        // Someone saved the same key meanwhile: say so rather than the database's refusal.
-        if (!renumberTakenKey()) {
-            const QString key = keyText();
-            Vel::DialogService::confirm(!key.isEmpty() && ValueExists(QStringLiteral("B_ID"), key)
-                                            ? QStringLiteral("保存失败！编号 %1 已被使用，请换一个编号").arg(key)
-                                            : SaveFailure::message(e, SaveFailure::Action::Save),
-                                        BoundForm);
-        }
-        return false;
-    }
     m_version = SaveTransaction::FirstVersion;
-    Vel::DialogService::confirm(QStringLiteral("保存成功!"), BoundForm);
+    QString saved = QStringLiteral("保存成功!");
+    if (!m_takenNumber.isEmpty() && keyText() == m_ruleNumber)
+        saved += QStringLiteral("\n编号 %1 已被使用，已改为 %2。").arg(m_takenNumber, m_ruleNumber);
+    m_takenNumber.clear();
+    Vel::DialogService::confirm(saved, BoundForm);
     BroadcastChanged();
     return true;
 }
 
+bool TRecordObject::insertRecord()
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            SaveTransaction(dataModule(), MainTable).run([this] {
+                const QString key = InsertMaster();
+                AutoIdCounter::of(dataModule()->ADOConnection).noteSavedKey(MainTable, key);
+                insertDetails(key);
+                WriteLog(key);
+            });
+            return true;
+        } catch (const std::exception &e) {
+            const bool taken = keyTaken(e);
+            // Someone stored the rule's number between the check and the
+            // insert: the next number is tried once.
+            if (taken && attempt == 1 && movedOffTakenNumber())
+                continue;
+            Vel::DialogService::confirm(taken ? QStringLiteral("保存失败！编号 %1 已被使用，请换一个编号").arg(keyText())
+                                              : SaveFailure::message(e, SaveFailure::Action::Save),
+                                        BoundForm);
+            return false;
+        }
+    }
+}
+
 bool TRecordObject::UpdateRecord(const QString &id)
 {
+    requireTable(MainTable);
     if (!RightsGate(*dataModule()->ADOConnection).mayDo(MainTable, RightsGate::Action::Change, BoundForm))
         return false;
     const SaveScope scope(*this);
@@ -383,6 +405,11 @@ void TRecordObject::DeleteDocument(const QString &)
     BroadcastChanged();
 }
 
+void TRecordObject::DeleteReadDocument(const QString &id, qint64)
+{
+    DeleteDocument(id);
+}
+
 void TRecordObject::AttachForm(QWidget *form)
 {
     if (form == BoundForm)
@@ -427,6 +454,7 @@ void TRecordObject::BroadcastChanged()
 bool TRecordObject::InitNewRecord()
 {
     ApplyDefaults(MainView);
+    m_takenNumber.clear();
     m_ruleNumber = FetchAutoID(MainTable);
     if (QLineEdit *key = keyEdit(formControls()))
         key->setText(m_ruleNumber);
@@ -444,19 +472,40 @@ QString TRecordObject::keyText() const
     return key ? key->text() : QString();
 }
 
-bool TRecordObject::renumberTakenKey()
+bool TRecordObject::moveOffTakenNumber()
 {
     QLineEdit *key = keyEdit(formControls());
     if (!key || m_ruleNumber.isEmpty() || key->text() != m_ruleNumber || !ValueExists(QStringLiteral("B_ID"), m_ruleNumber))
         return false;
-    const QString taken = m_ruleNumber;
     const QString next = FetchAutoID(MainTable);
-    if (next.isEmpty() || next == taken)
+    if (next.isEmpty() || next == m_ruleNumber)
         return false;
+    if (m_takenNumber.isEmpty())
+        m_takenNumber = m_ruleNumber;
     m_ruleNumber = next;
     key->setText(next);
-    Vel::DialogService::information(QStringLiteral("编号 %1 已被使用，已改为 %2，请再保存").arg(taken, next), BoundForm);
     return true;
+}
+
+bool TRecordObject::movedOffTakenNumber()
+{
+    try {
+        return moveOffTakenNumber();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TRecordObject::keyTaken(const std::exception &error)
+{
+    const auto *database = dynamic_cast<const Vel::DatabaseError *>(&error);
+    if (!database || !SaveFailure::mayBeDuplicate(*database) || keyText().isEmpty())
+        return false;
+    try {
+        return ValueExists(QStringLiteral("B_ID"), keyText());
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 bool TRecordObject::ValidateRecord()

@@ -46,11 +46,15 @@ public:
 
     // Runs InitNewRecord; the arguments are the form's business.
     bool NewRecord(const QString &id, const QString &category) override;
-    // The master row, then each detail grid that has a view.
+    // The master row, then each detail grid that has a view. This and both
+    // saves throw Vel::VelmoraError for an object without tables (one a
+    // factory made, which has no form).
     bool LoadRecord(const QString &id) override;
     // Validates, then writes the master row, the detail rows and a log row in
     // one transaction; on success every open window hears of the record.
-    // Failures are told to the user and leave nothing written.
+    // A rule number someone else stored first moves on to the next free one
+    // within the same save. A refusal or failure is told to the user in one
+    // message and leaves nothing written.
     bool SaveNewRecord() override;
     // Replaces record id (master row and every detail row) in one
     // transaction, unless the stored record changed since it was loaded or
@@ -63,6 +67,7 @@ public:
     void EditDocument(const QString &id) override;
     // Announces the bound form's record as changed; deletes nothing.
     void DeleteDocument(const QString &id) override;
+    void DeleteReadDocument(const QString &id, qint64 readVersion) override;
 
     // Binds the object to a form and chains into its key and close handling;
     // a previously bound form gets its handling back.
@@ -197,9 +202,19 @@ private:
     FormControls formControls() const;
     QString keyText() const;
     // The number the rule gave this new record is stored already (another
-    // clerk saved it first): the rule's next number goes into the key and
-    // the user is told to save again. False when there is nothing to do.
-    bool renumberTakenKey();
+    // clerk saved it first): the rule's next number goes into the key, and
+    // the save that succeeds tells both. False when there is nothing to do.
+    bool moveOffTakenNumber();
+    // The same after a failed insert, where nothing may throw again: false
+    // also when the database cannot be asked.
+    bool movedOffTakenNumber();
+    // The insert failed on a duplicate value, and it is the key that is
+    // stored already. Asked only when the server refused the duplicate (so
+    // the link is up); a question that fails counts as no.
+    bool keyTaken(const std::exception &error);
+    // Master, lines and log in one transaction; a failure is told (by its
+    // cause, never needing the database again to tell it) and gives false.
+    bool insertRecord();
     QStringList columnNames(const QString &tableName);
     void fillParams(Vel::SqlQuery &query);
     // The detail operations of every grid whose save table is set; throw
@@ -215,6 +230,7 @@ private:
     std::optional<FormControls> m_saveControls;
     QPointer<TFormHook> m_hook;
     QString m_ruleNumber; // the key the numbering rule gave the new record
+    QString m_takenNumber; // the rule's number someone else stored first, until told
     // The version of the stored record as loaded or last saved here; none
     // for a new record or a table that keeps none.
     std::optional<qint64> m_version;

@@ -57,7 +57,7 @@ bool TRecordObject_User::UpdateRecord(const QString &id)
     return TMasterRecordObject::UpdateRecord(id);
 }
 
-void TRecordObject_User::DeleteDocument(const QString &id)
+void TRecordObject_User::deleteRecord(const QString &id, std::optional<qint64> readVersion)
 {
     if (!RightsGate(*dataModule()->ADOConnection).mayDo(deleteRuleTable(), RightsGate::Action::Delete))
         return;
@@ -67,7 +67,7 @@ void TRecordObject_User::DeleteDocument(const QString &id)
     }
     if (!keepsAnAdministrator(id, true))
         return;
-    TMasterRecordObject::DeleteDocument(id);
+    TMasterRecordObject::deleteRecord(id, readVersion);
 }
 
 bool TRecordObject_User::InsertDetail1(const QString &father)

@@ -21,9 +21,9 @@ public:
     explicit TRecordObject_User(QLineEdit *passwordEdit = nullptr);
 
     bool UpdateRecord(const QString &id) override;
-    void DeleteDocument(const QString &id) override;
 
 protected:
+    void deleteRecord(const QString &id, std::optional<qint64> readVersion) override;
     QString identityText() const override;
     TMasterForm *createForm(const QString &mode, const QString &id, const QString &category) const override;
     QString deleteRuleTable() const override;

@@ -105,6 +105,12 @@ void PagedListModel::setQuery(SqlConnection *connection, const QString &table, c
     QStringList selected;
     m_fields << connection->checkedColumn(table, m_keyField);
     selected << m_keyField.toLower();
+    m_carriedAt = -1;
+    if (const ColumnInfo *carried = m_carriedField.isEmpty() ? nullptr : columnOf(m_carriedField)) {
+        m_carriedAt = int(m_fields.size());
+        m_fields << connection->checkedColumn(table, carried->name);
+        selected << carried->name.toLower();
+    }
     for (const Column &column : std::as_const(m_columns)) {
         const ColumnInfo *info = columnOf(column.field);
         m_numeric << (info && isNumeric(info->type));
@@ -538,6 +544,8 @@ QString PagedListModel::fieldText(int row, const QString &field) const
     int selected = -1;
     if (field.compare(m_keyField, Qt::CaseInsensitive) == 0) {
         selected = 0;
+    } else if (!m_carriedField.isEmpty() && field.compare(m_carriedField, Qt::CaseInsensitive) == 0) {
+        selected = m_carriedAt;
     } else {
         for (int c = 0; c < m_columns.size(); ++c) {
             if (m_columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0)

@@ -57,6 +57,10 @@ public:
     // shows empty.
     void setColumns(const QList<Column> &columns);
     const QList<Column> &pagedColumns() const { return m_columns; }
+    // A field every row reads along from the next listing on, though no
+    // column shows it; fieldText reads it. Left out of a listed table that
+    // lacks it.
+    void setCarriedField(const QString &field) { m_carriedField = field; }
     // The columns to sum from the next listing on; a column that is not a
     // number in the listed table gets no sum.
     void setSummedColumns(const QList<int> &columns) { m_summedColumns = columns; }
@@ -162,6 +166,8 @@ private:
     void showThrough(int row);
 
     QString m_keyField;
+    QString m_carriedField;
+    int m_carriedAt = -1; // its selected field, -1 when not read
     QList<Column> m_columns;
     QPointer<SqlConnection> m_connection;
     std::unique_ptr<SqlQuery> m_query;
@@ -170,7 +176,7 @@ private:
     std::chrono::milliseconds m_streamIdleLimit;
     QString m_base;
     QVariantMap m_params;
-    QStringList m_fields;       // quoted, as selected: the key first
+    QStringList m_fields;       // quoted, as selected: the key first, then the carried field
     QList<int> m_fieldOfColumn; // selected field per column, -1 when absent
     QList<bool> m_numeric;      // per column
     QList<int> m_summedColumns; // as asked

@@ -57,6 +57,9 @@ private slots:
     void questionsWaitWithNoTransactionOpen();
     void styleWriteFailureIsReported();
     void checkFindsAddedAndDroppedColumns();
+    void versionColumnIsTheSystemsOwn();
+    void deliveredTablesAreInStep_data();
+    void deliveredTablesAreInStep();
     void checkStartsRowsWithTheirNames_data();
     void checkStartsRowsWithTheirNames();
     void checkNeedsOneTable_data();
@@ -480,7 +483,7 @@ void tst_Dictseed::failingFieldAsksAndCanEndTheTable()
     const QList<DialogService::Shown> shown = DialogService::takeShown();
     QCOMPARE(shown.size(), answers.size() + 1);
     QCOMPARE(shown.first().kind, DialogService::Kind::Warning);
-    QCOMPARE(shown.first().text, QStringLiteral("t_goods::b_name 填充到 code 错误！ 是否忽略该条记录？\n"
+    QCOMPARE(shown.first().text, QStringLiteral("t_goods::b_name 填充到 code 错误！是否忽略该条记录？\n"
                                                 "YES：忽略 NO：取消整表操作"));
     // Each field is committed on its own: the one written before the
     // failure stays, whatever the answer.
@@ -606,6 +609,42 @@ void tst_Dictseed::checkFindsAddedAndDroppedColumns()
     QCOMPARE(rowCount(QStringLiteral("col_TableName='t_goods' and col_FieldName='qty'")), 0);
     QCOMPARE(rowCount(QStringLiteral("col_TableName='t_goods'")), 3);
     QCOMPARE(m_form->targetRows()->rowCount(), 3);
+}
+
+// The record's version has no dictionary row: fill adds none, and the
+// check does not miss one.
+void tst_Dictseed::versionColumnIsTheSystemsOwn()
+{
+    m_sql->exec(QStringLiteral("alter table t_goods add column b_version integer"));
+    open()->show();
+    widget<QCheckBox>("CheckBox2")->setChecked(false);
+    select({QStringLiteral("t_goods")});
+    click("Button1");
+    QCOMPARE(shownTexts(), QStringList(QStringLiteral("填充完毕")));
+    QCOMPARE(rowCount(QStringLiteral("col_TableName='t_goods'")), 3);
+    QCOMPARE(rowCount(QStringLiteral("col_TableName='t_goods' and col_FieldName='b_version'")), 0);
+    click("Button5");
+    QCOMPARE(shownTexts(), QStringList(QStringLiteral("检测完毕：表 t_goods 与字典没有差异。")));
+}
+
+void tst_Dictseed::deliveredTablesAreInStep_data()
+{
+    QTest::addColumn<QString>("table");
+    for (const char *table : {"b_customer", "b_supply", "b_materiel", "b_other", "b_othercompany", "b_addresslist",
+                              "b_employee", "b_user", "WX_Quote", "WX_SalesConfirm", "CG_Stock", "doc_document"})
+        QTest::newRow(table) << QString::fromLatin1(table);
+}
+
+// A fresh database's tables and its delivered dictionary agree.
+void tst_Dictseed::deliveredTablesAreInStep()
+{
+    QFETCH(QString, table);
+    open()->show();
+    select({table});
+    click("Button5");
+    const QStringList texts = shownTexts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().endsWith(QStringLiteral("与字典没有差异。")), qPrintable(texts.first()));
 }
 
 void tst_Dictseed::checkStartsRowsWithTheirNames_data()

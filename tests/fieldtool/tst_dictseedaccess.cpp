@@ -183,10 +183,14 @@ void tst_DictseedAccess::commandLine_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<bool>("usageOnStdout"); // else on stderr
+    QTest::addColumn<QString>("named");      // what the error names, if any
 
-    QTest::newRow("help") << QStringList{"--help"} << 0 << true;
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << false;
-    QTest::newRow("help and more") << QStringList{"--help", "x"} << 2 << false;
+    QTest::newRow("help") << QStringList{"--help"} << 0 << true << "";
+    QTest::newRow("short help") << QStringList{"-h"} << 0 << true << "";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << false << "未知的选项 --bogus";
+    QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << false << "未知的选项 -x";
+    QTest::newRow("help and more") << QStringList{"--help", "x"} << 2 << false << "多余的参数 x";
+    QTest::newRow("code and more") << QStringList{"--set-access-code", "KORV"} << 2 << false << "多余的参数 KORV";
 }
 
 void tst_DictseedAccess::commandLine()
@@ -194,6 +198,7 @@ void tst_DictseedAccess::commandLine()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(bool, usageOnStdout);
+    QFETCH(QString, named);
 
     // None of these opens a window or connects.
     QProcess *process = startDictseed(arguments);
@@ -203,6 +208,8 @@ void tst_DictseedAccess::commandLine()
     const QString out = QString::fromUtf8(process->readAllStandardOutput());
     const QString err = QString::fromUtf8(process->readAllStandardError());
     QVERIFY2((usageOnStdout ? out : err).contains(QStringLiteral("用法")), qPrintable(out + err));
+    QVERIFY2(err.contains(named), qPrintable(err));
+    QCOMPARE(out.isEmpty(), !usageOnStdout);
 }
 
 QTEST_MAIN(tst_DictseedAccess)

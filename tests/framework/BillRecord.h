@@ -6,6 +6,9 @@
 
 #include <framework/TDMObj.h>
 
+#include <functional>
+#include <utility>
+
 // The record kind behind BillTestForm. Its second grid writes one line into
 // t_billsub2 that the database refuses when secondGridFails is set: the
 // write fails after the master row and the first grid's rows went in.
@@ -33,9 +36,25 @@ public:
         m_secondGridFails = fails;
     }
 
+    // What happens meanwhile, once: after the record passed its checks
+    // (before its transaction), and inside the write, before the second
+    // grid's line.
+    std::function<void()> afterValidating;
+    std::function<void()> whileWriting;
+
 protected:
+    bool ValidateRecord() override
+    {
+        const bool valid = TRecordObject::ValidateRecord();
+        if (const auto meanwhile = std::exchange(afterValidating, nullptr))
+            meanwhile();
+        return valid;
+    }
+
     bool InsertDetail2(const QString &father) override
     {
+        if (const auto meanwhile = std::exchange(whileWriting, nullptr))
+            meanwhile();
         Vel::SqlQuery &q = *dataModule()->q_tmp;
         q.setSql(QStringLiteral("insert into t_billsub2 (Father, mx_name) values (:Father, :mx_name)"));
         q.paramByName(QStringLiteral("Father")).setString(father);

@@ -14,5 +14,7 @@ inline const QString changed =
 inline const QString gone =
     QStringLiteral("该记录已被他人删除，您的修改没有保存。请先复制需要保留的内容，然后关闭窗口。");
 inline const QString goneBeforeDelete = QStringLiteral("该记录已不存在，可能已被他人删除。");
+inline const QString changedBeforeDelete =
+    QStringLiteral("该记录在您读取之后已被他人修改并保存，没有删除。请先查看修改后的内容，再决定是否删除。");
 
 } // namespace SaveMessages

@@ -58,6 +58,8 @@ private slots:
     void pluginKinds_data();
     void pluginKinds();
     void pluginExportsGiveDistinctFactories();
+    void pluginObjectWithoutItsForm_data();
+    void pluginObjectWithoutItsForm();
     void openMasterRecordWithoutKindDoesNothing();
     void openMasterRecordOfADisabledModuleIsRefused();
 
@@ -133,7 +135,7 @@ void tst_Adapter::factoryLeavesRecordOperationsAbstract_data()
 {
     QTest::addColumn<QString>("operation");
     for (const char *name : {"NewRecord", "LoadRecord", "SaveNewRecord", "UpdateRecord", "NewDocument",
-                             "EditDocument", "DeleteDocument"})
+                             "EditDocument", "DeleteDocument", "DeleteReadDocument"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -150,6 +152,7 @@ void tst_Adapter::factoryLeavesRecordOperationsAbstract()
         {QStringLiteral("NewDocument"), [&] { factory->NewDocument(id, id); }},
         {QStringLiteral("EditDocument"), [&] { factory->EditDocument(id); }},
         {QStringLiteral("DeleteDocument"), [&] { factory->DeleteDocument(id); }},
+        {QStringLiteral("DeleteReadDocument"), [&] { factory->DeleteReadDocument(id, 1); }},
     };
     try {
         calls.value(operation)();
@@ -216,6 +219,54 @@ void tst_Adapter::pluginExportsGiveDistinctFactories()
     QVERIFY(first && second && first != second);
     // The exception type is shared across libraries, so a caller can catch it.
     QVERIFY_THROWS_EXCEPTION(Vel::AbstractOperationError, second->NewDocument(QString(), QStringLiteral("1")));
+}
+
+void tst_Adapter::pluginObjectWithoutItsForm_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("tableName");
+    QTest::addColumn<QString>("operation");
+
+    const auto row = [](const char *library, const char *entry, const char *table, const char *operation) {
+        QTest::addRow("%s %s", table, operation) << QString::fromLatin1(library) << QByteArray(entry)
+                                                 << QString::fromLatin1(table) << QString::fromLatin1(operation);
+    };
+    for (const char *operation : {"LoadRecord", "SaveNewRecord", "UpdateRecord"}) {
+        row("Rosterkeep", "CreateObj", "b_customer", operation);
+        row("Quotaline", "CreateWXObj", "wx_quote", operation);
+        row("Buyledger", "CreateCGObj", "cg_stock", operation);
+        row("Shipscribe", "CreateDocobj", "doc_document", operation);
+    }
+}
+
+// A factory's record object has no form and so no table: loading or saving
+// through it says so in one sentence, before any statement is built.
+void tst_Adapter::pluginObjectWithoutItsForm()
+{
+    QFETCH(QString, library);
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, tableName);
+    QFETCH(QString, operation);
+
+    const std::unique_ptr<IRecordInterFace> factory = pluginFactory(library, entry.constData());
+    IRecordInterFace *record = factory->CreateRecordObject(tableName);
+    QVERIFY(record);
+    const QString id = QStringLiteral("R1");
+    const QHash<QString, std::function<void()>> calls{
+        {QStringLiteral("LoadRecord"), [&] { record->LoadRecord(id); }},
+        {QStringLiteral("SaveNewRecord"), [&] { record->SaveNewRecord(); }},
+        {QStringLiteral("UpdateRecord"), [&] { record->UpdateRecord(id); }},
+    };
+    try {
+        calls.value(operation)();
+        QFAIL("no refusal");
+    } catch (const Vel::DatabaseError &e) {
+        QFAIL(qPrintable(QStringLiteral("went to the database: ") + e.message()));
+    } catch (const Vel::VelmoraError &e) {
+        QCOMPARE(e.message(), QStringLiteral("这个记录对象不属于任何记录窗体，不知道记录在哪个表中，无法读取或保存。"));
+    }
+    QVERIFY(Vel::DialogService::takeShown().isEmpty());
 }
 
 void tst_Adapter::openMasterRecordWithoutKindDoesNothing()

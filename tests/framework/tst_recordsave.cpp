@@ -108,12 +108,14 @@ private slots:
     void failedSaveLeavesNothing();
     void twoConnectionsSaveTheSameNumber();
     void twoClerksTakeTheRuleNumber();
+    void ruleNumberTakenDuringTheSave();
     void savesMoveTheNumberCounter();
 
     void updateStoresTheRemainingLines();
     void failedUpdateKeepsTheStoredRecord_data();
     void failedUpdateKeepsTheStoredRecord();
     void staleSaveIsRefused();
+    void deleteOfARecordSavedSinceItWasRead();
     void deleteLocksTheHeaderFirst();
 
     void fieldsWithoutADate_data();
@@ -123,6 +125,8 @@ private slots:
     void failureMessages();
     void saveAfterTheSessionWasDropped_data();
     void saveAfterTheSessionWasDropped();
+    void linkLostForGoodDuringTheWrite_data();
+    void linkLostForGoodDuringTheWrite();
 
     void deleteRule_data();
     void deleteRule();
@@ -476,21 +480,52 @@ void tst_RecordSave::twoClerksTakeTheRuleNumber()
     m_bill->control<QLineEdit>(QStringLiteral("B_Name"))->setText(QStringLiteral("甲公司"));
     other->control<QLineEdit>(QStringLiteral("B_Name"))->setText(QStringLiteral("乙公司"));
 
+    // The second clerk's one save stores the record under the next number
+    // and says so once.
     QVERIFY(m_bill->record->SaveNewRecord());
-    QVERIFY(!other->record->SaveNewRecord());
-    QCOMPARE(takeMessages(), (QStringList{saved, u"编号 TB001 已被使用，已改为 TB002，请再保存"_qs}));
-    QCOMPARE(otherKey->text(), QStringLiteral("TB002"));
-    QCOMPARE(count(QStringLiteral("select count(*) from t_bill")), 1);
     QVERIFY(other->record->SaveNewRecord());
-    QCOMPARE(takeMessages(), QStringList{saved});
+    QCOMPARE(takeMessages(), (QStringList{saved, u"保存成功!\n编号 TB001 已被使用，已改为 TB002。"_qs}));
+    QVERIFY(allConfirmations());
+    QCOMPARE(otherKey->text(), QStringLiteral("TB002"));
     QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_id='TB002' and b_name='乙公司'")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill")), 2);
+    QCOMPARE(m_heard, (QStringList{u"TB001 stored 1"_qs, u"TB002 stored 1"_qs}));
 
     // A number written behind the counter's back (by SQL) is skipped too.
     QVERIFY(m_bill->record->NewRecord(QString(), QString()));
     QCOMPARE(key->text(), QStringLiteral("TB003"));
     exec(QStringLiteral("insert into t_bill (b_id, b_name) values ('TB003', '丙公司')"));
+    QVERIFY(m_bill->record->SaveNewRecord());
+    QCOMPARE(takeMessages(), QStringList{u"保存成功!\n编号 TB003 已被使用，已改为 TB004。"_qs});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_id='TB004' and b_name='甲公司'")), 1);
+}
+
+// Another clerk stores the rule's number after the save looked at it and
+// before it inserts: the save moves on within the same action.
+void tst_RecordSave::ruleNumberTakenDuringTheSave()
+{
+    exec(QStringLiteral("insert into s_AutoID (TableName, qz, AutoFormat, used) values ('t_bill', 'TB', '000', -1)"));
+    addDictionaryRow(QStringLiteral("b_id"), QStringLiteral("单号"), false, false);
+    QVERIFY(m_bill->record->NewRecord(QString(), QString()));
+    m_bill->fill(QStringLiteral("TB001"), QStringLiteral("甲公司"), {{QStringLiteral("1"), QStringLiteral("螺丝"), QStringLiteral("10")}});
+    m_bill->record->afterValidating = [this] {
+        exec(QStringLiteral("insert into t_bill (b_id, b_name) values ('TB001', '乙公司')"));
+    };
+    QVERIFY(m_bill->record->SaveNewRecord());
+    QCOMPARE(takeMessages(), QStringList{u"保存成功!\n编号 TB001 已被使用，已改为 TB002。"_qs});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_id='TB002' and b_name='甲公司'")), 1);
+    QCOMPARE(lines(QStringLiteral("TB002")), QStringList{u"1 螺丝 10"_qs});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_id='TB001' and b_name='乙公司'")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from s_Log")), 1);
+
+    // A number the clerk typed is not changed: the refusal names it, once.
+    m_bill->fill(QStringLiteral("TB009"), QStringLiteral("丙公司"), {});
+    m_bill->record->afterValidating = [this] {
+        exec(QStringLiteral("insert into t_bill (b_id, b_name) values ('TB009', '丁公司')"));
+    };
     QVERIFY(!m_bill->record->SaveNewRecord());
-    QCOMPARE(takeMessages(), QStringList{u"编号 TB003 已被使用，已改为 TB004，请再保存"_qs});
+    QCOMPARE(takeMessages(), QStringList{u"保存失败！编号 TB009 已被使用，请换一个编号"_qs});
+    QCOMPARE(m_bill->control<QLineEdit>(QStringLiteral("b_id"))->text(), QStringLiteral("TB009"));
 }
 
 void tst_RecordSave::savesMoveTheNumberCounter()
@@ -615,6 +650,37 @@ void tst_RecordSave::staleSaveIsRefused()
     exec(QStringLiteral("update t_bill set b_version=b_version+1 where b_id='TB001'"));
     QVERIFY(!clerkB->record->UpdateRecord(QStringLiteral("TB001")));
     QCOMPARE(takeMessages(), QStringList{changed});
+}
+
+// A record is deleted only as it was read: one another clerk saved since
+// is refused, as a stale update is, and stays whole.
+void tst_RecordSave::deleteOfARecordSavedSinceItWasRead()
+{
+    storeBill(QStringLiteral("TB001"), {{QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")}});
+    const qint64 read = count(QStringLiteral("select b_version from t_bill where b_id='TB001'"));
+    auto clerkB = std::make_unique<BillSession>();
+    clerkB->form->grid()->clear();
+    clerkB->record->Mode = QStringLiteral("mod");
+    QVERIFY(clerkB->record->LoadRecord(QStringLiteral("TB001")));
+    clerkB->control<QLineEdit>(QStringLiteral("B_Name"))->setText(QStringLiteral("乙的修改"));
+    QVERIFY(clerkB->record->UpdateRecord(QStringLiteral("TB001")));
+    takeMessages();
+
+    BillKind kind;
+    kind.DeleteReadDocument(QStringLiteral("TB001"), read);
+    QVERIFY(allConfirmations());
+    QCOMPARE(takeMessages(), QStringList{changedBeforeDelete});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_name='乙的修改'")), 1);
+    QCOMPARE(lines(QStringLiteral("TB001")), QStringList{u"1 甲 1"_qs});
+    QCOMPARE(count(QStringLiteral("select count(*) from s_Log where OpType<>'new' and OpType<>'mod'")), 0);
+
+    // Read again, it goes; then it is gone for a reader of any version.
+    kind.DeleteReadDocument(QStringLiteral("TB001"), read + 1);
+    QCOMPARE(takeMessages(), QStringList{deleted});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from t_billsub")), 0);
+    kind.DeleteReadDocument(QStringLiteral("TB001"), read + 1);
+    QCOMPARE(takeMessages(), QStringList{goneBeforeDelete});
 }
 
 void tst_RecordSave::deleteLocksTheHeaderFirst()
@@ -785,6 +851,49 @@ void tst_RecordSave::saveAfterTheSessionWasDropped()
     QCOMPARE(takeMessages(), QStringList{stored ? updated : saved});
     QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_name='断线后'")), 1);
     QCOMPARE(lines(QStringLiteral("TB001")), QStringList{u"1 乙 2"_qs});
+}
+
+void tst_RecordSave::linkLostForGoodDuringTheWrite_data()
+{
+    saveAfterTheSessionWasDropped_data();
+}
+
+// The server goes away in the middle of the write and cannot be reached
+// again: the save tells that cause in one box and throws nothing, though
+// nothing more can be asked of the database.
+void tst_RecordSave::linkLostForGoodDuringTheWrite()
+{
+    QFETCH(bool, stored);
+
+    if (stored) {
+        storeBill(QStringLiteral("TB001"), {{QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")}});
+        m_bill->record->Mode = QStringLiteral("mod");
+    }
+    m_bill->fill(QStringLiteral("TB001"), QStringLiteral("断线中"), {{QStringLiteral("1"), QStringLiteral("乙"), QStringLiteral("2")}});
+    m_bill->record->setSecondGrid(false);
+    Vel::SqlConnection &connection = *m_bill->record->dataModule()->ADOConnection;
+    m_bill->record->whileWriting = [&] {
+        connection.setConnectionSource([&] {
+            return connection.dialect() == Vel::SqlDialect::SQLite
+                ? QStringLiteral("Provider=SQLite;Data Source=/nonexistent-velmora-dir/gone.db")
+                : QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=gone;User ID=gone");
+        });
+        m_sql->loseConnection(connection);
+    };
+
+    bool saved = true;
+    try {
+        saved = stored ? m_bill->record->UpdateRecord(QStringLiteral("TB001")) : m_bill->record->SaveNewRecord();
+    } catch (const std::exception &e) {
+        QFAIL(qPrintable(QStringLiteral("the save threw: ") + QString::fromUtf8(e.what())));
+    }
+    QVERIFY(!saved);
+    QVERIFY(allConfirmations());
+    const QStringList shown = takeMessages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(u"未能保存：") && shown.first().contains(u"连接"), qPrintable(shown.first()));
+    QCOMPARE(count(QStringLiteral("select count(*) from t_bill where b_name='断线中'")), 0);
+    QVERIFY(m_heard.isEmpty());
 }
 
 void tst_RecordSave::deleteRule_data()

@@ -239,7 +239,7 @@ void tst_CustomerForm::yesWithFailingSaveKeepsForm_data()
     QTest::addColumn<QString>("creditAmount");
     QTest::addColumn<QString>("lastMessage");
     QTest::addColumn<QString>("storedName");
-    QTest::newRow("insert of an existing key") << "new" << "C002" << "0" << "保存失败！" << "宁波海天进出口公司";
+    QTest::newRow("insert of an existing key") << "new" << "C002" << "0" << "客户编号重复了！请检查！" << "宁波海天进出口公司";
     QTest::newRow("update with no number") << "mod" << "C002" << "1.2.3" << "“信用额度”不是有效的数字：1.2.3"
                                            << "宁波海天进出口公司";
 }
@@ -262,9 +262,9 @@ void tst_CustomerForm::yesWithFailingSaveKeepsForm()
     QVERIFY(form->isVisible());
     const QList<DialogService::Shown> shown = DialogService::takeShown();
     QCOMPARE(shown.first().text, changedQuestion);
-    // A failed update says why in one box; the new record's "保存失败！" follows the reason.
+    // A failed save says why in one box, and in nothing more.
     QVERIFY2(shown.last().text.startsWith(lastMessage), qPrintable(shown.last().text));
-    QCOMPARE(shown.size(), mode == QLatin1String("mod") ? 2 : 3);
+    QCOMPARE(shown.size(), 2);
     QVERIFY(form->isModified());
     QCOMPARE(form->recordObject()->Mode, mode);
     QCOMPARE(edit(form.get(), QStringLiteral("b_id"))->isReadOnly(), mode == QLatin1String("mod"));
@@ -283,7 +283,7 @@ void tst_CustomerForm::newAfterFailedSaveStops()
 
     DialogService::queueButton(QMessageBox::Yes);
     form->newRecord();
-    QCOMPARE(shownTexts().last(), QStringLiteral("保存失败！"));
+    QCOMPARE(shownTexts().last(), QStringLiteral("客户编号重复了！请检查！"));
     QCOMPARE(text(form.get(), QStringLiteral("b_id")), QStringLiteral("C002"));
     QCOMPARE(text(form.get(), QStringLiteral("b_name")), QStringLiteral("重复编号公司"));
     QCOMPARE(form->recordObject()->Mode, QStringLiteral("new"));

@@ -342,7 +342,7 @@ void tst_DocForm::failingCustomsLineLeavesNothing()
     QVERIFY(form->isModified());
 
     QVERIFY(!form->saveRecord());
-    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("未能保存：“1.2.3”不是有效的数值"), QStringLiteral("保存失败！")}));
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("未能保存：“1.2.3”不是有效的数值")});
     for (const char *table : {"doc_document where B_ID", "doc_documentSub where father", "doc_documentsub_bg where bg_father"})
         QCOMPARE(value(QStringLiteral("select count(*) from %1=:k").arg(QLatin1String(table)), {id}).toInt(), 0);
 

@@ -269,7 +269,7 @@ void tst_QuoteForm::failingCostInsertLeavesNothing()
     costs(form.get())->setCell(0, QStringLiteral("itemje"), QStringLiteral("1.2.3"));
 
     QVERIFY(!form->saveRecord());
-    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("未能保存：“1.2.3”不是有效的数值"), QStringLiteral("保存失败！")}));
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("未能保存：“1.2.3”不是有效的数值")});
     QCOMPARE(value(QStringLiteral("select count(*) from WX_Quote where B_ID=:b"), {id}).toInt(), 0);
     QCOMPARE(value(QStringLiteral("select count(*) from WX_QuoteSub where father=:f"), {id}).toInt(), 0);
     QCOMPARE(value(QStringLiteral("select count(*) from s_Log where RecordID=:r"), {id}).toInt(), 0);
@@ -287,9 +287,8 @@ void tst_QuoteForm::yesWithFailingInsertKeepsForm()
     DialogService::queueButton(QMessageBox::Yes);
     QVERIFY(!form->close());
     QVERIFY(form->isVisible());
-    const QStringList texts = shownTexts();
-    QCOMPARE(texts.first(), changedQuestion);
-    QCOMPARE(texts.last(), QStringLiteral("保存失败！"));
+    // One refusal, one box.
+    QCOMPARE(shownTexts(), (QStringList{changedQuestion, QStringLiteral("报价单号重复了！请检查！")}));
     QCOMPARE(text(form.get(), QStringLiteral("B_ID")), demoQuote);
     QCOMPARE(costs(form.get())->rowCount(), 8);
 

@@ -360,7 +360,7 @@ void tst_StockForm::failingSecondLineLeavesNothing()
     grid->setCell(1, QStringLiteral("mx_price"), QStringLiteral("1.2.3"));
 
     QVERIFY(!form->saveRecord());
-    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("未能保存：“1.2.3”不是有效的数值"), QStringLiteral("保存失败！")}));
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("未能保存：“1.2.3”不是有效的数值")});
     QCOMPARE(value(QStringLiteral("select count(*) from CG_Stock where B_ID=:b"), {id}).toInt(), 0);
     QCOMPARE(value(QStringLiteral("select count(*) from CG_StockSub where father=:f"), {id}).toInt(), 0);
     QCOMPARE(value(QStringLiteral("select count(*) from s_Log where RecordID=:r"), {id}).toInt(), 0);

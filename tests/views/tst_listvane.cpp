@@ -60,6 +60,7 @@ private slots:
     void deleteAsksFirst();
     void newOnlyUnderACategory();
     void openAndDeleteThroughTheRecordKind();
+    void deleteRefusesARecordSavedSinceTheListing();
     void windowsKeepTheirOwnRows();
     void closingReleasesTheConnections();
     void windowWorksOnOneConnection();
@@ -552,6 +553,35 @@ void tst_Listvane::openAndDeleteThroughTheRecordKind()
     QCOMPARE(shown.last().text, QStringLiteral("删除成功!"));
     QCOMPARE(list->column(QStringLiteral("客户编号")), QStringList{"TC1"});
     QCOMPARE(m_sql->value(QStringLiteral("select count(*) from b_customer where b_id='TC2'")).toInt(), 0);
+}
+
+// Another clerk saved the record after this list read it: the delete says
+// so and leaves it; read again, the record can go.
+void tst_Listvane::deleteRefusesARecordSavedSinceTheListing()
+{
+    m_sql->exec(QStringLiteral("insert into b_customer_bmfl (b_id, mc_a, bm_b, mc_b, js) values ('T7', '改', 'T7', '改', 1)"));
+    m_sql->exec(QStringLiteral("insert into b_customer (b_id, b_name, b_cateid, b_version) values ('TC7', '甲', 'T7', 3)"));
+    const auto list = open(QStringLiteral("b_customer"), QStringLiteral("b_customer_bmfl"));
+    list->select(QStringLiteral("T7"));
+    list->grid()->setCurrentIndex(list->model()->index(0, 0));
+    m_sql->exec(QStringLiteral("update b_customer set b_name='甲（已改）', b_version=b_version+1 where b_id='TC7'"));
+
+    DialogService::queueButton(QMessageBox::Yes);
+    list->click("SpeedButton3");
+    QList<DialogService::Shown> shown = DialogService::takeShown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.last().text,
+             QStringLiteral("该记录在您读取之后已被他人修改并保存，没有删除。请先查看修改后的内容，再决定是否删除。"));
+    QCOMPARE(m_sql->value(QStringLiteral("select b_name from b_customer where b_id='TC7'")).toString(),
+             QStringLiteral("甲（已改）"));
+    QCOMPARE(list->column(QStringLiteral("客户名称")), QStringList{"甲（已改）"});
+
+    list->grid()->setCurrentIndex(list->model()->index(0, 0));
+    DialogService::queueButton(QMessageBox::Yes);
+    list->click("SpeedButton3");
+    shown = DialogService::takeShown();
+    QCOMPARE(shown.last().text, QStringLiteral("删除成功!"));
+    QCOMPARE(m_sql->value(QStringLiteral("select count(*) from b_customer where b_id='TC7'")).toInt(), 0);
 }
 
 void tst_Listvane::windowsKeepTheirOwnRows()

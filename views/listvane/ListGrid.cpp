@@ -5,6 +5,7 @@
 
 #include <framework/IRecordInterFace.h>
 #include <framework/KV_FunLib.h>
+#include <framework/SaveTransaction.h>
 #include <framework/SystemTables.h>
 #include <framework/TextMatch.h>
 #include <outside/siftgate/Siftgate.h>
@@ -62,6 +63,8 @@ ListGrid::ListGrid(Vel::SqlConnection *connection, const QString &tableName, QTa
     // A kind whose tables are not in the database has no list yet.
     m_table = connection->checkedTable(tableName);
     m_selectList = listedColumns(*connection, tableName);
+    // A delete names the version the clerk saw, so a record saved since is not deleted unseen.
+    model->setCarriedField(SaveTransaction::VersionColumn);
     grid->setModel(model);
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grid->setSortingEnabled(true);
@@ -237,7 +240,14 @@ bool ListGrid::deleteRecord()
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, m_grid->window())
         != QMessageBox::Yes)
         return false;
-    if (IRecordInterFace *record = recordObject())
+    IRecordInterFace *record = recordObject();
+    if (!record)
+        return true;
+    bool read = false;
+    const qint64 version = m_model->fieldText(m_grid->currentIndex().row(), SaveTransaction::VersionColumn).toLongLong(&read);
+    if (read)
+        record->DeleteReadDocument(id, version);
+    else
         record->DeleteDocument(id);
     return true;
 }

@@ -76,8 +76,8 @@ public:
     // The focused record in its form; nothing without one.
     void openRecord();
     // Asks, then deletes the focused record through its kind (which tells
-    // the outcome); false when there was no row or no yes. The window lists
-    // again after it.
+    // the outcome), unless it was saved since the list read it; false when
+    // there was no row or no yes. The window lists again after it.
     bool deleteRecord();
     // Writes the grid's layout into the dictionary and says so.
     void saveLayout();
