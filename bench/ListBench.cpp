@@ -10,9 +10,12 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QMap>
 #include <QMdiArea>
 #include <QProcess>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,7 +42,7 @@ int ListBench::exec() const
         rowCounts << arg.toInt();
     if (rowCounts.isEmpty())
         rowCounts = defaultRows;
-    QStringList ratios;
+    QStringList ratios, times;
     const QStringList backends = Bench::backends();
     for (const QString &backend : backends) {
         for (int rows : std::as_const(rowCounts)) {
@@ -50,14 +53,52 @@ int ListBench::exec() const
             for (const QString &line : QString::fromUtf8(child.readAll()).split(u'\n')) {
                 if (line.startsWith(u"ratio "))
                     ratios << line;
+                else if (line.startsWith(u"time "))
+                    times << line;
                 else if (!line.trimmed().isEmpty() && !line.contains(u"propagateSizeHints"))
                     out() << line << Qt::endl;
             }
         }
     }
+    ratios << growthLines(times);
     for (const QString &line : std::as_const(ratios))
         out() << line << Qt::endl;
     return 0;
+}
+
+QString ListBench::timeLine(const QString &figure, const QString &backend, int rows, const Bench::Pair &times)
+{
+    return QStringLiteral("time %1 %2 %3 %4 %5").arg(figure, backend).arg(rows).arg(times.first).arg(times.second);
+}
+
+QStringList ListBench::growthLines(const QStringList &timeLines)
+{
+    struct Times
+    {
+        int rows;
+        double ours;
+        double raw;
+    };
+    // By figure and backend, in the order run.
+    QMap<QPair<QString, QString>, QList<Times>> runs;
+    for (const QString &line : timeLines) {
+        const QStringList parts = line.split(u' ');
+        runs[{parts.at(1), parts.at(2)}].append({parts.at(3).toInt(), parts.at(4).toDouble(), parts.at(5).toDouble()});
+    }
+    QStringList lines;
+    for (auto it = runs.cbegin(); it != runs.cend(); ++it) {
+        const auto [fewest, most] = std::minmax_element(it->cbegin(), it->cend(),
+                                                        [](const Times &a, const Times &b) { return a.rows < b.rows; });
+        if (fewest->rows == most->rows)
+            continue;
+        const double ours = most->ours / fewest->ours, raw = most->raw / fewest->raw;
+        out() << QStringLiteral("%1 %2: from %3 to %4 rows ours grows %5 times, raw %6 times")
+                     .arg(it.key().second, it.key().first).arg(fewest->rows).arg(most->rows)
+                     .arg(ours, 0, 'f', 2).arg(raw, 0, 'f', 2)
+              << Qt::endl;
+        lines << Bench::ratioLine(it.key().first + QStringLiteral("-growth"), it.key().second, most->rows, ours / raw, 1.2);
+    }
+    return lines;
 }
 
 void ListBench::runOne(const QString &backend, int rows) const

@@ -12,11 +12,17 @@ namespace Vel {
 class SqlConnection;
 }
 
+namespace Bench {
+struct Pair;
+}
+
 // The frame of the list-window benchmarks. Each backend (SQLite, and
 // PostgreSQL when VELMORA_TEST_PG names a server) and row count runs in a
 // child process of its own, so that one run's caches and heap do not colour
 // the next; a run gets a fresh database that fill fills and an MDI area that
-// measure opens its windows in. The children's "ratio" lines come last.
+// measure opens its windows in. The children's "ratio" lines come last,
+// with the growth of each figure they gave times for (timeLine) from the
+// fewest rows run to the most: the program's growth over the raw side's.
 class ListBench
 {
 public:
@@ -33,7 +39,10 @@ public:
     static void readAll(QAbstractItemModel *model, const QList<int> &roles = {Qt::DisplayRole});
     // Closes the area's windows and deletes them.
     static void closeAll(QMdiArea &area);
+    // The line that gives a figure's times, ours and raw, for its growth.
+    static QString timeLine(const QString &figure, const QString &backend, int rows, const Bench::Pair &times);
 
 private:
     void runOne(const QString &backend, int rows) const;
+    static QStringList growthLines(const QStringList &timeLines);
 };

@@ -48,6 +48,8 @@ void TallyWorker::closeSession()
 {
     {
         QMutexLocker lock(&m_lock);
+        // A cancel on its way reads this worker.
+        waitForCancel();
         m_sqlite = nullptr;
         m_pgCancel.reset();
     }
@@ -55,65 +57,84 @@ void TallyWorker::closeSession()
     m_connection.reset();
 }
 
-void TallyWorker::setRunning(quint64 ticket)
+void TallyWorker::waitForCancel()
+{
+    while (m_cancelOnItsWay)
+        m_cancelled.wait(&m_lock);
+}
+
+void TallyWorker::startStatement(quint64 ticket)
 {
     QMutexLocker lock(&m_lock);
+    // A cancel that lands once this statement runs would stop it instead.
+    waitForCancel();
     m_running = ticket;
+    ++m_statement;
+}
+
+void TallyWorker::endStatement()
+{
+    QMutexLocker lock(&m_lock);
+    m_running = 0;
 }
 
 void TallyWorker::run(quint64 ticket, const QString &connectionString, const QString &sql, const QVariantMap &params)
 {
     if (ticket != m_latest.load())
         return;
-    for (int attempt = 0;; ++attempt) {
-        try {
-            if (!m_connection || m_connection->connectionString() != connectionString)
-                openSession(connectionString);
-            setRunning(ticket);
-            m_query->setSql(sql);
-            m_query->bindValues(params);
-            m_query->open();
-            setRunning(0);
-            QVariantList values;
-            for (int i = 0; i < m_query->fieldCount(); ++i)
-                values << m_query->field(i).value();
-            m_query->close();
-            emit tallied(ticket, values);
-            return;
-        } catch (const VelmoraError &e) {
-            setRunning(0);
-            // A stale request was stopped on purpose; a server may take a
-            // stop meant for the one before as this one's, once.
-            if (ticket != m_latest.load())
-                return;
-            if (attempt == 0 && takeInterrupted())
-                continue;
+    try {
+        if (!m_connection || m_connection->connectionString() != connectionString)
+            openSession(connectionString);
+        startStatement(ticket);
+        m_query->setSql(sql);
+        m_query->bindValues(params);
+        m_query->open();
+        endStatement();
+        QVariantList values;
+        for (int i = 0; i < m_query->fieldCount(); ++i)
+            values << m_query->field(i).value();
+        m_query->close();
+        emit tallied(ticket, values);
+    } catch (const VelmoraError &e) {
+        endStatement();
+        // A stale request may have been stopped on purpose; a stop never
+        // reaches the newest one, whose failures are told.
+        if (ticket == m_latest.load())
             emit failed(ticket, e.message());
-            return;
-        }
     }
-}
-
-bool TallyWorker::takeInterrupted()
-{
-    QMutexLocker lock(&m_lock);
-    return std::exchange(m_interrupted, false);
 }
 
 void TallyWorker::interrupt()
 {
     QMutexLocker lock(&m_lock);
-    if (m_running == 0 || m_running == m_latest.load())
+    if (m_running == 0 || m_running == m_latest.load() || m_stopped == m_statement)
         return;
-    m_interrupted = true;
+    m_stopped = m_statement;
     if (m_sqlite) {
         sqlite3_interrupt(m_sqlite);
     } else if (m_pgCancel) {
         // A cancel is a connection of its own to the server, answered by a
         // new server process: sent from a pool thread, it never holds up
-        // the window that searched again. The request stays while sent.
-        QThreadPool::globalInstance()->start([request = m_pgCancel] { PgClient::sendCancel(request.get()); });
+        // the window that searched again.
+        m_cancelOnItsWay = true;
+        QThreadPool::globalInstance()->start(
+            [this, statement = m_statement, request = m_pgCancel] { sendCancel(statement, request); });
     }
+}
+
+void TallyWorker::sendCancel(quint64 statement, const std::shared_ptr<void> &request)
+{
+    QMutexLocker lock(&m_lock);
+    if (m_running != 0 && m_statement == statement) {
+        // The worker starts no statement meanwhile, and libpq returns only
+        // once the server has taken the cancel: it lands on this statement
+        // or, ended meanwhile, on an idle session, which ignores it.
+        lock.unlock();
+        PgClient::sendCancel(request.get());
+        lock.relock();
+    }
+    m_cancelOnItsWay = false;
+    m_cancelled.wakeAll();
 }
 
 } // namespace Vel

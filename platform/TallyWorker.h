@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <memory>
@@ -18,6 +19,11 @@ class SqlQuery;
 // Runs a listing's count and sums on a thread of its own, on a connection
 // of its own, so that a scan of a long list never holds up its window. It
 // lives in that thread; interrupt() may be called from any other.
+//
+// A stop reaches only the statement it was sent for: a PostgreSQL cancel
+// stops whatever its session runs when it lands, so the worker starts no
+// statement while one is on its way, and one whose statement has ended
+// meanwhile is not sent at all.
 class TallyWorker : public QObject
 {
     Q_OBJECT
@@ -40,16 +46,22 @@ signals:
 
 private:
     void openSession(const QString &connectionString);
-    void setRunning(quint64 ticket);
-    bool takeInterrupted();
+    void startStatement(quint64 ticket);
+    void endStatement();
+    void waitForCancel(); // with m_lock held
+    void sendCancel(quint64 statement, const std::shared_ptr<void> &request);
 
     const std::atomic<quint64> &m_latest;
     std::unique_ptr<SqlConnection> m_connection;
     std::unique_ptr<SqlQuery> m_query;
-    // Guards what interrupt() reads against the worker's own thread.
+    // Guards what interrupt() and a cancel on its way read against the
+    // worker's own thread.
     QMutex m_lock;
-    quint64 m_running = 0;
-    bool m_interrupted = false; // a stop was sent since the last failure
+    QWaitCondition m_cancelled;
+    quint64 m_running = 0;   // the ticket of the statement running, or 0
+    quint64 m_statement = 0; // counts the statements started
+    quint64 m_stopped = 0;   // the statement a stop was last sent for
+    bool m_cancelOnItsWay = false;
     sqlite3 *m_sqlite = nullptr;
     std::shared_ptr<void> m_pgCancel;
 };

@@ -1,41 +1,49 @@
 // The quotation list on tables of the given numbers of unarchived documents
-// (default 10000 100000), against the raw database work: a statement
-// prepared once whose rows are streamed. Figures:
+// (default 10000 100000 1000000), against the floor: the raw database work
+// through the client library (sqlite3, libpq), each statement prepared once
+// and its rows streamed, or a plain window. Figures:
 //   first-rows  opening the list window until its first rows are painted,
-//               over fetching the list's first screen raw;
+//               over a plain window that opens its own connection, reads
+//               the same first page raw and shows it in a QTableView with
+//               the same columns;
 //   open        opening the window and reading every row through the list,
 //               over fetching every unarchived row raw;
+//   open-sums   opening the window until the footer shows its sums, over
+//               the first screen fetched raw and the count and sums raw;
 //   search      a quick search that finds every document, read through the
-//               list, over the same search fetched raw.
+//               list, over the same search fetched raw;
+//   search-sums the same search until the footer shows its sums, over its
+//               first screen raw and its count and sums raw;
 //   selective   a quick search that a hundred documents match, until its
 //               rows are painted, over the same filter through the same
-//               index fetched raw;
+//               index fetched raw; and its growth from the fewest rows run
+//               to the most, over the raw side's growth;
 //   stall-ms    the longest time the event loop was held up (in ms, not a
 //               ratio; the median of the rounds) while the window opened, a
 //               search was typed key by key that few documents match, then
 //               one that every document matches, each time until the
 //               footer's sums came.
-// The footer's sums (and the row count) come from a worker after the first
-// rows, so none of the other figures holds them: the time from the first
-// rows to the sums is printed beside them, with the same scan run raw.
-// Each figure is the median of paired rounds (the raw side first every other
-// round); both sides must read the same rows. SQLite always, PostgreSQL when
-// VELMORA_TEST_PG names a server; each run in a process of its own. Ends
-// with "ratio <figure> <backend> <rows> <value> <aim>" lines. Run with
-// QT_QPA_PLATFORM=offscreen.
+// Each figure is the median of paired rounds (the floor first every other
+// round); both sides must read the same rows, and the footer must show the
+// raw count's sums. SQLite always, PostgreSQL when VELMORA_TEST_PG names a
+// server; each run in a process of its own. Ends with "ratio <figure>
+// <backend> <rows> <value> <aim>" lines. Run with QT_QPA_PLATFORM=offscreen.
 
 #include <bench/BenchSupport.h>
 #include <bench/ListBench.h>
 #include <bench/RawFetch.h>
+#include <bench/docketpane/FairListWindow.h>
 
 #include <views/docketpane/Docketpane.h>
 
+#include <platform/PagedListModel.h>
 #include <platform/SqlConnection.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlError>
@@ -198,8 +206,39 @@ int amountColumn(QWidget *window)
     return amount;
 }
 
+// Until the footer shows the amount's sum.
+void waitForSums(QWidget *window, int amount)
+{
+    runUntil([&] { return !footerSum(window, amount).isEmpty(); });
+}
+
+// The sum the footer shows, as the raw sum reads.
+double shownSum(QWidget *window, int amount)
+{
+    return QLocale(QLocale::C).toDouble(footerSum(window, amount).remove(u','));
+}
+
+// The list's columns: its fields and their captions.
+const Vel::PagedListModel &listModel(QWidget *window)
+{
+    const auto *model =
+        qobject_cast<const Vel::PagedListModel *>(window->findChild<QTableView *>(QStringLiteral("vgrid"))->model());
+    if (!model)
+        qFatal("the list shows no paged model");
+    return *model;
+}
+
 void measure(QMdiArea &area, const QString &backend, int rows)
 {
+    // An untimed first open: the list's columns, for the plain window.
+    QWidget *first = openList(area);
+    QStringList fields, captions;
+    for (const Vel::PagedListModel::Column &column : listModel(first).pagedColumns()) {
+        fields << column.field;
+        captions << column.caption;
+    }
+    ListBench::closeAll(area);
+
     // The raw side: a connection of its own, each statement prepared once.
     Vel::SqlConnection c;
     c.setConnectionString(qEnvironmentVariable("VELMORA_DB"));
@@ -208,17 +247,27 @@ void measure(QMdiArea &area, const QString &backend, int rows)
     RawFetch screen(c, unarchived + QStringLiteral(" order by B_ID limit %1").arg(Screen));
     // The list shows the documents in key order: the raw work sorts too.
     RawFetch whole(c, unarchived + QStringLiteral(" order by B_ID"));
-    RawFetch all(c, QStringLiteral("select * from WX_Quote where B_ID like ? order by B_ID"));
+    const QString every = QStringLiteral("select * from WX_Quote where B_ID like ?");
+    RawFetch all(c, every + QStringLiteral(" order by B_ID"));
+    RawFetch allScreen(c, every + QStringLiteral(" order by B_ID limit %1").arg(Screen));
     RawFetch selectiveFetch(c, selectiveRaw(c));
     RawFetch sums(c, QStringLiteral("select count(*), sum(TotalAmount) from WX_Quote where (s_state<>? or s_state is null)"));
+    RawFetch allSums(c, QStringLiteral("select count(*), sum(TotalAmount) from WX_Quote where B_ID like ?"));
+    const QString fairSql = QStringLiteral("select %1 from WX_Quote where (s_state<>? or s_state is null) order by B_ID"
+                                           " limit %2")
+                                .arg(fields.join(u','))
+                                .arg(Vel::PagedListModel::PageRows);
     const QString archived = QStringLiteral("归档");
+    const QString everyKey = QStringLiteral("%BJ2026%");
 
-    Bench::Pairs firstRows, open, search, selective, summed;
+    Bench::Pairs firstRows, open, openSums, search, searchSums, selective;
     QList<double> stalls;
     for (int round = 0; round < Rounds; ++round) {
-        double firstOurs = 0, openOurs = 0, searchOurs = 0, selectiveOurs = 0, sumsOurs = 0;
-        double firstRaw = 0, openRaw = 0, searchRaw = 0, selectiveRawMs = 0, sumsRaw = 0;
-        int listed = 0, listedRaw = 0, found = 0, foundRaw = 0, few = 0, fewRaw = 0;
+        double firstOurs = 0, openOurs = 0, openSumsOurs = 0, searchOurs = 0, searchSumsOurs = 0, selectiveOurs = 0;
+        double firstFair = 0, openRaw = 0, openSumsRaw = 0, searchRaw = 0, searchSumsRaw = 0, selectiveRawMs = 0;
+        int listed = 0, listedRaw = 0, found = 0, foundRaw = 0, few = 0, fewRaw = 0, fairRows = 0;
+        double listedSum = 0, foundSum = 0;
+        QStringList listedSumsRaw, foundSumsRaw;
         Bench::inTurn(
             round,
             [&] {
@@ -246,54 +295,84 @@ void measure(QMdiArea &area, const QString &backend, int rows)
                 });
                 few = grid->model()->rowCount();
 
-                // From the first rows of a fresh window to the footer's sums.
+                // A fresh window until its footer shows the sums, then the
+                // search that every document matches until its sums come.
                 ListBench::closeAll(area);
-                window = openList(area);
-                const int amount = amountColumn(window);
-                sumsOurs = ms([&] {
-                    const QDeadlineTimer deadline(60000);
-                    while (footerSum(window, amount).isEmpty()) {
-                        if (deadline.hasExpired())
-                            qFatal("the footer shows no sums");
-                        QCoreApplication::processEvents();
-                    }
+                openSumsOurs = ms([&] {
+                    window = openList(area);
+                    waitForSums(window, amountColumn(window));
                 });
+                const int amount = amountColumn(window);
+                listedSum = shownSum(window, amount);
+                window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("报价单号"));
+                edit = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+                grid = window->findChild<QTableView *>(QStringLiteral("vgrid"));
+                searchSumsOurs = ms([&] {
+                    edit->setText(QStringLiteral("BJ2026"));
+                    grid->viewport()->grab();
+                    waitForSums(window, amount);
+                });
+                foundSum = shownSum(window, amount);
                 stalls << longestStall(area, amount);
             },
             [&] {
-                firstRaw = ms([&] { screen.run(archived); });
+                ListBench::closeAll(area);
+                firstFair = ms([&] {
+                    auto *fair = new FairListWindow(captions, fairSql, archived);
+                    area.addSubWindow(fair)->show();
+                    fair->view()->viewport()->grab();
+                    fairRows = fair->view()->model()->rowCount();
+                });
+                ListBench::closeAll(area);
                 openRaw = ms([&] { listedRaw = whole.run(archived); });
-                searchRaw = ms([&] { foundRaw = all.run(QStringLiteral("%BJ2026%")); });
+                openSumsRaw = ms([&] {
+                    screen.run(archived);
+                    listedSumsRaw = sums.firstRow(archived);
+                });
+                searchRaw = ms([&] { foundRaw = all.run(everyKey); });
+                searchSumsRaw = ms([&] {
+                    allScreen.run(everyKey);
+                    foundSumsRaw = allSums.firstRow(everyKey);
+                });
                 selectiveRawMs = ms([&] { fewRaw = selectiveFetch.run(u'%' + SelectiveKey + u'%'); });
-                sumsRaw = ms([&] { sums.run(archived); });
             });
         if (listed != rows || listedRaw != rows)
             qFatal("the list shows %d rows, the raw fetch reads %d of %d", listed, listedRaw, rows);
+        if (fairRows != std::min(rows, int(Vel::PagedListModel::PageRows)))
+            qFatal("the plain window shows %d rows", fairRows);
         if (found != foundRaw)
             qFatal("the search finds %d rows of %d", found, foundRaw);
         if (few != fewRaw || few == 0)
             qFatal("the selective search finds %d rows of %d", few, fewRaw);
-        firstRows.add(firstOurs, firstRaw);
+        if (listedSumsRaw.value(0).toInt() != rows || foundSumsRaw.value(0).toInt() != foundRaw
+            || qAbs(listedSum - listedSumsRaw.value(1).toDouble()) > 0.005
+            || qAbs(foundSum - foundSumsRaw.value(1).toDouble()) > 0.005 || listedSum == 0)
+            qFatal("the footer shows %f and %f, the raw sums are %s and %s", listedSum, foundSum,
+                   qPrintable(listedSumsRaw.join(u' ')), qPrintable(foundSumsRaw.join(u' ')));
+        firstRows.add(firstOurs, firstFair);
         open.add(openOurs, openRaw);
+        openSums.add(openSumsOurs, openSumsRaw);
         search.add(searchOurs, searchRaw);
+        searchSums.add(searchSumsOurs, searchSumsRaw);
         selective.add(selectiveOurs, selectiveRawMs);
-        summed.add(sumsOurs, sumsRaw);
     }
 
-    const Bench::Pair f = firstRows.pair(), o = open.pair(), s = search.pair(), sel = selective.pair(),
-                      sum = summed.pair();
-    out << QStringLiteral("%1 %2 documents, medians of %3 paired rounds: first rows %4 ms (raw %5), open and read all "
-                          "%6 ms (raw %7), search and read all %8 ms (raw %9), selective search %10 ms (raw %11)")
+    const Bench::Pair f = firstRows.pair(), o = open.pair(), os = openSums.pair(), s = search.pair(),
+                      ss = searchSums.pair(), sel = selective.pair();
+    out << QStringLiteral("%1 %2 documents, medians of %3 paired rounds: first rows %4 ms (plain window %5), open and "
+                          "read all %6 ms (raw %7), open until the sums %8 ms (raw %9), search and read all %10 ms "
+                          "(raw %11), search until the sums %12 ms (raw %13), selective search %14 ms (raw %15)")
                .arg(backend).arg(rows).arg(Rounds).arg(f.first, 0, 'f', 2).arg(f.second, 0, 'f', 2)
-               .arg(o.first, 0, 'f', 1).arg(o.second, 0, 'f', 1).arg(s.first, 0, 'f', 1).arg(s.second, 0, 'f', 1)
+               .arg(o.first, 0, 'f', 1).arg(o.second, 0, 'f', 1).arg(os.first, 0, 'f', 1).arg(os.second, 0, 'f', 1)
+               .arg(s.first, 0, 'f', 1).arg(s.second, 0, 'f', 1).arg(ss.first, 0, 'f', 1).arg(ss.second, 0, 'f', 1)
                .arg(sel.first, 0, 'f', 1).arg(sel.second, 0, 'f', 1)
         << Qt::endl;
-    out << QStringLiteral("%1 %2 documents: count and sums %3 ms after the first rows (the same scan raw %4)")
-               .arg(backend).arg(rows).arg(sum.first, 0, 'f', 1).arg(sum.second, 0, 'f', 1)
-        << Qt::endl;
+    out << ListBench::timeLine(QStringLiteral("selective"), backend, rows, sel) << Qt::endl;
     out << Bench::ratioLine(QStringLiteral("first-rows"), backend, rows, f.ratio(), 2) << Qt::endl;
     out << Bench::ratioLine(QStringLiteral("open"), backend, rows, o.ratio(), 1.1) << Qt::endl;
+    out << Bench::ratioLine(QStringLiteral("open-sums"), backend, rows, os.ratio(), 1.1) << Qt::endl;
     out << Bench::ratioLine(QStringLiteral("search"), backend, rows, s.ratio(), 1.1) << Qt::endl;
+    out << Bench::ratioLine(QStringLiteral("search-sums"), backend, rows, ss.ratio(), 1.1) << Qt::endl;
     out << Bench::ratioLine(QStringLiteral("selective"), backend, rows, sel.ratio(), 1.2) << Qt::endl;
     out << Bench::ratioLine(QStringLiteral("stall-ms"), backend, rows, Bench::median(stalls), 50) << Qt::endl;
 }
@@ -303,5 +382,5 @@ void measure(QMdiArea &area, const QString &backend, int rows)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return ListBench{{10000, 100000}, fill, measure}.exec();
+    return ListBench{{10000, 100000, 1000000}, fill, measure}.exec();
 }

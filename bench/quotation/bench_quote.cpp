@@ -4,8 +4,8 @@
 // log row written; statements prepared once, one transaction), in paired
 // rounds, both sides' rows read back and compared; and its formula group
 // over 500 lines, against the same formulas compiled once by muparser alone
-// and evaluated row by row. On SQLite and (with VELMORA_TEST_PG) on
-// PostgreSQL. Prints
+// and evaluated row by row on the lines' texts in plain vectors. On SQLite
+// and (with VELMORA_TEST_PG) on PostgreSQL. Prints
 //     ratio <figure> <backend> <rows> <value> <aim>
 
 #include <bench/BenchSupport.h>
@@ -35,6 +35,9 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -312,17 +315,25 @@ double saveRatio(const char *backend, Vel::SqlConnection &c, int lines)
     return pair.ratio();
 }
 
-// The quotation's formula group written out by hand: each formula compiled
-// once by muparser with its operands bound to variables, evaluated row by
-// row on the cells read by column index, the results written back as the
-// engine writes them; the totals summed straight from the cells.
+// The quotation's formula group written out by hand on plain storage: the
+// lines' texts copied out of the grid once into a vector per column, each
+// formula compiled once by muparser with its operands bound to variables,
+// evaluated row by row on the texts read by column, the results written
+// back as texts as the engine writes them; the totals summed straight from
+// the texts.
 class RawFormulas
 {
 public:
-    RawFormulas(Vel::TreeList *grid, QWidget *form)
-        : m_grid(grid)
-        , m_form(form)
+    RawFormulas(const Vel::TreeList *grid)
     {
+        for (const char *name : {"mx_productqty", "mx_b_qtypercarton", "mx_price", "mx_b_singlenw", "mx_b_singlegw",
+                                 "mx_b_singlevol", "mx_cartons", "mx_amount", "mx_nw", "mx_gw", "mx_vol"}) {
+            const int index = grid->columnByName(QLatin1String(name))->index();
+            std::vector<QString> &cells = m_columns[name];
+            for (int row = 0; row < grid->rowCount(); ++row)
+                cells.push_back(grid->cell(row, index));
+        }
+        m_rows = grid->rowCount();
     }
 
     void run()
@@ -346,25 +357,25 @@ public:
             parser.DefineVar("a", &a);
             parser.DefineVar("b", &b);
             parser.SetExpr(std::string("a") + f.op + "b");
-            const int target = column(f.target), left = column(f.a), right = column(f.b);
-            for (int row = 0; row < m_grid->rowCount(); ++row) {
-                a = m_grid->cell(row, left).toDouble();
-                b = m_grid->cell(row, right).toDouble();
+            std::vector<QString> &target = m_columns[f.target];
+            const std::vector<QString> &left = m_columns[f.a], &right = m_columns[f.b];
+            for (int row = 0; row < m_rows; ++row) {
+                a = left[row].toDouble();
+                b = right[row].toDouble();
                 const double value = parser.Eval();
-                m_grid->setCell(row, target, QString::number(f.roundUp ? std::ceil(value) : value, 'g', 15));
+                target[row] = QString::number(f.roundUp ? std::ceil(value) : value, 'g', 15);
             }
         }
         static const std::pair<const char *, const char *> totals[] = {
             {"TotalQty", "mx_productqty"}, {"TotalCartons", "mx_cartons"}, {"TotalNw", "mx_nw"},
             {"TotalGw", "mx_gw"},          {"TotalVol", "mx_vol"},         {"TotalAmount", "mx_amount"},
         };
-        for (const auto &[control, source] : totals) {
-            const int index = column(source);
-            double total = 0;
-            for (int row = 0; row < m_grid->rowCount(); ++row)
-                total += m_grid->cell(row, index).toDouble();
-            const bool money = qstrcmp(control, "TotalAmount") == 0;
-            edit(control)->setText(money ? QString::number(total, 'f', 2) : QString::number(total, 'g', 15));
+        for (const auto &[total, source] : totals) {
+            double sum = 0;
+            for (const QString &cell : m_columns[source])
+                sum += cell.toDouble();
+            const bool money = qstrcmp(total, "TotalAmount") == 0;
+            m_totals[total] = money ? QString::number(sum, 'f', 2) : QString::number(sum, 'g', 15);
         }
     }
 
@@ -372,31 +383,48 @@ public:
     QStringList results() const
     {
         QStringList texts;
-        for (const char *name : {"mx_cartons", "mx_amount", "mx_nw", "mx_gw", "mx_vol"}) {
-            for (int row = 0; row < m_grid->rowCount(); ++row)
-                texts << m_grid->cell(row, column(name));
-        }
-        for (const char *name : {"TotalQty", "TotalCartons", "TotalNw", "TotalGw", "TotalVol", "TotalAmount"})
-            texts << edit(name)->text();
+        for (const char *name : computed)
+            texts << QStringList(m_columns.at(name).cbegin(), m_columns.at(name).cend());
+        for (const char *name : totalNames)
+            texts << m_totals.at(name);
         return texts;
     }
 
-    void clearResults()
+    // The same from the form.
+    static QStringList results(const Vel::TreeList *grid, const QWidget *form)
     {
-        for (const char *name : {"mx_cartons", "mx_amount", "mx_nw", "mx_gw", "mx_vol"}) {
-            for (int row = 0; row < m_grid->rowCount(); ++row)
-                m_grid->setCell(row, column(name), QString());
+        QStringList texts;
+        for (const char *name : computed) {
+            const int index = grid->columnByName(QLatin1String(name))->index();
+            for (int row = 0; row < grid->rowCount(); ++row)
+                texts << grid->cell(row, index);
         }
-        for (const char *name : {"TotalQty", "TotalCartons", "TotalNw", "TotalGw", "TotalVol", "TotalAmount"})
-            edit(name)->clear();
+        for (const char *name : totalNames)
+            texts << form->findChild<QLineEdit *>(QLatin1String(name))->text();
+        return texts;
+    }
+
+    // Blanks the computed cells and totals of the form, so that the engine
+    // fills them from nothing, as the raw side does.
+    static void clearResults(Vel::TreeList *grid, QWidget *form)
+    {
+        for (const char *name : computed) {
+            const int index = grid->columnByName(QLatin1String(name))->index();
+            for (int row = 0; row < grid->rowCount(); ++row)
+                grid->setCell(row, index, QString());
+        }
+        for (const char *name : totalNames)
+            form->findChild<QLineEdit *>(QLatin1String(name))->clear();
     }
 
 private:
-    int column(const char *name) const { return m_grid->columnByName(QLatin1String(name))->index(); }
-    QLineEdit *edit(const char *name) const { return m_form->findChild<QLineEdit *>(QLatin1String(name)); }
+    static constexpr const char *computed[] = {"mx_cartons", "mx_amount", "mx_nw", "mx_gw", "mx_vol"};
+    static constexpr const char *totalNames[] = {"TotalQty", "TotalCartons", "TotalNw", "TotalGw", "TotalVol",
+                                                 "TotalAmount"};
 
-    Vel::TreeList *m_grid;
-    QWidget *m_form;
+    std::map<std::string, std::vector<QString>> m_columns;
+    std::map<std::string, QString> m_totals;
+    int m_rows = 0;
 };
 
 void benchBackend(const char *backend)
@@ -420,13 +448,11 @@ void benchBackend(const char *backend)
         qFatal("the quotation did not load");
 
     // Both sides first fill the computed cells from blank, and must agree.
-    RawFormulas raw(grid, form.get());
-    raw.clearResults();
+    RawFormulas::clearResults(grid, form.get());
+    RawFormulas raw(grid);
     form->runFormulas();
-    const QStringList byEngine = raw.results();
-    raw.clearResults();
     raw.run();
-    if (raw.results() != byEngine)
+    if (raw.results() != RawFormulas::results(grid, form.get()))
         qFatal("the formula engine and muparser alone computed different values");
     const Bench::Pair formulas = Bench::pairedMedianMs(
         FormulaRounds, [&] { form->runFormulas(); }, [&] { raw.run(); });

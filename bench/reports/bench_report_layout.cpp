@@ -5,8 +5,8 @@
 //   report-fetch   the rows read by our query, over the same statement
 //                  prepared once on a connection of its own, rows streamed;
 //   report-draw    every page drawn by the report's painter, over the same
-//                  texts and frame lines drawn with QPainter alone at the
-//                  same places, in the same fonts (the ratio per page);
+//                  texts and joined frame lines drawn with QPainter alone at
+//                  the same places, in the same fonts (the ratio per page);
 //   report-whole   rows read, laid out and drawn, over the raw fetch and the
 //                  raw drawing: what the layout adds to the plain work.
 // Also the memory the laid-out pages hold. SQLite always, PostgreSQL when
@@ -15,7 +15,7 @@
 // QT_QPA_PLATFORM=offscreen.
 
 #include <bench/BenchSupport.h>
-#include <bench/reports/RawFrame.h>
+#include <bench/reports/RawStrokes.h>
 #include <bench/ListBench.h>
 #include <bench/RawFetch.h>
 
@@ -36,6 +36,9 @@
 #include <QTextStream>
 
 #include <sys/resource.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -109,50 +112,62 @@ void fill(Vel::SqlConnection &c, int rows)
 }
 
 // The laid-out pages drawn by hand: what a program that knew the texts and
-// their places would draw, in the same fonts, alignment and frame lines, the
-// fonts made once.
+// their places would draw, in the same fonts and alignment, each font set
+// when it changes, and the same frame lines, joined once beforehand and
+// stroked with one pen per width.
 class PlainPages
 {
 public:
-    explicit PlainPages(const Rpt::PreparedReport &report)
+    PlainPages(const Rpt::PreparedReport &report, double pxPerMm)
         : m_report(report)
+        , m_pxPerMm(pxPerMm)
     {
         for (const Rpt::TextStyle &style : report.styles)
             m_fonts << style.font();
         for (const Rpt::Page &page : report.pages) {
+            Bench::RawStrokes strokes;
             for (const Rpt::PageItem &item : page.items) {
                 if (item.type != Rpt::PageItem::Type::Text)
                     qFatal("the plain drawing knows texts only");
+                strokes.addFrame(rect(item), item.frame, qMax(1.0, item.frameWidth * pxPerMm));
             }
+            strokes.join();
+            m_strokes.push_back(std::move(strokes));
         }
     }
 
-    // Every page at pxPerMm on a device whose font scale is one.
-    void draw(QPainter &p, double pxPerMm) const
+    // Every page on a device whose font scale is one.
+    void draw(QPainter &p) const
     {
-        QPen pen(Qt::black);
-        pen.setCapStyle(Qt::SquareCap);
-        for (const Rpt::Page &page : m_report.pages) {
+        const double pad = textPadding * m_pxPerMm;
+        for (int i = 0; i < m_report.pages.size(); ++i) {
             p.fillRect(p.viewport(), Qt::white);
             p.setRenderHint(QPainter::Antialiasing);
             p.setRenderHint(QPainter::TextAntialiasing);
-            for (const Rpt::PageItem &item : page.items) {
-                const QRectF r(item.rect.topLeft() * pxPerMm, item.rect.size() * pxPerMm);
+            int font = -1;
+            for (const Rpt::PageItem &item : m_report.pages.at(i).items) {
+                if (item.text.isEmpty())
+                    continue;
                 const Rpt::TextStyle &style = m_report.styles.at(item.style);
-                pen.setWidthF(qMax(1.0, item.frameWidth * pxPerMm));
-                p.setPen(pen);
-                p.setFont(m_fonts.at(item.style));
-                const double pad = textPadding * pxPerMm;
-                p.drawText(r.adjusted(pad, 0, -pad, 0), style.alignment | (style.wordWrap ? Qt::TextWordWrap : 0),
-                           item.text);
-                Bench::drawFrame(p, r, item.frame);
+                if (std::exchange(font, item.style) != item.style)
+                    p.setFont(m_fonts.at(item.style));
+                p.drawText(rect(item).adjusted(pad, 0, -pad, 0),
+                           style.alignment | (style.wordWrap ? Qt::TextWordWrap : 0), item.text);
             }
+            m_strokes.at(std::size_t(i)).draw(p);
         }
     }
 
 private:
+    QRectF rect(const Rpt::PageItem &item) const
+    {
+        return QRectF(item.rect.topLeft() * m_pxPerMm, item.rect.size() * m_pxPerMm);
+    }
+
     const Rpt::PreparedReport &m_report;
+    const double m_pxPerMm;
     QList<QFont> m_fonts;
+    std::vector<Bench::RawStrokes> m_strokes;
 };
 
 void measure(QMdiArea &, const QString &backend, int rows)
@@ -188,10 +203,9 @@ void measure(QMdiArea &, const QString &backend, int rows)
     const double layout = ms([&] { report = renderer.render(); });
     const double rssAfter = peakMb();
     const int pages = int(report.pages.size());
-    const PlainPages plain(report);
-
     // Every page onto one A4 image at 150 dpi, where the font scale is one.
     const double pxPerMm = 150 / 25.4;
+    const PlainPages plain(report, pxPerMm);
     QImage image((report.page.pageSize() * pxPerMm).toSize(), QImage::Format_RGB32);
     image.setDotsPerMeterX(5906);
     image.setDotsPerMeterY(5906);
@@ -203,7 +217,7 @@ void measure(QMdiArea &, const QString &backend, int rows)
             painter.paint(&p, i, pxPerMm);
         }
     };
-    const Bench::Pair drawn = Bench::pairedMedianMs(Rounds, [&] { draw(report); }, [&] { plain.draw(p, pxPerMm); });
+    const Bench::Pair drawn = Bench::pairedMedianMs(Rounds, [&] { draw(report); }, [&] { plain.draw(p); });
 
     const Bench::Pair whole = Bench::pairedMedianMs(
         Rounds,
@@ -216,7 +230,7 @@ void measure(QMdiArea &, const QString &backend, int rows)
         },
         [&] {
             rawFetch();
-            plain.draw(p, pxPerMm);
+            plain.draw(p);
         });
 
     out << QStringLiteral("%1, %2 rows, %3 pages, medians of %4 paired rounds: fetch %5 ms (raw %6), layout %7 ms "

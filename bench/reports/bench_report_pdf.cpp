@@ -1,15 +1,17 @@
 // A quotation of 1,000 lines (argument: another line count) exported to
 // PDF the way a clerk does it: the report centre of "外销报价" previews the
 // delivered template and "导出为 PDF 文件" writes the file. Against the raw
-// work it wraps: the same rows read by statements prepared once and
-// streamed, and the same texts and cell borders drawn at the same places
+// work it wraps: the same rows read by statements prepared once through the
+// client library and streamed, and the same texts and cell borders (joined
+// beforehand as the report's painter joins them) drawn at the same places
 // with QPdfWriter and QPainter alone (the same writer settings, page size,
 // fonts and pages). SQLite always, PostgreSQL when VELMORA_TEST_PG names a
 // server, each in a process of its own. Ends with "ratio pdf <backend>
 // <lines> <value> <aim>". Run with QT_QPA_PLATFORM=offscreen.
 
 #include <bench/BenchSupport.h>
-#include <bench/reports/RawFrame.h>
+#include <bench/RawFetch.h>
+#include <bench/reports/RawStrokes.h>
 
 #include <tests/support/OwnCompany.h>
 #include <tests/support/TestDatabase.h>
@@ -31,10 +33,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,26 +88,35 @@ void fill(Vel::SqlConnection &c, int lines)
     c.commit();
 }
 
-// What the raw side draws: each text and border of a page as laid out, the
-// fonts made once.
-struct RawItem
+// What the raw side draws: each text of a page as laid out, the fonts made
+// once, and the page's borders and lines joined once, as the report's
+// painter strokes them.
+struct RawText
 {
     QRectF rect;
     int font;
     int flags;
-    int frame;
     QString text;
+};
+
+struct RawPage
+{
+    QList<RawText> texts;
+    Bench::RawStrokes strokes;
 };
 
 struct RawReport
 {
     QPageLayout layout;
     QList<QFont> fonts;
-    QList<QList<RawItem>> pages;
+    std::vector<RawPage> pages;
 };
+
+constexpr double Resolution = 600; // the writer's, as the export sets it
 
 RawReport rawReport(const Rpt::PreparedReport &report)
 {
+    const double s = Resolution / 25.4;
     RawReport raw;
     raw.layout = report.page.pageLayout();
     for (const Rpt::TextStyle &style : report.styles) {
@@ -113,88 +125,66 @@ RawReport rawReport(const Rpt::PreparedReport &report)
         raw.fonts << font;
     }
     for (const Rpt::Page &page : report.pages) {
-        QList<RawItem> items;
+        RawPage drawn;
         for (const Rpt::PageItem &item : page.items) {
-            if (item.type != Rpt::PageItem::Type::Text && item.type != Rpt::PageItem::Type::Line)
+            const QRectF r(item.rect.topLeft() * s, item.rect.size() * s);
+            const double width = qMax(1.0, item.frameWidth * s);
+            if (item.type == Rpt::PageItem::Type::Line) {
+                drawn.strokes.addLine({r.topLeft(), r.bottomRight()}, width);
+            } else if (item.type != Rpt::PageItem::Type::Text) {
                 qFatal("the raw side draws texts and lines only");
-            const Rpt::TextStyle &style = report.styles.at(item.style);
-            const int flags = style.alignment | (style.wordWrap ? Qt::TextWordWrap : 0);
-            const int frame = item.type == Rpt::PageItem::Type::Line ? -1 : item.frame;
-            items.append({item.rect, item.style, flags, frame, item.text});
+            } else if (!item.text.isEmpty()) {
+                const Rpt::TextStyle &style = report.styles.at(item.style);
+                drawn.texts.append({r, item.style, style.alignment | (style.wordWrap ? Qt::TextWordWrap : 0), item.text});
+            }
+            drawn.strokes.addFrame(r, item.frame, width);
         }
-        raw.pages << items;
+        drawn.strokes.join();
+        raw.pages.push_back(std::move(drawn));
     }
     return raw;
 }
 
 // The pages drawn with QPdfWriter alone, in millimetres scaled to the
-// writer's pixels; the text padding is the report's.
+// writer's pixels, each font set when it changes; the text padding is the
+// report's.
 void drawRaw(const RawReport &raw, const QString &file)
 {
     QPdfWriter writer(file);
-    writer.setResolution(600);
+    writer.setResolution(int(Resolution));
     writer.setPageLayout(raw.layout);
     writer.setCreator(QStringLiteral("Velmora"));
     QPainter p(&writer);
     p.setRenderHint(QPainter::Antialiasing);
-    const double s = 600 / 25.4, pad = 0.6 * s;
-    QPen pen(Qt::black, 0.2 * s);
-    pen.setCapStyle(Qt::SquareCap);
-    p.setPen(pen);
-    for (int i = 0; i < raw.pages.size(); ++i) {
+    const double pad = 0.6 * Resolution / 25.4;
+    for (std::size_t i = 0; i < raw.pages.size(); ++i) {
         if (i > 0)
             writer.newPage();
-        for (const RawItem &item : raw.pages.at(i)) {
-            const QRectF r(item.rect.topLeft() * s, item.rect.size() * s);
-            if (item.frame < 0) {
-                p.drawLine(r.topLeft(), r.bottomRight());
-                continue;
-            }
-            if (!item.text.isEmpty()) {
-                p.setFont(raw.fonts.at(item.font));
-                p.drawText(r.adjusted(pad, 0, -pad, 0), item.flags, item.text);
-            }
-            Bench::drawFrame(p, r, item.frame);
+        int font = -1;
+        for (const RawText &text : raw.pages[i].texts) {
+            if (std::exchange(font, text.font) != text.font)
+                p.setFont(raw.fonts.at(text.font));
+            p.drawText(text.rect.adjusted(pad, 0, -pad, 0), text.flags, text.text);
         }
+        raw.pages[i].strokes.draw(p);
     }
 }
 
-// The three statements of the report centre, prepared once, every value
-// of every row read.
+// The three statements of the report centre, prepared once through the
+// client library, every value of every row read.
 class RawRows
 {
 public:
     explicit RawRows(const QSqlDatabase &db)
+        : m_company(db, QStringLiteral("select * from b_setcompany where b_id=?"))
+        , m_header(db, QStringLiteral("select * from v_wx_quote where b_id=?"))
+        , m_lines(db, QStringLiteral("SELECT * from v_wx_quotesub where Father=? order by serial_number"))
     {
-        const QString statements[] = {QStringLiteral("select * from b_setcompany where b_id=?"),
-                                      QStringLiteral("select * from v_wx_quote where b_id=?"),
-                                      QStringLiteral("SELECT * from v_wx_quotesub where Father=? order by serial_number")};
-        for (const QString &sql : statements) {
-            m_queries.emplace_back(db);
-            m_queries.back().setForwardOnly(true);
-            if (!m_queries.back().prepare(sql))
-                qFatal("%s", qPrintable(m_queries.back().lastError().text()));
-        }
     }
-    int run()
-    {
-        int rows = 0;
-        for (std::size_t i = 0; i < m_queries.size(); ++i) {
-            QSqlQuery &q = m_queries[i];
-            q.bindValue(0, i == 0 ? QStringLiteral("1") : key);
-            if (!q.exec())
-                qFatal("%s", qPrintable(q.lastError().text()));
-            const int columns = q.record().count();
-            for (; q.next(); ++rows)
-                for (int c = 0; c < columns; ++c)
-                    q.value(c);
-            q.finish();
-        }
-        return rows;
-    }
+    int run() { return m_company.run(QStringLiteral("1")) + m_header.run(key) + m_lines.run(key); }
 
 private:
-    std::vector<QSqlQuery> m_queries;
+    RawFetch m_company, m_header, m_lines;
 };
 
 int pdfPages(const QString &file)

@@ -1,18 +1,22 @@
 // Start-up of the program on the demo database against plain Qt programs
-// that do the same visible work, each started the same way:
-// - to the main window's first paint (a user logged in, the home page
-//   opened) against bench_fair_window, which opens the same database, reads
-//   the user row and paints a maximised window with the same eight menus
-//   and a Chinese label;
+// that do the same visible work, each started the same way on a virtual X
+// display of its own (Xvfb), as a user starts it on a screen:
+// - to the main window's first paint (a user logged in, the command list
+//   in place of the home page, "[Setup] Show=n") against bench_fair_window,
+//   which opens the same database, checks the user's password against the
+//   user row and paints a maximised window with the same eight menus and a
+//   Chinese label;
 // - to the home page's web page loaded against bench_bare_webview showing
 //   the same local page.
-// The login's password check costs what its hash is made to cost; the
-// user's hash here is made at the least cost, so the rounds hold no
-// password work (its cost at the stored cost is printed beside). Rounds of
-// both side by side; SQLite always, PostgreSQL when VELMORA_TEST_PG names a
-// server. Ends with "ratio startup <backend> 1 <value> <aim> <name>" lines.
+// The password check costs what its hash is made to cost, on both sides
+// alike; the user's hash here is made at the least cost, so the rounds hold
+// little password work (its cost at the stored cost is printed beside).
+// Rounds of both side by side; SQLite always, PostgreSQL when
+// VELMORA_TEST_PG names a server. Ends with "ratio startup <backend> 1
+// <value> <aim> <name>" lines.
 
 #include <bench/BenchSupport.h>
+#include <bench/startup/XvfbDisplay.h>
 #include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
@@ -105,7 +109,7 @@ void checkSameState(const Program &ours, const Program &baseline, const QString 
                QJsonDocument(our).toJson().constData(), QJsonDocument(their).toJson().constData());
 }
 
-QList<QString> benchBackend(const QString &backend)
+QList<QString> benchBackend(const QString &backend, const XvfbDisplay &display)
 {
     TestDatabase::Options options;
     options.demo = true;
@@ -134,7 +138,8 @@ QList<QString> benchBackend(const QString &backend)
     file.close();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display.name());
     env.insert(QStringLiteral("VELMORA_DB"), db->connectionString());
     env.insert(QStringLiteral("VELMORA_CONFIG_DIR"), work.path());
     env.insert(QStringLiteral("VELMORA_DIALOG_SCRIPT"), script);
@@ -144,7 +149,7 @@ QList<QString> benchBackend(const QString &backend)
     QProcessEnvironment homeEnv = env;
     homeEnv.insert(QStringLiteral("VELMORA_E2E_READY"), QStringLiteral("homepage"));
     const Program programHome{program.path, {}, homeEnv};
-    const Program fairWindow{dir + QStringLiteral("/bench_fair_window"), {ready}, env};
+    const Program fairWindow{dir + QStringLiteral("/bench_fair_window"), {ready, Password}, env};
     const Program bareWebView{dir + QStringLiteral("/bench_bare_webview"),
                               {ready, dir + QStringLiteral("/homepage/index.html")}, env};
 
@@ -155,23 +160,23 @@ QList<QString> benchBackend(const QString &backend)
     });
 
     // The program starts on the web page (no Web.ini).
+    checkSameState(programHome, bareWebView, ready, QStringLiteral("page"));
+    const Bench::Pair home = Bench::pairedMedianMs(
+        Rounds, [&] { return timeToReady(programHome, ready); }, [&] { return timeToReady(bareWebView, ready); });
+    const double withWebPage = Bench::medianMs(3, [&] { return timeToReady(program, ready); });
+
+    // The main window with the command list in place of the web page.
+    QSettings(work.filePath(QStringLiteral("Web.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("Setup/Show"), QStringLiteral("n"));
     checkSameState(program, fairWindow, ready, QStringLiteral("menus"));
     // A round counts until the window is up, not while the program ends.
     const Bench::Pair window = Bench::pairedMedianMs(
         Rounds, [&] { return timeToReady(program, ready); }, [&] { return timeToReady(fairWindow, ready); });
-    checkSameState(programHome, bareWebView, ready, QStringLiteral("page"));
-    const Bench::Pair home = Bench::pairedMedianMs(
-        Rounds, [&] { return timeToReady(programHome, ready); }, [&] { return timeToReady(bareWebView, ready); });
-
-    // With the command list in place of the web page, for where the time goes.
-    QSettings(work.filePath(QStringLiteral("Web.ini")), QSettings::IniFormat)
-        .setValue(QStringLiteral("Setup/Show"), QStringLiteral("n"));
-    const double listOnly = Bench::medianMs(3, [&] { return timeToReady(program, ready); });
-    out << QStringLiteral("%1: main window painted in %2 ms, the fair baseline in %3 ms (%4 ms with the command "
-                          "list in place of the web page; a password check at the stored cost adds %5 ms); "
-                          "home page loaded in %6 ms, a bare web view in %7 ms")
-               .arg(backend).arg(window.first, 0, 'f', 1).arg(window.second, 0, 'f', 1).arg(listOnly, 0, 'f', 1)
-               .arg(check, 0, 'f', 1).arg(home.first, 0, 'f', 1).arg(home.second, 0, 'f', 1)
+    out << QStringLiteral("%1 on %8: main window painted in %2 ms, the fair baseline in %3 ms (%4 ms on the web "
+                          "page; a password check at the stored cost adds %5 ms); home page loaded in %6 ms, a bare "
+                          "web view in %7 ms")
+               .arg(backend).arg(window.first, 0, 'f', 1).arg(window.second, 0, 'f', 1).arg(withWebPage, 0, 'f', 1)
+               .arg(check, 0, 'f', 1).arg(home.first, 0, 'f', 1).arg(home.second, 0, 'f', 1).arg(display.name())
         << Qt::endl;
     return {Bench::ratioLine(QStringLiteral("startup"), backend, 1, window.ratio(), WindowAim,
                              QStringLiteral("main-window")),
@@ -185,11 +190,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     TestIsolation isolation;
+    const XvfbDisplay display;
     QStringList lines;
     const QStringList backends = Bench::backends();
     for (const QString &backend : backends) {
         qputenv("VELMORA_TEST_BACKEND", backend.toLatin1());
-        lines << benchBackend(backend);
+        lines << benchBackend(backend, display);
     }
     for (const QString &line : std::as_const(lines))
         out << line << Qt::endl;

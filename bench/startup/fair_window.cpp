@@ -1,22 +1,25 @@
 // What the program's start costs any Qt program that does the same visible
-// work: it opens the database the connection string names, reads the user
-// row, shows a maximised main window with the program's eight menus and a
+// work: it opens the database the connection string names, checks the
+// password given as its second argument against the user row's hash (as
+// the login does, with libsodium), shows a maximised main window with the program's eight menus and a
 // Chinese label in the application font, and once that window has been
 // painted writes what it reached to the file named by its argument and ends.
 // Plain Qt only.
 
 #include "ReadyFile.h"
 
+#include <bench/PlainDatabase.h>
+
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QHash>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QWindow>
+
+#include <sodium.h>
 
 namespace {
 
@@ -33,35 +36,17 @@ const QList<QStringList> Menus = {
     {"帮助", "系统帮助", "关于"},
 };
 
-// The database the connection string names, opened as any Qt program would.
-QSqlDatabase openDatabase()
+// The account when the password matches its stored hash.
+QString loggedIn(const QString &account, const QString &password)
 {
-    QHash<QString, QString> parts;
-    const QStringList items = qEnvironmentVariable("VELMORA_DB").split(u';', Qt::SkipEmptyParts);
-    for (const QString &item : items)
-        parts.insert(item.section(u'=', 0, 0).trimmed().toLower(), item.section(u'=', 1).trimmed());
-    QSqlDatabase db;
-    if (parts.value(QStringLiteral("provider")).compare(u"PostgreSQL", Qt::CaseInsensitive) == 0) {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
-        db.setHostName(parts.value(QStringLiteral("host")));
-        db.setPort(parts.value(QStringLiteral("port"), QStringLiteral("5432")).toInt());
-        db.setDatabaseName(parts.value(QStringLiteral("database")));
-        db.setUserName(parts.value(QStringLiteral("user id")));
-    } else {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-        db.setDatabaseName(parts.value(QStringLiteral("data source")));
-    }
-    if (!db.open())
-        qFatal("cannot open the database");
-    return db;
-}
-
-QString userRow(const QString &account)
-{
-    QSqlQuery q(openDatabase());
+    QSqlQuery q(Bench::openPlainDatabase());
     q.prepare(QStringLiteral("select b_id, b_password from b_user where b_id=?"));
     q.addBindValue(account);
-    return q.exec() && q.next() ? q.value(0).toString() : QString();
+    if (!q.exec() || !q.next() || sodium_init() < 0)
+        return {};
+    const QByteArray hash = q.value(1).toString().toLatin1(), secret = password.toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), secret.constData(), secret.size()) == 0 ? q.value(0).toString()
+                                                                                              : QString();
 }
 
 // Once the window has handled its first exposure, which paints it.
@@ -93,7 +78,7 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString user = userRow(QStringLiteral("admin"));
+    const QString user = loggedIn(QStringLiteral("admin"), app.arguments().value(2));
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("W/7  -Velmora 外贸版"));

@@ -1,11 +1,12 @@
 // "外销商品统计" over 1,000,000 contract lines (10,000 contracts of 100
 // lines; argument: another line count), grouped by customer and by
-// contract with a date filter that keeps half the lines. Figures:
+// contract with a date filter that keeps about half the lines at every
+// size. Figure:
 //   result   "查询" in the statistics window until the grid shows the
-//            grouped rows, over the same statement run directly (prepared
-//            once, rows streamed, every value read);
-//   footer   the footer's sums over the result, over a SQL SUM of the same
-//            columns and rows.
+//            grouped rows, over the same statement run raw (prepared once
+//            through sqlite3 or libpq, rows streamed, every value read);
+//            both must find the same, non-zero number of groups, and the
+//            window's footer the SQL sum of the filtered lines.
 // Then 100,000 result rows (the statistic by contract over 100,000
 // one-line contracts) grouped in the grid by the customer's name:
 //   regroup  grouping the rows in the grid (regrouped, laid out, expanded,
@@ -19,6 +20,7 @@
 // <aim> [name]" lines. Run with QT_QPA_PLATFORM=offscreen.
 
 #include <bench/BenchSupport.h>
+#include <bench/RawFetch.h>
 
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
@@ -38,9 +40,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTextStream>
 
@@ -59,8 +59,9 @@ const QString fromDate = QStringLiteral("2026-07-02");
 
 QTextStream out(stdout);
 
-// Contracts over the days of 2026 for 200 customers; lines of 500 products,
-// linesPerContract to a contract.
+// Contracts spread over the days of 2026 at every count (97 steps through
+// the year's 364 days meet each once), for 200 customers; lines of 500
+// products, linesPerContract to a contract.
 void fill(Vel::SqlConnection &c, int lines, int linesPerContract)
 {
     const bool pg = c.dialect() == Vel::SqlDialect::PostgreSQL;
@@ -70,8 +71,8 @@ void fill(Vel::SqlConnection &c, int lines, int linesPerContract)
                                    " select i from s) n")
                         .arg(count - 1);
     };
-    const QString day = pg ? QStringLiteral("date '2026-01-01' + (i % 364)")
-                           : QStringLiteral("date('2026-01-01', '+' || (i % 364) || ' days')");
+    const QString day = pg ? QStringLiteral("date '2026-01-01' + (i * 97 % 364)")
+                           : QStringLiteral("date('2026-01-01', '+' || (i * 97 % 364) || ' days')");
     c.beginTransaction();
     Bench::run(c, QStringLiteral("insert into WX_SalesConfirm (B_ID, CustomerID, CustomerName, SignatureDate, Operator,"
                                  " MoneyStyle) select 'HT' || cast(i as text), 'K' || cast(i % 200 as text),"
@@ -86,38 +87,6 @@ void fill(Vel::SqlConnection &c, int lines, int linesPerContract)
     c.commit();
     Bench::run(c, pg ? QStringLiteral("vacuum analyze") : QStringLiteral("analyze"));
 }
-
-// The statement run directly: prepared once, bound, every value read.
-class RawStatement
-{
-public:
-    RawStatement(Vel::SqlConnection &c, const StatisticsQuery::Statement &statement)
-        : m_query(c.database())
-        , m_values(statement.values)
-    {
-        m_query.setForwardOnly(true);
-        if (!m_query.prepare(statement.lines.join(u'\n')))
-            qFatal("%s", qPrintable(m_query.lastError().text()));
-    }
-    int run()
-    {
-        for (int i = 0; i < m_values.size(); ++i)
-            m_query.bindValue(i, m_values.at(i));
-        if (!m_query.exec())
-            qFatal("%s", qPrintable(m_query.lastError().text()));
-        int rows = 0;
-        const int columns = m_query.record().count();
-        for (; m_query.next(); ++rows)
-            for (int i = 0; i < columns; ++i)
-                m_query.value(i);
-        m_query.finish();
-        return rows;
-    }
-
-private:
-    QSqlQuery m_query;
-    QVariantList m_values;
-};
 
 // The heap in use, less SQLite's own (its page cache fills as a first read
 // goes through the table, whatever reads it, up to a fixed size).
@@ -186,8 +155,15 @@ void bench(const QString &backend, int lines)
     view.resize(1200, 800);
     view.show();
     auto *grid = view.findChild<QAbstractItemView *>(QStringLiteral("vgrid"));
+    // The lines the filter keeps, summed by SQL: what the footer must show.
+    const QString filteredAmount =
+        Bench::firstRow(c, QStringLiteral("select sum(mx_amount) from v_tj_wxsp where SignatureDate >= '%1'").arg(fromDate))
+            .value(0);
     for (const QString &group : {QStringLiteral("客户"), QStringLiteral("合同")}) {
-        RawStatement raw(c, builder.build(group, filters, {}));
+        const StatisticsQuery::Statement statement = builder.build(group, filters, {});
+        // Its placeholders :p1, :p2, ... stand in the order of its values.
+        static const QRegularExpression placeholder(QStringLiteral(":p\\d+\\b"));
+        RawFetch raw(c, statement.lines.join(u'\n').replace(placeholder, QStringLiteral("?")));
         int rawRows = 0;
         const Bench::Pair result = Bench::pairedMedianMs(
             Rounds,
@@ -196,30 +172,19 @@ void bench(const QString &backend, int lines)
                 view.query();
                 grid->viewport()->grab(); // paints the first rows
             },
-            [&] { rawRows = raw.run(); });
-        if (grid->model()->rowCount() != rawRows)
-            qFatal("the window shows %d rows of %d", grid->model()->rowCount(), rawRows);
+            [&] { rawRows = raw.runWith(statement.values); });
+        if (rawRows == 0 || grid->model()->rowCount() != rawRows)
+            qFatal("the window shows %d groups, the raw statement finds %d", grid->model()->rowCount(), rawRows);
+        view.fillFooter();
+        if (view.footerText(QStringLiteral("mx_amount")) != QString::number(filteredAmount.toDouble(), 'f', 2))
+            qFatal("the footer shows %s, the filtered lines sum to %s",
+                   qPrintable(view.footerText(QStringLiteral("mx_amount"))), qPrintable(filteredAmount));
 
-        QSqlQuery sum(c.database());
-        sum.setForwardOnly(true);
-        sum.prepare(QStringLiteral("select sum(mx_productqty), sum(mx_amount), sum(mx_cartons) from v_tj_wxsp"
-                                   " where SignatureDate >= ?"));
-        const Bench::Pair footer = Bench::pairedMedianMs(Rounds, [&] { view.fillFooter(); }, [&] {
-            sum.bindValue(0, QDate::fromString(fromDate, Qt::ISODate));
-            if (!sum.exec() || !sum.next())
-                qFatal("%s", qPrintable(sum.lastError().text()));
-            if (QString::number(sum.value(1).toDouble(), 'f', 2) != view.footerText(QStringLiteral("mx_amount")))
-                qFatal("footer %s, SQL %f", qPrintable(view.footerText(QStringLiteral("mx_amount"))),
-                       sum.value(1).toDouble());
-            sum.finish();
-        });
-
-        out << QStringLiteral("%1 %2 lines by %3: %4 groups in the window %5 ms (raw %6), footer %7 ms (SQL SUM %8)")
+        out << QStringLiteral("%1 %2 lines by %3: %4 groups in the window %5 ms (raw %6)")
                    .arg(backend).arg(lines).arg(group).arg(rawRows).arg(result.first, 0, 'f', 1)
-                   .arg(result.second, 0, 'f', 1).arg(footer.first, 0, 'f', 2).arg(footer.second, 0, 'f', 1)
+                   .arg(result.second, 0, 'f', 1)
             << Qt::endl;
         out << Bench::ratioLine(QStringLiteral("result"), backend, lines, result.ratio(), 1.1, group) << Qt::endl;
-        out << Bench::ratioLine(QStringLiteral("footer"), backend, lines, footer.ratio(), 1.1, group) << Qt::endl;
     }
 }
 

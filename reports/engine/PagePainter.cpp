@@ -90,6 +90,20 @@ QPen linePen(double width)
     return pen;
 }
 
+// A line along a row (y) or a column (x) at pos, from..to the other way.
+struct Run
+{
+    qint64 key; // pos, rounded: neighbours' edges meet within rounding
+    double pos;
+    double from;
+    double to;
+};
+
+qint64 rounded(double v)
+{
+    return qRound64(v * 256);
+}
+
 } // namespace
 
 // The frame sides and lines of a page, stroked together per pen width:
@@ -114,53 +128,41 @@ public:
     {
         for (const auto &[width, lines] : m_lines) {
             p->setPen(linePen(width));
-            p->drawLines(joined(lines));
+            p->drawLines(joinedLines(lines));
         }
         m_lines.clear();
     }
 
 private:
-    // A line along a row (y) or a column (x) at pos, from..to the other way.
-    struct Run
-    {
-        qint64 key; // pos, rounded: neighbours' edges meet within rounding
-        double pos;
-        double from;
-        double to;
-    };
-
-    static qint64 rounded(double v) { return qRound64(v * 256); }
-
-    static QList<QLineF> joined(const QList<QLineF> &lines)
-    {
-        std::vector<Run> rows, columns;
-        QList<QLineF> out;
-        for (const QLineF &l : lines) {
-            if (rounded(l.y1()) == rounded(l.y2()))
-                rows.push_back({rounded(l.y1()), l.y1(), qMin(l.x1(), l.x2()), qMax(l.x1(), l.x2())});
-            else if (rounded(l.x1()) == rounded(l.x2()))
-                columns.push_back({rounded(l.x1()), l.x1(), qMin(l.y1(), l.y2()), qMax(l.y1(), l.y2())});
-            else
-                out.append(l);
-        }
-        const auto join = [&out](std::vector<Run> &runs, bool alongRow) {
-            std::sort(runs.begin(), runs.end(),
-                      [](const Run &a, const Run &b) { return std::pair(a.key, a.from) < std::pair(b.key, b.from); });
-            for (std::size_t i = 0; i < runs.size();) {
-                Run run = runs[i];
-                for (++i; i < runs.size() && runs[i].key == run.key && rounded(runs[i].from) <= rounded(run.to); ++i)
-                    run.to = qMax(run.to, runs[i].to);
-                out.append(alongRow ? QLineF(run.from, run.pos, run.to, run.pos)
-                                    : QLineF(run.pos, run.from, run.pos, run.to));
-            }
-        };
-        join(rows, true);
-        join(columns, false);
-        return out;
-    }
-
     std::vector<std::pair<double, QList<QLineF>>> m_lines;
 };
+
+QList<QLineF> PagePainter::joinedLines(const QList<QLineF> &lines)
+{
+    std::vector<Run> rows, columns;
+    QList<QLineF> out;
+    for (const QLineF &l : lines) {
+        if (rounded(l.y1()) == rounded(l.y2()))
+            rows.push_back({rounded(l.y1()), l.y1(), qMin(l.x1(), l.x2()), qMax(l.x1(), l.x2())});
+        else if (rounded(l.x1()) == rounded(l.x2()))
+            columns.push_back({rounded(l.x1()), l.x1(), qMin(l.y1(), l.y2()), qMax(l.y1(), l.y2())});
+        else
+            out.append(l);
+    }
+    const auto join = [&out](std::vector<Run> &runs, bool alongRow) {
+        std::sort(runs.begin(), runs.end(),
+                  [](const Run &a, const Run &b) { return std::pair(a.key, a.from) < std::pair(b.key, b.from); });
+        for (std::size_t i = 0; i < runs.size();) {
+            Run run = runs[i];
+            for (++i; i < runs.size() && runs[i].key == run.key && rounded(runs[i].from) <= rounded(run.to); ++i)
+                run.to = qMax(run.to, runs[i].to);
+            out.append(alongRow ? QLineF(run.from, run.pos, run.to, run.pos) : QLineF(run.pos, run.from, run.pos, run.to));
+        }
+    };
+    join(rows, true);
+    join(columns, false);
+    return out;
+}
 
 // The report's fonts at the device's scale, made once a page, and set on
 // the painter only when a text's style differs from the last one's.

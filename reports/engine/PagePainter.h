@@ -3,6 +3,9 @@
 #include "PreparedReport.h"
 #include "ReportsExport.h"
 
+#include <QLineF>
+#include <QList>
+
 class QPainter;
 
 namespace Rpt {
@@ -22,6 +25,9 @@ public:
     static double devicePixelsPerMm(QPainter *painter);
     // An item's rectangle in device pixels.
     static QRectF deviceRect(const QRectF &mm, double pixelsPerMm, QPointF origin);
+    // The lines as they are stroked: lines along one row or column that
+    // touch or overlap become one (a table's rows share their edges).
+    static QList<QLineF> joinedLines(const QList<QLineF> &lines);
 
 private:
     class Strokes;

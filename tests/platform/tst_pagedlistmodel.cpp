@@ -49,6 +49,7 @@ private slots:
     void listAfterTheSessionWasLost();
     void countOfAReplacedListingIsDropped();
     void staleTallyIsStoppedAndNotTold();
+    void sumsOfTheLastOfManySearches();
     void countInTransactionSeesItsRows();
 
 private:
@@ -610,6 +611,42 @@ void tst_PagedListModel::staleTallyIsStoppedAndNotTold()
     QTest::qWait(500);
     QCOMPARE(tallied.size(), 1);
     QCOMPARE(failed.size(), 0);
+}
+
+// Searched again and again while the count runs, the listing always ends
+// with the count and sums of the last search: a stop sent for an older
+// count never stops the newest, however late it lands.
+void tst_PagedListModel::sumsOfTheLastOfManySearches()
+{
+    // Numbered rows: the first n of them sum to n(n-1)/2.
+    const bool pg = m_conn->dialect() == SqlDialect::PostgreSQL;
+    QSqlQuery q(m_conn->database());
+    QVERIFY(q.exec(QStringLiteral("create table t_numbered (b_id text primary key, b_no integer)")));
+    QVERIFY2(q.exec((pg ? QStringLiteral("insert into t_numbered select 'M' || lpad(i::text, 6, '0'), i"
+                                         " from generate_series(0, %1) i")
+                        : QStringLiteral("insert into t_numbered with recursive n(i) as (select 0 union all"
+                                         " select i + 1 from n where i < %1) select printf('M%06d', i), i from n"))
+                        .arg(ManyRows - 1)),
+             qPrintable(q.lastError().text()));
+
+    PagedListModel model;
+    model.setColumns({{QStringLiteral("b_id"), QStringLiteral("编号")}, {QStringLiteral("b_no"), QStringLiteral("序号")}});
+    model.setSummedColumns({1});
+    QSignalSpy failed(&model, &PagedListModel::readFailed);
+    for (int round = 0; round < 8; ++round) {
+        qint64 last = 0;
+        for (int typed = 0; typed < 25; ++typed) {
+            last = ManyRows / 2 + round * 1000 + typed * 37;
+            model.setQuery(m_conn.get(), QStringLiteral("t_numbered"),
+                           QStringLiteral("select * from t_numbered where b_id < :last"),
+                           {{QStringLiteral("last"), manyId(int(last))}});
+            QTest::qWait(typed % 5 * 3); // a quick typist, now and then quicker than the server
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((model.isCountKnown() && model.areSumsKnown()) || !failed.isEmpty(), 30000);
+        QCOMPARE(failed.value(0).value(0).toString(), QString());
+        QCOMPARE(model.rowCount(), int(last));
+        QCOMPARE(model.sums().value(1).toLongLong(), last * (last - 1) / 2);
+    }
 }
 
 // Only the transaction's own connection sees the rows it wrote.
