@@ -39,7 +39,9 @@ std::unique_ptr<Vel::SqlQuery> SqlBox::run(const QString &sql)
         if (m_connection->inTransaction())
             m_connection->rollback();
         m_connection->forgetCatalogue();
-        Vel::DialogService::error(e.message(), m_parent);
+        // The administrator's own statement: the server's words say what to mend.
+        const QString said = e.serverText().isEmpty() ? QString() : QStringLiteral("\n\n数据库的原话：%1").arg(e.serverText());
+        Vel::DialogService::error(e.message() + said, m_parent);
         return nullptr;
     }
     // The statement may have changed tables or columns.

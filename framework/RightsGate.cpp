@@ -102,8 +102,12 @@ void RightsGate::require(const QString &module, Action action) const
 QString RightsGate::refusal(const QString &module, const Right &right) const
 {
     const QString name = moduleName(module);
-    if (!right.error.isEmpty())
-        return QStringLiteral("读取“%1”的权限时出错，按“禁用”处理：%2").arg(name, right.error);
+    if (!right.error.isEmpty()) {
+        // Without its caption the module goes unnamed: a table name means nothing to a clerk.
+        return name.compare(module.trimmed(), Qt::CaseInsensitive) == 0
+            ? QStringLiteral("读取权限时出错，按“禁用”处理：%1").arg(right.error)
+            : QStringLiteral("读取“%1”的权限时出错，按“禁用”处理：%2").arg(name, right.error);
+    }
     if (right.level == Level::ReadOnly)
         return QStringLiteral("您对“%1”只有只读权限，不能新增、修改、删除、归档或送审。").arg(name);
     return QStringLiteral("您没有使用“%1”的权限（已禁用），请与系统管理员联系。").arg(name);

@@ -14,10 +14,12 @@ struct PgClient::Entries
     void *(*cancelRequest)(const QSqlDatabase &) = nullptr;
     void (*sendCancel)(void *) = nullptr;
     void (*freeCancel)(void *) = nullptr;
+    int (*ping)(const QStringList &, const QStringList &) = nullptr;
 
     bool complete() const
     {
-        return createCursor && serverHungUp && idleOutsideTransaction && cancelRequest && sendCancel && freeCancel;
+        return createCursor && serverHungUp && idleOutsideTransaction && cancelRequest && sendCancel && freeCancel
+            && ping;
     }
 };
 
@@ -36,6 +38,7 @@ const PgClient::Entries *PgClient::entries()
         LibraryLoader::residentEntry<void *(*)(const QSqlDatabase &)>(Library, "pgCancelRequest"),
         LibraryLoader::residentEntry<void (*)(void *)>(Library, "pgSendCancel"),
         LibraryLoader::residentEntry<void (*)(void *)>(Library, "pgFreeCancel"),
+        LibraryLoader::residentEntry<int (*)(const QStringList &, const QStringList &)>(Library, "pgPing"),
     };
     return found.complete() ? &found : nullptr;
 }
@@ -76,6 +79,20 @@ void PgClient::freeCancel(void *request)
 {
     if (const Entries *client = entries(); client && request)
         client->freeCancel(request);
+}
+
+PgClient::Ping PgClient::ping(const QStringList &keywords, const QStringList &values)
+{
+    const Entries *client = entries();
+    if (!client)
+        return Ping::Unknown;
+    // libpq's PGPing: PQPING_OK, PQPING_REJECT, PQPING_NO_RESPONSE, PQPING_NO_ATTEMPT.
+    switch (client->ping(keywords, values)) {
+    case 0: return Ping::Accepting;
+    case 1: return Ping::Rejecting;
+    case 2: return Ping::NoAnswer;
+    default: return Ping::Unknown;
+    }
 }
 
 } // namespace Vel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 
 class QSqlDatabase;
@@ -24,6 +26,11 @@ public:
     // The session is open and no transaction is running on it. Without the
     // library no session is kept for reuse.
     static bool idleOutsideTransaction(const QSqlDatabase &db);
+
+    // Whether a server answers at the place that libpq's keywords and
+    // values name, asked after a connection failed to tell why.
+    enum class Ping { Accepting, Rejecting, NoAnswer, Unknown };
+    static Ping ping(const QStringList &keywords, const QStringList &values);
 
     // A request that stops the statement running on db's session: made on
     // the session's thread, sent from any other. Null without the library.

@@ -12,11 +12,23 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimeZone>
 
 namespace Vel {
 
 namespace {
+
+// How long a statement waits for a lock another session holds (SQLite's
+// busy timeout, PostgreSQL's lock_timeout): then it is refused as busy.
+constexpr int LockWaitSeconds = 10;
+// How long the server keeps a session that sits in a transaction without
+// sending anything (its PC left the network mid-save): then it ends the
+// session, and the locks it held go. No transaction of the program waits
+// on a person, so its own ones never come near it.
+constexpr int AbandonedTransactionSeconds = 60;
+// How long opening a session waits for the server to answer.
+constexpr int ConnectSeconds = 10;
 
 QString nextConnectionName(bool worker)
 {
@@ -24,6 +36,39 @@ QString nextConnectionName(bool worker)
     static QAtomicInteger<quint64> workerCounter;
     return worker ? QStringLiteral("velmora-worker-%1").arg(++workerCounter)
                   : QStringLiteral("velmora-%1").arg(++counter);
+}
+
+// Why a session could not be opened, in words a user can act on; the
+// driver's own text is in the log for the administrator.
+QString whyNotConnected(const ConnectionSettings &settings, const DatabaseError &failed)
+{
+    if (settings.dialect() != SqlDialect::PostgreSQL)
+        return failed.message();
+    QStringList keywords;
+    QStringList values;
+    const auto add = [&](const QString &keyword, const QString &value) {
+        if (!value.isEmpty()) {
+            keywords << keyword;
+            values << value;
+        }
+    };
+    add(QStringLiteral("host"), settings.host());
+    add(QStringLiteral("port"), settings.port() > 0 ? QString::number(settings.port()) : QString());
+    add(QStringLiteral("dbname"), settings.database());
+    add(QStringLiteral("user"), settings.user());
+    add(QStringLiteral("service"), settings.service());
+    add(QStringLiteral("connect_timeout"), QString::number(ConnectSeconds));
+    switch (PgClient::ping(keywords, values)) {
+    case PgClient::Ping::Rejecting:
+        return DatabaseError::ServerNotReadyMessage;
+    case PgClient::Ping::NoAnswer:
+        return QStringLiteral("数据库服务器没有应答。请检查网络，或请管理员确认数据库服务器已启动。");
+    case PgClient::Ping::Accepting:
+        return QStringLiteral("数据库服务器拒绝了连接。请联系管理员检查帐号、数据库和服务器的设置。");
+    case PgClient::Ping::Unknown:
+        break;
+    }
+    return QStringLiteral("未能连接数据库服务器。请检查网络，或联系管理员。");
 }
 
 } // namespace
@@ -70,7 +115,7 @@ void SqlConnection::open(OpenMode mode)
             throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(file));
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWaitSeconds * 1000));
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
         db.setHostName(settings.host());
@@ -78,17 +123,17 @@ void SqlConnection::open(OpenMode mode)
             db.setPort(settings.port());
         db.setDatabaseName(settings.database());
         db.setUserName(settings.user());
-        QStringList options{QStringLiteral("connect_timeout=10")};
+        QStringList options{QStringLiteral("connect_timeout=%1").arg(ConnectSeconds)};
         if (!settings.service().isEmpty())
             options << QStringLiteral("service=%1").arg(settings.service());
         db.setConnectOptions(options.join(u';'));
     }
 
     if (!db.open()) {
-        const QString reason = DatabaseError::textOf(db.lastError());
+        const DatabaseError failed(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw DatabaseError(QStringLiteral("无法连接数据库（%1）：%2").arg(settings.describe(), reason));
+        throw DatabaseError(QStringLiteral("无法连接数据库（%1）：%2").arg(settings.describe(), whyNotConnected(settings, failed)));
     }
 
     QSqlQuery setup(db);
@@ -102,12 +147,14 @@ void SqlConnection::open(OpenMode mode)
             QSqlDatabase::removeDatabase(m_connectionName);
             if (error.nativeErrorCode() == u"26" || error.nativeErrorCode() == u"11")
                 throw DatabaseError(QStringLiteral("文件 %1 不是 Velmora 数据库（不是 SQLite 数据库文件，或文件已损坏）").arg(settings.sqliteFile()));
-            throw DatabaseError(QStringLiteral("无法连接数据库（%1）：%2").arg(settings.describe(), DatabaseError::textOf(error)));
+            throw DatabaseError(QStringLiteral("无法连接数据库（%1）：%2").arg(settings.describe(), DatabaseError(error).message()));
         }
         setup.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         setup.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     } else {
         setup.exec(QStringLiteral("SET client_min_messages TO warning"));
+        setup.exec(QStringLiteral("SET lock_timeout = '%1s'").arg(LockWaitSeconds));
+        setup.exec(QStringLiteral("SET idle_in_transaction_session_timeout = '%1s'").arg(AbandonedTransactionSeconds));
         // Qt's driver writes a date-time as a moment and reads one back as
         // the wall-clock time stored: only in the client's own time zone do
         // the two agree. A zone the server does not know leaves its own.
@@ -123,7 +170,9 @@ void SqlConnection::close()
 {
     stopHeldRead();
     emit closing();
-    const bool inTransaction = std::exchange(m_inTransaction, false);
+    const bool inTransaction = m_inTransaction;
+    if (inTransaction)
+        rollback();
     m_wanted = false;
     if (!QSqlDatabase::contains(m_connectionName))
         return;
@@ -210,7 +259,10 @@ void SqlConnection::reconnectIfLost()
             m_connectionString = m_source();
         open();
     } catch (const DatabaseError &e) {
-        throw DatabaseError(QStringLiteral("与数据库的连接已断开，重新连接失败：%1").arg(e.message()));
+        // Still wanted: the next statement tries again, the server may be
+        // back by then.
+        m_wanted = true;
+        throw DatabaseError(QStringLiteral("与数据库服务器的连接中断，重新连接失败：%1").arg(e.message()));
     }
 }
 
@@ -252,9 +304,9 @@ void SqlConnection::beginTransaction(TransactionLock lock)
     if (!begin()) {
         // A link that went away is found out by BEGIN, before anything ran.
         if (!reconnectAfterFailure())
-            throw DatabaseError(error);
+            throw failure(error);
         if (!begin())
-            throw DatabaseError(error);
+            throw failure(error);
     }
     m_inTransaction = true;
 }
@@ -263,12 +315,25 @@ void SqlConnection::commit()
 {
     stopHeldRead();
     QSqlDatabase db = database();
-    m_inTransaction = false;
-    if (!db.commit()) {
-        const QSqlError error = db.lastError();
-        db.rollback();
-        throw DatabaseError(error);
+    QSqlError error;
+    if (m_dialect == SqlDialect::SQLite) {
+        // The driver's own commit drops SQLite's result code, so a full
+        // disk, a busy or a failing file would all read alike; the
+        // statement keeps it.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("COMMIT")))
+            error = q.lastError();
+    } else if (!db.commit()) {
+        error = db.lastError();
     }
+    if (!error.isValid()) {
+        m_inTransaction = false;
+        m_released.clear();
+        return;
+    }
+    const DatabaseError failed = failure(error);
+    rollback();
+    throw failed;
 }
 
 void SqlConnection::rollback()
@@ -277,6 +342,20 @@ void SqlConnection::rollback()
     m_inTransaction = false;
     if (isOpen())
         database().rollback();
+    m_released.clear();
+}
+
+void SqlConnection::release(QSqlQuery &&statement)
+{
+    QSqlQuery released(std::move(statement));
+    if (m_inTransaction)
+        m_released.push_back(std::move(released));
+}
+
+DatabaseError SqlConnection::failure(const QSqlError &error) const
+{
+    const DatabaseError failed(error);
+    return isLost() ? DatabaseError::sessionLost(failed) : failed;
 }
 
 // The catalogue of every database this process uses, by connection string
@@ -296,22 +375,14 @@ QList<ColumnInfo> SqlConnection::tableColumns(const QString &table)
     if (cached != catalogue().cend())
         return *cached;
 
-    ensureOpen();
-    QSqlQuery q(database());
     const QString sql = m_dialect == SqlDialect::SQLite
         ? QStringLiteral("select name, type from pragma_table_info(?)")
         : QStringLiteral("select column_name, case when data_type = 'USER-DEFINED' then udt_name else data_type end "
                          "from information_schema.columns where table_schema = current_schema() "
                          "and table_name = ? order by ordinal_position");
-    if (!q.prepare(sql))
-        throw DatabaseError(q.lastError());
-    q.addBindValue(key);
-    if (!q.exec())
-        throw DatabaseError(q.lastError());
-
     QList<ColumnInfo> columns;
-    while (q.next())
-        columns.append({q.value(0).toString(), fieldTypeFromDeclaration(q.value(1).toString())});
+    for (const QVariantList &row : catalogueRows(sql, {key}))
+        columns.append({row.at(0).toString(), fieldTypeFromDeclaration(row.at(1).toString())});
     if (!columns.isEmpty())
         catalogue().insert(cacheKey, columns);
     return columns;
@@ -324,23 +395,51 @@ bool SqlConnection::hasTable(const QString &table)
 
 QStringList SqlConnection::tableNames()
 {
-    ensureOpen();
-    QSqlQuery q(database());
-    if (m_dialect == SqlDialect::SQLite) {
-        // Full-text tables and the tables they keep their index in are no
-        // tables of the system's own.
-        q.exec(QStringLiteral("select lower(name) from pragma_table_list where schema = 'main' "
-                              "and type in ('table','view') and name not like 'sqlite%' order by 1"));
-    } else {
-        q.exec(QStringLiteral("select lower(table_name) from information_schema.tables "
-                              "where table_schema = current_schema() order by 1"));
-    }
-    if (q.lastError().isValid())
-        throw DatabaseError(q.lastError());
+    // Full-text tables and the tables they keep their index in are no
+    // tables of the system's own.
+    const QString sql = m_dialect == SqlDialect::SQLite
+        ? QStringLiteral("select lower(name) from pragma_table_list where schema = 'main' "
+                         "and type in ('table','view') and name not like 'sqlite%' order by 1")
+        : QStringLiteral("select lower(table_name) from information_schema.tables "
+                         "where table_schema = current_schema() order by 1");
     QStringList names;
-    while (q.next())
-        names << q.value(0).toString();
+    for (const QVariantList &row : catalogueRows(sql, {}))
+        names << row.at(0).toString();
     return names;
+}
+
+QList<QVariantList> SqlConnection::catalogueRows(const QString &sql, const QVariantList &params)
+{
+    const auto read = [&] {
+        ensureOpen();
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        const bool prepared = q.prepare(sql);
+        for (const QVariant &param : params)
+            q.addBindValue(param);
+        if (!prepared || !q.exec()) {
+            const DatabaseError failed = failure(q.lastError());
+            release(std::move(q));
+            throw failed;
+        }
+        QList<QVariantList> rows;
+        while (q.next()) {
+            QVariantList row;
+            for (int c = 0; c < q.record().count(); ++c)
+                row << q.value(c);
+            rows << row;
+        }
+        release(std::move(q));
+        return rows;
+    };
+    try {
+        return read();
+    } catch (const DatabaseError &) {
+        // A read that met its session going away runs once more on a new one.
+        if (!reconnectAfterFailure())
+            throw;
+        return read();
+    }
 }
 
 QString SqlConnection::checkedTable(const QString &table)

@@ -9,8 +9,11 @@
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
 
 #include <functional>
+#include <vector>
 
 namespace Vel {
 
@@ -19,6 +22,8 @@ namespace Vel {
 // window that owns one gives its server connection back when it closes. A
 // closed server connection is kept a short while for the next one opened to
 // the same database, as the data-access layer's pool keeps them.
+class DatabaseError;
+
 class VELMORA_PLATFORM_EXPORT SqlConnection : public QObject
 {
     Q_OBJECT
@@ -88,6 +93,14 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+    // Takes a statement its query lets go of. One let go while a transaction
+    // runs is freed when it ends: on PostgreSQL nothing, not even freeing a
+    // prepared statement, runs in a transaction a failed statement aborted,
+    // and a statement the server was not told to free stays for the session.
+    void release(QSqlQuery &&statement);
+    // What a failed statement tells: the session's loss when the server
+    // went away under it, else the database's own cause.
+    DatabaseError failure(const QSqlError &error) const;
 
     // The catalogue: columns of a table or view in their stored order; empty
     // when there is no such table. Cached for the process, per database.
@@ -112,6 +125,8 @@ signals:
 
 private:
     static QHash<QString, QList<ColumnInfo>> &catalogue();
+    // The rows of a statement on the catalogue.
+    QList<QVariantList> catalogueRows(const QString &sql, const QVariantList &params);
     void ensureOpen();
     void stopHeldRead();
     void reconnectIfLost();
@@ -127,6 +142,7 @@ private:
     SqlDialect m_dialect = SqlDialect::SQLite;
     bool m_inTransaction = false;
     HeldRead *m_heldRead = nullptr;
+    std::vector<QSqlQuery> m_released; // until the transaction ends
 };
 
 } // namespace Vel

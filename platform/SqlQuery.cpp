@@ -71,7 +71,10 @@ SqlQuery::SqlQuery(SqlConnection *connection, QObject *parent)
     setConnection(connection);
 }
 
-SqlQuery::~SqlQuery() = default;
+SqlQuery::~SqlQuery()
+{
+    dropStatement();
+}
 
 SqlConnection *SqlQuery::connection() const
 {
@@ -107,8 +110,17 @@ void SqlQuery::setSql(const QString &sql)
 
 void SqlQuery::dropStatement()
 {
+    for (KeptStatement &kept : m_kept)
+        letGo(kept.statement);
     m_kept.clear();
     m_plain = QSqlQuery();
+}
+
+void SqlQuery::letGo(QSqlQuery &statement)
+{
+    if (m_connection)
+        m_connection->release(std::move(statement));
+    statement = QSqlQuery();
 }
 
 void SqlQuery::assignStatement(const SqlQuery &other)
@@ -277,16 +289,16 @@ QSqlQuery &SqlQuery::run()
         m_plain = QSqlQuery(m_connection->database());
         m_plain.setForwardOnly(true);
         if (!m_plain.exec(m_preparedSql))
-            throw DatabaseError(m_plain.lastError());
+            throw m_connection->failure(m_plain.lastError());
         return m_plain;
     }
     QSqlQuery &statement = prepared();
     for (int i = 0; i < m_occurrences.size(); ++i)
         statement.bindValue(i, boundValue(m_params.at(m_occurrences.at(i))));
     if (!statement.exec()) {
-        const QSqlError error = statement.lastError();
+        const DatabaseError failed = m_connection->failure(statement.lastError());
         dropStatement();
-        throw DatabaseError(error);
+        throw failed;
     }
     return statement;
 }
@@ -307,12 +319,13 @@ QSqlQuery &SqlQuery::prepared()
                 return a.lastRun < b.lastRun;
             });
         }
+        letGo(kept->statement);
         kept->statement = QSqlQuery(m_connection->database());
         kept->statement.setForwardOnly(true);
         if (!kept->statement.prepare(m_preparedSql)) {
-            const QSqlError error = kept->statement.lastError();
+            const DatabaseError failed = m_connection->failure(kept->statement.lastError());
             dropStatement();
-            throw DatabaseError(error);
+            throw failed;
         }
         kept->source = m_sql;
         kept->sql = m_preparedSql;
@@ -360,7 +373,7 @@ bool SqlQuery::openWithin(qint64 maxBytes)
     // connection's read snapshot.
     q.finish();
     if (error.isValid())
-        throw DatabaseError(error);
+        throw m_connection->failure(error);
     if (!within) {
         close();
         return false;

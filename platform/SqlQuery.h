@@ -120,6 +120,8 @@ private:
     QSqlQuery &prepared();
     std::vector<KeptStatement>::iterator keptStatement();
     void dropStatement();
+    // Hands a statement to the connection to be freed (see SqlConnection::release).
+    void letGo(QSqlQuery &statement);
     QVariant boundValue(const SqlParam &param) const;
 
     QPointer<SqlConnection> m_connection;

@@ -20,6 +20,12 @@ sqlite3 *handleOf(const SqlConnection &connection)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
+// The failure the handle reports, worded from its extended result code.
+DatabaseError errorOf(sqlite3 *db)
+{
+    return DatabaseError(QString::number(sqlite3_extended_errcode(db)), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
 int bindValue(sqlite3_stmt *statement, int index, const QVariant &given)
 {
     if (given.isNull())
@@ -83,9 +89,9 @@ void SqliteCursor::prepare(const QString &sql)
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr)
         != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        const DatabaseError failed = errorOf(db);
         drop();
-        throw DatabaseError(message);
+        throw failed;
     }
     m_sql = sql;
 }
@@ -170,9 +176,9 @@ void SqliteCursor::finish()
 
 void SqliteCursor::fail() const
 {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const DatabaseError failed = errorOf(m_db);
     sqlite3_reset(m_statement);
-    throw DatabaseError(message);
+    throw failed;
 }
 
 void SqliteCursor::drop()

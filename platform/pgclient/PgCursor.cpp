@@ -67,10 +67,16 @@ Bound bound(const QVariant &given)
     }
 }
 
-QString errorOf(const PGresult *result, PGconn *conn)
+// A failure libpq reports, worded from its SQLSTATE; on a session the
+// server ended it is the session's loss.
+DatabaseError errorOf(const PGresult *result, PGconn *conn)
 {
-    const QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
-    return text.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : text;
+    QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
+    if (text.isEmpty())
+        text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const DatabaseError failed(QString::fromLatin1(state ? state : ""), text);
+    return PQstatus(conn) == CONNECTION_OK ? failed : DatabaseError::sessionLost(failed);
 }
 
 void discardResults(PGconn *conn)
@@ -159,7 +165,7 @@ void PgCursor::start(const QVariantMap &params)
     }
     if (!PQsendQueryParams(conn, m_numbered.constData(), int(values.size()), types.data(), data.data(),
                            sizes.data(), formats.data(), 0))
-        throw DatabaseError(errorOf(nullptr, conn));
+        throw errorOf(nullptr, conn);
     m_conn = conn;
     if (!PQsetSingleRowMode(conn)) {
         finish();
@@ -196,9 +202,9 @@ bool PgCursor::fetch()
         finish();
         return false;
     default: {
-        const QString message = errorOf(m_row, m_conn);
+        const DatabaseError failed = errorOf(m_row, m_conn);
         finish();
-        throw DatabaseError(message);
+        throw failed;
     }
     }
 }

@@ -6,6 +6,8 @@
 
 #include <libpq-fe.h>
 
+#include <vector>
+
 namespace Vel {
 
 PGconn *pgConnectionOf(const QSqlDatabase &db)
@@ -52,4 +54,20 @@ void pgSendCancel(void *request)
 void pgFreeCancel(void *request)
 {
     PQfreeCancel(static_cast<PGcancel *>(request));
+}
+
+int pgPing(const QStringList &keywords, const QStringList &values)
+{
+    std::vector<QByteArray> texts;
+    for (const QString &text : keywords + values)
+        texts.push_back(text.toUtf8());
+    std::vector<const char *> keys;
+    std::vector<const char *> given;
+    for (qsizetype i = 0; i < keywords.size(); ++i) {
+        keys.push_back(texts[std::size_t(i)].constData());
+        given.push_back(texts[std::size_t(keywords.size() + i)].constData());
+    }
+    keys.push_back(nullptr);
+    given.push_back(nullptr);
+    return PQpingParams(keys.data(), given.data(), 0);
 }

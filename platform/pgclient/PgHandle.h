@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QtGlobal>
 
 class QSqlDatabase;
@@ -26,3 +27,6 @@ extern "C" Q_DECL_EXPORT bool pgIdleOutsideTransaction(const QSqlDatabase &db);
 extern "C" Q_DECL_EXPORT void *pgCancelRequest(const QSqlDatabase &db);
 extern "C" Q_DECL_EXPORT void pgSendCancel(void *request);
 extern "C" Q_DECL_EXPORT void pgFreeCancel(void *request);
+// Whether a server answers at the place the parameters name (libpq's
+// keywords and values): libpq's PGPing.
+extern "C" Q_DECL_EXPORT int pgPing(const QStringList &keywords, const QStringList &values);

@@ -162,6 +162,7 @@ void tst_DataModule::unreachableServerIsReported()
     } catch (const Vel::DatabaseError &e) {
         QVERIFY2(e.message().contains(QStringLiteral("无法连接数据库")), qPrintable(e.message()));
         QVERIFY(e.message().contains(QStringLiteral("127.0.0.1")));
+        QVERIFY(e.message().contains(QStringLiteral("数据库服务器没有应答")));
     }
 }
 

@@ -797,9 +797,13 @@ void tst_RecordSave::failureMessages_data()
     QTest::newRow("index row too large") << "54000" << "数据库无法为它建立索引" << false;
     QTest::newRow("SQLite unique") << "2067" << "与已有的记录重复" << false;
     QTest::newRow("SQLite constraint, primary code") << "19" << "不符合数据库的规则" << false;
-    QTest::newRow("administrator ended the session") << "57P01" << "与数据库的连接断开了" << false;
-    QTest::newRow("connection failure") << "08006" << "与数据库的连接断开了" << false;
-    QTest::newRow("no answer from the server") << "" << "与数据库的连接断开了" << false;
+    QTest::newRow("administrator ended the session") << "57P01" << "与数据库服务器的连接中断" << false;
+    QTest::newRow("connection failure") << "08006" << "与数据库服务器的连接中断" << false;
+    QTest::newRow("server starting up") << "57P03" << "数据库服务器正在启动或关闭" << false;
+    QTest::newRow("lock wait bounded") << "55P03" << "数据库正忙：他人正在保存，等待超时" << false;
+    QTest::newRow("SQLite busy") << "5" << "数据库正忙：他人正在保存，等待超时" << false;
+    QTest::newRow("SQLite I/O error at write") << "778" << "读写数据库文件出错" << false;
+    QTest::newRow("no code, nothing lost") << "" << "详情已记入程序日志" << false;
     QTest::newRow("unknown") << "XX123" << "错误代码 XX123" << false;
 }
 
@@ -816,7 +820,7 @@ void tst_RecordSave::failureMessages()
     const QString shown = SaveFailure::message(error, SaveFailure::Action::Save);
     QVERIFY2(shown.startsWith(u"未能保存：") && shown.contains(cause), qPrintable(shown));
     QVERIFY(!shown.contains(u"ERROR") && !shown.contains(u"deadlock"));
-    QCOMPARE(shown.contains(u"网络"), cause.contains(u"连接断开"));
+    QCOMPARE(shown.contains(u"网络"), cause.contains(u"连接中断"));
     QCOMPARE(SaveFailure::isTransient(error), transient);
     QVERIFY(SaveFailure::message(error, SaveFailure::Action::Delete).startsWith(u"未能删除："));
     // The program's own refusals are shown as they are worded.
