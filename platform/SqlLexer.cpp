@@ -33,8 +33,11 @@ public:
     std::optional<QList<SqlToken>> run()
     {
         while (i < n) {
+            const qsizetype before = tokens.size();
             if (!step())
                 return std::nullopt;
+            if (tokens.size() > before)
+                tokens.last().end = i;
         }
         return tokens;
     }

@@ -25,6 +25,9 @@ struct SqlToken
     QString text;
     // A PostgreSQL U&"..." name: its text still holds its escapes.
     bool escaped = false;
+    // Where the token ends in the source: the text up to here is the
+    // statement without what follows.
+    qsizetype end = 0;
 
     bool isSymbol(QChar c) const { return kind == Kind::Symbol && text.size() == 1 && text.at(0) == c; }
 };

@@ -8,10 +8,12 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QSqlRecord>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace Vel {
 
@@ -381,6 +383,27 @@ bool SqlQuery::openWithin(qint64 maxBytes)
     m_active = true;
     m_row = 0;
     return true;
+}
+
+bool SqlQuery::openAs(const QString &sql, qint64 maxBytes)
+{
+    const NamedParameters parsed(sql);
+    const QStringList names = parsed.names();
+    const bool same = names.size() == m_params.size()
+        && std::equal(names.cbegin(), names.cend(), m_params.cbegin(), [](const QString &name, const SqlParam &p) {
+               return name.compare(p.name(), Qt::CaseInsensitive) == 0;
+           });
+    if (!same)
+        throw DatabaseError(QStringLiteral("语句的参数与查询的参数不一致"));
+    const QString own = std::exchange(m_sql, sql);
+    const QString ownPrepared = std::exchange(m_preparedSql, parsed.positional());
+    const QList<int> ownOccurrences = std::exchange(m_occurrences, parsed.occurrences());
+    const auto restore = qScopeGuard([&] {
+        m_sql = own;
+        m_preparedSql = ownPrepared;
+        m_occurrences = ownOccurrences;
+    });
+    return openWithin(maxBytes);
 }
 
 int SqlQuery::execSql()

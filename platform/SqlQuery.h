@@ -74,6 +74,10 @@ public:
     // The same, but stops reading once the rows would hold more than
     // maxBytes in memory: then false, and the query is left closed.
     bool openWithin(qint64 maxBytes);
+    // The same with sql run in place of this query's statement: a text
+    // with the same parameters in the same order (the statement inside a
+    // check of the caller's own), bound from this query. sql() stays.
+    bool openAs(const QString &sql, qint64 maxBytes);
     // Runs any other statement; returns the number of rows it touched.
     int execSql();
     void close();

@@ -4,6 +4,7 @@
 #include "SqlConnection.h"
 #include "SqlLexer.h"
 #include "SqlQuery.h"
+#include "StoredFailure.h"
 
 #include <QDeadlineTimer>
 #include <QSqlDriver>
@@ -49,7 +50,48 @@ bool singleSelectIn(Tokens tokens)
     };
     if (tokens.isEmpty() || !startsQuery(tokens.constFirst()))
         return false;
-    return std::none_of(tokens.cbegin(), tokens.cend(), [](const SqlToken &t) { return t.isSymbol(u';'); });
+    // Balanced parentheses keep the statement whole inside the check that
+    // PostgreSQL runs it in.
+    int depth = 0;
+    for (const SqlToken &t : std::as_const(tokens)) {
+        if (t.isSymbol(u';'))
+            return false;
+        depth += t.isSymbol(u'(') ? 1 : t.isSymbol(u')') ? -1 : 0;
+        if (depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+// The statement without its trailing semicolons and comments.
+QString body(const QString &sql, SqlDialect dialect)
+{
+    Tokens tokens = *SqlLexer::tokens(sql, dialect);
+    while (tokens.constLast().isSymbol(u';'))
+        tokens.removeLast();
+    return sql.left(tokens.constLast().end);
+}
+
+// PostgreSQL builds a row whole before it sends it, and the client holds it
+// whole before it can count it; so the server measures each row as it
+// would send it and refuses one beyond the limit. SQL has no call that
+// raises an error, so the refusal is a cast that fails on a marked text.
+const QString overLimitMark = QStringLiteral("velmora-row-over-limit");
+const QString checkClosing = QStringLiteral(") as velmora_inner");
+
+QString withRowLimit(const QString &sql, qint64 maxRowBytes)
+{
+    // OFFSET 0 keeps the statement a step of its own, so that the check
+    // does not evaluate its columns a second time.
+    return QStringLiteral("select velmora_row.* from (select * from (\n%1\n%2 offset 0) as velmora_row\n"
+                          "where case when octet_length(cast(velmora_row as text)) <= %3 then true\n"
+                          "else cast('%4 ' || octet_length(cast(velmora_row as text)) as integer) is null end")
+        .arg(body(sql, SqlDialect::PostgreSQL), checkClosing, QString::number(maxRowBytes), overLimitMark);
+}
+
+bool isRowOverLimit(const DatabaseError &e)
+{
+    return e.nativeCode() == u"22P02" && e.message().contains(overLimitMark);
 }
 
 // Functions that reach beyond the statement's own rows: other sessions,
@@ -216,18 +258,24 @@ void StoredSelect::open(SqlQuery &query, const Limits &limits)
         throw DatabaseError(refused);
     connection->readyForStatement();
     const QDeadlineTimer deadline(limits.timeout);
+    const SqlDialect dialect = connection->dialect();
     bool within = true;
     try {
         const GuardedScope guard(*connection, deadline, limits.maxValueBytes);
-        within = query.openWithin(limits.maxResultBytes);
+        within = dialect == SqlDialect::PostgreSQL
+            ? query.openAs(withRowLimit(query.sql(), limits.maxValueBytes), limits.maxResultBytes)
+            : query.openWithin(limits.maxResultBytes);
     } catch (const DatabaseError &e) {
-        if (connection->dialect() == SqlDialect::SQLite && e.nativeCode() == QString::number(SQLITE_TOOBIG))
+        if (dialect == SqlDialect::SQLite ? e.nativeCode() == QString::number(SQLITE_TOOBIG) : isRowOverLimit(e))
             throw DatabaseError(QStringLiteral("数据库中保存的语句产生了超过 %1 MB 的值，已取消")
                                     .arg(megabytes(limits.maxValueBytes)));
-        if (!deadline.hasExpired())
+        if (deadline.hasExpired())
+            throw DatabaseError(QStringLiteral("数据库中保存的语句在 %1 秒内没有完成，已取消")
+                                    .arg(double(limits.timeout.count()) / 1000.0));
+        // The database refused it; a lost link is told as it is.
+        if (!e.fromServer() || e.nativeCode().isEmpty())
             throw;
-        throw DatabaseError(QStringLiteral("数据库中保存的语句在 %1 秒内没有完成，已取消")
-                                .arg(double(limits.timeout.count()) / 1000.0));
+        throw DatabaseError(StoredFailure::text(e, dialect, dialect == SqlDialect::PostgreSQL ? checkClosing : QString()));
     }
     if (!within)
         throw DatabaseError(QStringLiteral("数据库中保存的语句的结果超过 %1 MB，已停止读取")

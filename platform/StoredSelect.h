@@ -32,8 +32,9 @@ public:
     struct Limits
     {
         std::chrono::milliseconds timeout = std::chrono::seconds(10);
-        // One text or blob, as SQLite makes it; a function cannot build a
-        // value larger than this (PostgreSQL stops at the time limit).
+        // One text or blob, as SQLite makes it, and one row as PostgreSQL
+        // would send it: neither is built (SQLite) or sent (PostgreSQL)
+        // larger than this.
         qint64 maxValueBytes = 32 * 1024 * 1024;
         // All rows read, as held in memory, on both backends.
         qint64 maxResultBytes = 256 * 1024 * 1024;
@@ -46,7 +47,8 @@ public:
     // DatabaseError when the statement is refused, when it fails, when it
     // tries to write, when it runs out of time (the query's own time limit,
     // else ten seconds, unless told) and when a value or the result grows
-    // beyond its limit.
+    // beyond its limit; the message says why in Chinese, the database's own
+    // text after it.
     static void open(SqlQuery &query);
     static void open(SqlQuery &query, std::chrono::milliseconds timeout);
     static void open(SqlQuery &query, const Limits &limits);

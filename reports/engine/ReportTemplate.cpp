@@ -12,6 +12,44 @@ namespace {
 
 const QString formatName = QStringLiteral("velmora-report");
 
+// What the JSON reader found wrong, for the clerk.
+QString jsonFault(const QJsonParseError &error)
+{
+    switch (error.error) {
+    case QJsonParseError::NoError:
+        return QStringLiteral("内容不是一个对象");
+    case QJsonParseError::UnterminatedObject:
+        return QStringLiteral("对象没有结束");
+    case QJsonParseError::MissingNameSeparator:
+        return QStringLiteral("名称后缺少冒号");
+    case QJsonParseError::UnterminatedArray:
+        return QStringLiteral("数组没有结束");
+    case QJsonParseError::MissingValueSeparator:
+        return QStringLiteral("值之间缺少逗号");
+    case QJsonParseError::IllegalValue:
+        return QStringLiteral("值无效");
+    case QJsonParseError::TerminationByNumber:
+        return QStringLiteral("内容在数字处中断");
+    case QJsonParseError::IllegalNumber:
+        return QStringLiteral("数字无效");
+    case QJsonParseError::IllegalEscapeSequence:
+        return QStringLiteral("转义序列无效");
+    case QJsonParseError::IllegalUTF8String:
+        return QStringLiteral("文字编码无效");
+    case QJsonParseError::UnterminatedString:
+        return QStringLiteral("文字没有结束");
+    case QJsonParseError::MissingObject:
+        return QStringLiteral("缺少对象");
+    case QJsonParseError::DeepNesting:
+        return QStringLiteral("嵌套太深");
+    case QJsonParseError::DocumentTooLarge:
+        return QStringLiteral("内容太大");
+    case QJsonParseError::GarbageAtEnd:
+        return QStringLiteral("结尾有多余的内容");
+    }
+    return QStringLiteral("无法解析");
+}
+
 QJsonObject parse(const QByteArray &bytes)
 {
     if (bytes.size() > ReportTemplate::maxBytes)
@@ -21,7 +59,10 @@ QJsonObject parse(const QByteArray &bytes)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (!doc.isObject())
-        throw ReportError(QStringLiteral("无法读取报表模板：不是有效的模板文件（%1）").arg(error.errorString()));
+        throw ReportError(error.error == QJsonParseError::NoError
+                              ? QStringLiteral("无法读取报表模板：不是有效的模板文件（%1）").arg(jsonFault(error))
+                              : QStringLiteral("无法读取报表模板：不是有效的模板文件（第 %1 个字节处%2）")
+                                    .arg(QString::number(error.offset + 1), jsonFault(error)));
     const QJsonObject root = doc.object();
     if (root.value(u"format").toString() != formatName)
         throw ReportError(QStringLiteral("无法读取报表模板：不是本系统的模板文件"));

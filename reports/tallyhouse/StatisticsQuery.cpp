@@ -1,5 +1,7 @@
 #include "StatisticsQuery.h"
 
+#include "AggregateExpression.h"
+
 #include <framework/TextMatch.h>
 
 #include <platform/DateText.h>
@@ -13,9 +15,6 @@
 namespace {
 
 const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-const QRegularExpression aggregate(
-    QStringLiteral("^\\s*(sum|count|avg|max|min)\\s*\\(\\s*(\\*|[A-Za-z_][A-Za-z0-9_]*)\\s*\\)\\s*$"),
-    QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression orderTerm(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)(\\s+(asc|desc))?\\s*$"),
                                    QRegularExpression::CaseInsensitiveOption);
 
@@ -109,12 +108,19 @@ QString StatisticsQuery::checkedColumn(const QString &field) const
 
 QString StatisticsQuery::checkedAggregate(const QString &expression, const QString &owner) const
 {
-    const QRegularExpressionMatch match = aggregate.match(expression);
-    if (!match.hasMatch() || (match.captured(2) == u"*" && match.captured(1).toLower() != u"count"))
-        throw Refused(QStringLiteral("统计列 %1 的表达式“%2”不是可用的汇总（sum、count、avg、max、min）。")
-                          .arg(owner, expression));
-    const QString operand = match.captured(2) == u"*" ? QStringLiteral("*") : checkedColumn(match.captured(2));
-    return match.captured(1).toLower() + u'(' + operand + u')';
+    const auto column = [this](const QString &name) {
+        const QList<Vel::ColumnInfo> columns = m_connection->tableColumns(m_source);
+        const bool known = std::any_of(columns.cbegin(), columns.cend(), [&name](const Vel::ColumnInfo &info) {
+            return info.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        return known ? m_connection->checkedColumn(m_source, name) : QString();
+    };
+    try {
+        return AggregateExpression::checked(expression, m_connection->dialect(), column);
+    } catch (const AggregateExpression::Invalid &invalid) {
+        throw Refused(QStringLiteral("统计列 %1 的表达式“%2”不是可用的汇总表达式：%3。")
+                          .arg(owner, expression, invalid.message()));
+    }
 }
 
 QList<StatisticsQuery::Column> StatisticsQuery::groupColumns(const QString &groupName) const

@@ -17,8 +17,8 @@ class SqlConnection;
 //
 // Only what the configuration names reaches the statement text, and only
 // after it was found among the source's real columns: plain columns,
-// aggregates of the forms sum/count/avg/max/min over one column (or
-// count(*)), aliases that are plain names. Operators and connectives come
+// aggregate expressions as AggregateExpression admits them, aliases that
+// are plain names. Operators and connectives come
 // from fixed lists; every value the user typed is a bound parameter.
 class StatisticsQuery
 {
@@ -75,7 +75,7 @@ private:
     };
 
     QString checkedColumn(const QString &field) const;
-    // The aggregate written anew from its checked parts.
+    // The aggregate expression written anew from its checked parts.
     QString checkedAggregate(const QString &expression, const QString &owner) const;
     QList<Column> groupColumns(const QString &groupName) const;
     // The field behind a caption of the pick lists: a plain filter field, or

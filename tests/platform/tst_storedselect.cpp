@@ -8,6 +8,7 @@
 #include <platform/StoredSelect.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QtTest>
 
 using Vel::SqlDialect;
@@ -30,7 +31,10 @@ private slots:
     void runsInsideAnOpenTransaction();
     void hugeValueIsRefused_data();
     void hugeValueIsRefused();
+    void hugeValueNeverReachesTheClient();
     void resultBeyondItsLimitIsRefused();
+    void refusalsSayWhyInChinese_data();
+    void refusalsSayWhyInChinese();
 
 private:
     std::unique_ptr<TestIsolation> m_isolation;
@@ -81,6 +85,9 @@ void tst_StoredSelect::singleSelect_data()
     QTest::newRow("dollar quote holding a separator") << "select $q$a;b$q$" << false << true;
     QTest::newRow("nested comment holding a separator") << "select 1 /* a /* b */ ; */" << false << true;
     QTest::newRow("positional parameter is no quote") << "select $1; delete from t" << false << false;
+    // A parenthesis left open or closed early is no statement of its own.
+    QTest::newRow("parenthesis closed early") << "select 1) as x, (select 2" << false << false;
+    QTest::newRow("parenthesis left open") << "select (1" << false << false;
 }
 
 void tst_StoredSelect::singleSelect()
@@ -254,7 +261,7 @@ void tst_StoredSelect::hugeValueIsRefused()
     connection.setConnectionString(m_db->connectionString());
     connection.open();
     if (connection.dialect() != SqlDialect::SQLite)
-        QSKIP("PostgreSQL builds a value within the statement's time limit");
+        QSKIP("SQLite's length limit; hugeValueNeverReachesTheClient covers PostgreSQL");
     Vel::SqlQuery query(&connection);
     query.setSql(sql);
     try {
@@ -271,6 +278,63 @@ void tst_StoredSelect::hugeValueIsRefused()
     query.setSql(QStringLiteral("select length(zeroblob(40000000))"));
     query.open();
     QCOMPARE(query.field(0).asInteger(), 40000000);
+}
+
+namespace {
+
+// The process's resident memory in kB, and its peak since the last reset.
+qint64 memoryKb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+bool resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+} // namespace
+
+// A value far beyond the limit is refused by the database that builds it
+// (SQLite as it builds it, PostgreSQL before it sends it), within the time
+// limit, and the client never holds it.
+void tst_StoredSelect::hugeValueNeverReachesTheClient()
+{
+    Vel::SqlConnection connection;
+    connection.setConnectionString(m_db->connectionString());
+    connection.open();
+    const bool sqlite = connection.dialect() == SqlDialect::SQLite;
+    Vel::SqlQuery query(&connection);
+    query.setSql(sqlite ? QStringLiteral("select b_id, replace(hex(zeroblob(100000000)), '0', 'x') from t")
+                        : QStringLiteral("select b_id, repeat('x', 200000000) from t order by b_id;"));
+    const bool measured = resetPeakMemory();
+    const qint64 before = memoryKb("VmRSS:");
+    try {
+        StoredSelect::open(query);
+        QFAIL("a huge value was read");
+    } catch (const Vel::DatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("数据库中保存的语句产生了超过 32 MB 的值，已取消"));
+    }
+    QVERIFY(!query.isActive());
+    if (measured) {
+        const qint64 grownKb = memoryKb("VmHWM:") - before;
+        QVERIFY2(grownKb < StoredSelect::Limits().maxResultBytes / 1024, qPrintable(QString::number(grownKb)));
+    }
+
+    // Rows within the limit come as the statement gives them.
+    query.setSql(QStringLiteral("select b_id, m, length(m) as n from t order by b_id -- last;"));
+    StoredSelect::open(query);
+    QCOMPARE(query.fieldNames(), (QStringList{"b_id", "m", "n"}));
+    QCOMPARE(query.recordCount(), 1);
+    QCOMPARE(query.field(1).asString(), QStringLiteral("x"));
 }
 
 void tst_StoredSelect::resultBeyondItsLimitIsRefused()
@@ -304,6 +368,63 @@ void tst_StoredSelect::resultBeyondItsLimitIsRefused()
     StoredSelect::open(query, limits);
     QCOMPARE(query.recordCount(), 2);
     m_fixture->exec(QStringLiteral("delete from t where b_id like 'L%'"));
+}
+
+void tst_StoredSelect::refusalsSayWhyInChinese_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("onSqlite");
+    QTest::addColumn<QString>("onPostgres");
+
+    const QString lead = QStringLiteral("数据库中保存的语句");
+    const QString wrote = lead + QStringLiteral("试图修改数据或锁定记录，已拒绝（保存的语句只能读取）。");
+    QTest::newRow("write in a WITH") << "with x as (delete from t returning *) select * from x"
+                                     << lead + QStringLiteral("有语法错误（在“delete”附近）。") << wrote;
+    QTest::newRow("row lock") << "select b_id from t for update"
+                              << lead + QStringLiteral("有语法错误（在“update”附近）。") << wrote;
+    const QString nearEquals = lead + QStringLiteral("有语法错误（在“=”附近）。");
+    QTest::newRow("syntax") << "select b_id from t where b_id = = 'A'" << nearEquals << nearEquals;
+    const QString unfinished = lead + QStringLiteral("有语法错误（语句不完整）。");
+    QTest::newRow("unfinished") << "select b_id from t where" << unfinished << unfinished;
+    const QString writefile = lead + QStringLiteral("调用了不存在的函数 writefile。");
+    QTest::newRow("unknown function") << "select writefile('/tmp/x', b_id) from t" << writefile << writefile;
+    const QString column = lead + QStringLiteral("引用了不存在的字段 nosuch。");
+    QTest::newRow("unknown column") << "select nosuch from t" << column << column;
+    const QString table = lead + QStringLiteral("引用了不存在的表 nosuch。");
+    QTest::newRow("unknown table") << "select * from nosuch" << table << table;
+    QTest::newRow("too much memory") << "select repeat('x', 1100000000)"
+                                     << lead + QStringLiteral("调用了不存在的函数 repeat。")
+                                     << lead + QStringLiteral("需要的内存太多，已取消。");
+    const QString failed = lead + QStringLiteral("执行失败。");
+    QTest::newRow("any other failure") << "select b_id from t union select 1, 2" << failed << failed;
+}
+
+// The first line tells the clerk what was refused and why; the database's
+// own text follows for the administrator.
+void tst_StoredSelect::refusalsSayWhyInChinese()
+{
+    QFETCH(QString, sql);
+    Vel::SqlConnection connection;
+    connection.setConnectionString(m_db->connectionString());
+    connection.open();
+    QFETCH(QString, onSqlite);
+    QFETCH(QString, onPostgres);
+    const QString expected = connection.dialect() == SqlDialect::SQLite ? onSqlite : onPostgres;
+    Vel::SqlQuery query(&connection);
+    query.setSql(sql);
+    try {
+        StoredSelect::open(query);
+        QFAIL("ran");
+    } catch (const Vel::DatabaseError &e) {
+        const QStringList lines = e.message().split(u'\n');
+        QCOMPARE(lines.first(), expected);
+        QVERIFY2(lines.size() > 1 && lines.at(1).startsWith(QStringLiteral("数据库的说明：")), qPrintable(e.message()));
+        QVERIFY(lines.at(1).size() > QStringLiteral("数据库的说明：").size());
+    }
+    // The connection goes on serving.
+    query.setSql(QStringLiteral("select count(*) from t"));
+    StoredSelect::open(query);
+    QCOMPARE(query.field(0).asInteger(), 1);
 }
 
 QTEST_MAIN(tst_StoredSelect)

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Rpt;
@@ -104,6 +105,8 @@ private slots:
         QTest::newRow("empty") << QByteArray() << "不是有效的模板文件";
         QTest::newRow("garbage") << QByteArray("\x00\x01binary", 8) << "不是有效的模板文件";
         QTest::newRow("truncated") << sample().save().left(200) << "不是有效的模板文件";
+        QTest::newRow("illegal number") << QByteArray("{\"format\": 1.2.3}") << "不是有效的模板文件（第 ";
+        QTest::newRow("an array") << QByteArray("[1]") << "不是有效的模板文件（内容不是一个对象）";
         QTest::newRow("other json") << QByteArray("{\"a\":1}") << "不是本系统的模板文件";
         QTest::newRow("huge") << QByteArray(ReportTemplate::maxBytes + 1, ' ') << "过大";
         QTest::newRow("future version") << withRoot([](QJsonObject &r) { r[QStringLiteral("version")] = 2; })
@@ -142,6 +145,9 @@ private slots:
             QFAIL("loaded");
         } catch (const ReportError &e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+            // What the JSON reader found is told in Chinese, not in its words.
+            if (message.startsWith(QStringLiteral("不是有效的模板文件")))
+                QVERIFY2(!e.message().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(e.message()));
         }
     }
 

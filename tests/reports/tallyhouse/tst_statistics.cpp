@@ -116,6 +116,8 @@ private slots:
     void refusedInputChangesNothing();
     void everyDeliveredGroupingRuns();
     void statementLinesFollowTheColumnSet();
+    void formulaColumns_data();
+    void formulaColumns();
     void dialogPresetsAndHeights();
     void windowShowsTitleColumnsAndFooter();
     void cancelKeepsTheResultAndSettingsRebuild();
@@ -242,8 +244,9 @@ void tst_Statistics::groupedResultEqualsSql_data()
     QTest::addColumn<QVariantList>("values");
 
     const QString byCustomer = QStringLiteral(
-        "select CustomerID, CustomerName, SignMonth, sum(mx_productqty), sum(mx_amount), sum(mx_cartons), count(*)"
-        " from v_tj_wxsp %1 group by CustomerID, CustomerName, SignMonth %2 order by CustomerID, SignMonth");
+        "select CustomerID, CustomerName, sum(mx_productqty), sum(mx_amount), sum(mx_cartons),"
+        " round(sum(mx_amount) * 1.0 / nullif(sum(mx_productqty), 0), 2), count(distinct father), count(*)"
+        " from v_tj_wxsp %1 group by CustomerID, CustomerName %2 order by CustomerID");
     QTest::newRow("lines by customer") << "v_tj_wxsp" << "客户" << QList<Condition>{} << QList<Condition>{}
                                        << byCustomer.arg(QString(), QString()) << QVariantList{};
     QTest::newRow("lines by customer from a date")
@@ -268,6 +271,12 @@ void tst_Statistics::groupedResultEqualsSql_data()
                           " sum(mx_cartons), count(*) from v_tj_wxsp where mx_wlid like :p"
                           " group by mx_wlid, mx_b_name, mx_b_unit_s having count(*) >= :h order by mx_wlid")
         << QVariantList{"%a%", 2};
+    QTest::newRow("lines by customer and month")
+        << "v_tj_wxsp" << "客户月份" << QList<Condition>{} << QList<Condition>{}
+        << QStringLiteral("select CustomerID, CustomerName, SignMonth, sum(mx_productqty), sum(mx_amount),"
+                          " sum(mx_cartons), count(*) from v_tj_wxsp group by CustomerID, CustomerName, SignMonth"
+                          " order by CustomerID, SignMonth")
+        << QVariantList{};
     QTest::newRow("months") << "v_tj_wxsp" << "月份" << QList<Condition>{} << QList<Condition>{}
                             << QStringLiteral("select substr(cast(SignatureDate as text), 1, 7) as m,"
                                               " sum(mx_productqty), sum(mx_amount), sum(mx_cartons), count(*)"
@@ -428,6 +437,89 @@ void tst_Statistics::statementLinesFollowTheColumnSet()
                                  .build(QStringLiteral("测试"), {}, {}));
 }
 
+void tst_Statistics::formulaColumns_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QStringList>("values"); // of K1, K2, K3; empty when refused
+    QTest::addColumn<QString>("reason");
+
+    const auto accepted = [](const char *name, const char *expression, QStringList values) {
+        QTest::newRow(name) << QString::fromUtf8(expression) << values << QString();
+    };
+    accepted("product of columns", "sum(mx_productqty*mx_price)", {"1599.99", "820.50", "10.00"});
+    accepted("distinct count", "count(distinct father)", {"2.00", "1.00", "1.00"});
+    accepted("distinct sum, any case and spacing", "Sum ( DISTINCT mx_price )", {"16.11", "16.41", "10.00"});
+    // SQLite alone would give 1 for K1's 3 / 2.
+    accepted("counts divide in decimals", "count(*)/count(distinct father)", {"1.50", "1.00", "1.00"});
+    accepted("ratio of sums", "sum(mx_amount)/sum(mx_productqty)", {"5.18", "16.41", "10.00"});
+    accepted("rounded, nullif", "round(sum(mx_amount) / nullif(sum(mx_productqty), 0), 2)",
+             {"5.18", "16.41", "10.00"});
+    // A zero divisor leaves the group's cell empty on both backends.
+    accepted("divisor zero", "sum(mx_amount) / (count(*) - count(*))", {"", "", ""});
+    accepted("coalesce and arithmetic of aggregates", "coalesce(sum(mx_cartons), 0) + max(mx_price) - min(mx_price)",
+             {"6.11", "0.00", "0.00"});
+    accepted("signs and an exponent", "-sum(mx_amount) * 2 + 1e2", {"-3099.98", "-1541.00", "80.00"});
+    accepted("two minus signs stay apart", "- -sum(mx_amount)", {"1599.99", "820.50", "10.00"});
+    accepted("arithmetic inside the aggregate", "sum(mx_amount * (1 - 0.1))", {"1439.99", "738.45", "9.00"});
+    accepted("comments are dropped", "sum(mx_amount) /* 金额 */ -- 合计", {"1599.99", "820.50", "10.00"});
+
+    const auto refused = [](const char *name, const char *expression, const char *reason) {
+        QTest::newRow(name) << QString::fromUtf8(expression) << QStringList{} << QString::fromUtf8(reason);
+    };
+    refused("second statement", "sum(mx_amount); delete from WX_SalesConfirm", "“;”不能出现在这里");
+    refused("closing the select early", "sum(mx_amount)) from s_module --", "“)”不能出现在这里");
+    refused("unknown column", "sum(nosuch)", "统计来源中没有字段 nosuch");
+    refused("column outside an aggregate", "sum(mx_amount) + mx_price", "字段 mx_price 不在汇总函数之内");
+    refused("no aggregate", "1 + 2", "没有汇总函数（sum、count、avg、max、min）");
+    refused("nested aggregates", "sum(count(*))", "汇总函数 count 不能用在另一个汇总函数之内");
+    refused("other function", "upper(sum(mx_amount))",
+            "函数 upper 不可用（可用的有 sum、count、avg、max、min、coalesce、nullif、round）");
+    refused("sleep", "sum(pg_sleep(5))",
+            "函数 pg_sleep 不可用（可用的有 sum、count、avg、max、min、coalesce、nullif、round）");
+    refused("quoted text", "sum('1')", "不能含有引号中的文字");
+    refused("parameter", "sum(:p)", "不能含有参数 p");
+    refused("quoted name", "sum(\"mx_amount\")", "不能含有加引号的名称“mx_amount”");
+    refused("cast", "sum(mx_amount)::text", "“::”不能出现在这里");
+    refused("alias", "sum(mx_amount) as x", "“as”不能出现在这里");
+    refused("star outside count", "sum(*)", "“*”不能出现在这里");
+    refused("unfinished", "sum(mx_amount", "表达式不完整");
+    refused("open comment", "sum(mx_amount) /* x", "引号或注释没有结束");
+    refused("no number", "count(*) * 1.2.3", "“1.2.3”不是数字");
+    refused("places not a number", "round(sum(mx_amount), mx_price)", "round 的小数位数应是 0 到 99 的整数");
+    refused("nullif of one", "nullif(sum(mx_amount))", "nullif 需要两个参数");
+    refused("coalesce of one", "coalesce(sum(mx_amount))", "coalesce 至少需要两个参数");
+}
+
+// A computed column takes an aggregate expression of the grammar; its
+// result per customer is the arithmetic's, and anything else is refused
+// naming the column, before any statement runs.
+void tst_Statistics::formulaColumns()
+{
+    QFETCH(QString, expression);
+    QFETCH(QStringList, values);
+    QFETCH(QString, reason);
+    SqlFixture sql(*m_db);
+    sql.exec(QStringLiteral("insert into s_reporttitle (group_table, group_caption, group_name, reporttitle, orderfield)"
+                            " values ('v_tj_wxsp', '公式', 't_formula', '公式', 'CustomerID')"));
+    const QString column = QStringLiteral("insert into s_groupcollib (col_table, col_group, col_field, col_caption,"
+                                          " col_position, col_expression) values ('v_tj_wxsp', 't_formula', :f, :c, :p, :e)");
+    sql.exec(column, {"CustomerID", "客户", 10, QVariant()});
+    sql.exec(column, {"Formula", "公式", 11, expression});
+    const StatisticsQuery query(m_connection.get(), QStringLiteral("v_tj_wxsp"));
+    if (reason.isEmpty()) {
+        const QStringList rows = run(query.build(QStringLiteral("公式"), {}, {}));
+        QCOMPARE(rows, (QStringList{"K1|" + values.at(0), "K2|" + values.at(1), "K3|" + values.at(2)}));
+        return;
+    }
+    try {
+        query.build(QStringLiteral("公式"), {}, {});
+        QFAIL("built");
+    } catch (const StatisticsQuery::Refused &refused) {
+        QCOMPARE(refused.message(),
+                 QStringLiteral("统计列 Formula 的表达式“%1”不是可用的汇总表达式：%2。").arg(expression, reason));
+    }
+}
+
 void tst_Statistics::dialogPresetsAndHeights()
 {
     for (const char *source : {"v_tj_wxsp", "wx_salesconfirm"}) {
@@ -531,9 +623,8 @@ void tst_Statistics::outputHandsTheResultToTheReportCentre()
     view->findChild<QToolButton *>(QStringLiteral("ToolbarButton973"))->click();
     QWidget *window = reportWindow();
     QVERIFY(window);
-    // One row per customer and month.
-    const QStringList rows{QStringLiteral("K1|2"), QStringLiteral("K1|1"), QStringLiteral("K2|1"),
-                           QStringLiteral("K3|1")};
+    // One row per customer.
+    const QStringList rows{QStringLiteral("K1|3"), QStringLiteral("K2|1"), QStringLiteral("K3|1")};
     QCOMPARE(previewTexts(window), rows);
     view.reset();
     QCOMPARE(previewTexts(window), rows);
@@ -550,7 +641,7 @@ void tst_Statistics::panelGroupingsEqualSql_data()
     QTest::newRow("ungrouped") << QStringList{};
 }
 
-// "外销商品统计" by customer, grouped further in the group panel: each
+// "外销商品统计" by customer and month, grouped further in the group panel: each
 // group's footer holds the SQL sums of its lines with two decimals, the
 // groups are the SQL groups, and the grand total stays in the footer.
 void tst_Statistics::panelGroupingsEqualSql()
@@ -558,10 +649,10 @@ void tst_Statistics::panelGroupingsEqualSql()
     QFETCH(QStringList, fields);
     Ttjviewfrm view(QStringLiteral("外销商品统计"), QStringLiteral("v_tj_wxsp"));
     view.show();
-    answerGroup(QStringLiteral("客户"));
+    answerGroup(QStringLiteral("客户月份"));
     view.query();
     auto *grid = view.findChild<Vel::GroupingView *>(QStringLiteral("vgrid"));
-    QCOMPARE(grid->keyField(), QStringLiteral("wxsp_customer"));
+    QCOMPARE(grid->keyField(), QStringLiteral("wxsp_customer_month"));
     const QAbstractItemModel *model = grid->model();
     const auto columnOf = [model](const QString &caption) {
         for (int c = 0; c < model->columnCount(); ++c)
