@@ -6,6 +6,7 @@
 #include "ControlText.h"
 #include "DateFieldCheck.h"
 #include "FormControls.h"
+#include "FormulaEditorStarter.h"
 #include "KV_FunLib.h"
 #include "OperationLog.h"
 #include "RightsGate.h"
@@ -24,7 +25,6 @@
 #include <platform/ImageBox.h>
 #include <platform/LibraryLoader.h>
 #include <platform/ModuleEntries.h>
-#include <platform/ProgramStarter.h>
 #include <platform/RecordBroadcaster.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
@@ -432,9 +432,7 @@ bool TRecordObject::DoFormShortCut(QKeyEvent *event)
     if (event->key() == Qt::Key_F7)
         return clickFocusedButton();
     if (event->key() == Qt::Key_G && event->modifiers().testFlag(Qt::ControlModifier)) {
-        // As its menu command: a missing editor is no error, a disabled one says so.
-        if (RightsGate(*dataModule()->ADOConnection).mayDo(RightsGate::formulaEditor, RightsGate::Action::Open, BoundForm))
-            Vel::ProgramStarter::startBeside(QStringLiteral("calcsmith"));
+        FormulaEditorStarter::start(*dataModule()->ADOConnection, BoundForm);
         return true;
     }
     return false;

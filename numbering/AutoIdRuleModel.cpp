@@ -125,7 +125,7 @@ Qt::ItemFlags AutoIdRuleModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == TableName)
+    if (m_readOnly || index.column() == TableName)
         return base;
     if (index.column() == Used)
         return base | Qt::ItemIsUserCheckable;

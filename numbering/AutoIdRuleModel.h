@@ -25,6 +25,9 @@ public:
     // Takes the rows of an open query; columns are found by name.
     void load(const Vel::SqlQuery &view);
 
+    // A read-only model offers no cell to edit or tick.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
     static bool isHidden(int column);
     static QString fieldName(int column);
 
@@ -48,4 +51,5 @@ private:
     Vel::SqlQuery *m_update;
     QList<QList<QVariant>> m_rows;
     QHash<int, QHash<int, QVariant>> m_pending; // row -> column -> new value
+    bool m_readOnly = false;
 };

@@ -45,10 +45,8 @@ Tdefviewfrm::Tdefviewfrm(TDMObj *dataModule, QWidget *parent)
             });
     // Short of the full right the rules are shown, not edited.
     m_readOnly = !RightsGate(*m_dataModule->ADOConnection).allows(RightsGate::numberingRules, RightsGate::Action::Change);
-    if (m_readOnly) {
-        ui->dxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        ui->SpeedButton1->setEnabled(false);
-    }
+    m_model->setReadOnly(m_readOnly);
+    ui->SpeedButton1->setEnabled(!m_readOnly);
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &Tdefviewfrm::SpeedButton1Click);
     connect(ui->SpeedButton10, &QToolButton::clicked, this, &Tdefviewfrm::reject);
     connect(ui->Button1, &QPushButton::clicked, this, &Tdefviewfrm::accept);

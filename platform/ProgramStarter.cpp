@@ -9,9 +9,18 @@ namespace Vel {
 
 namespace {
 
-bool startDetached(const QString &program, const QStringList &arguments)
+bool startDetached(const QString &program, const QStringList &arguments, const ProgramStarter::Variables &variables)
 {
-    return QFileInfo(program).isExecutable() && QProcess::startDetached(program, arguments);
+    if (!QFileInfo(program).isExecutable())
+        return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        environment.insert(it.key(), it.value());
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
 }
 
 ProgramStarter::Starter &currentStarter()
@@ -22,9 +31,9 @@ ProgramStarter::Starter &currentStarter()
 
 } // namespace
 
-bool ProgramStarter::startBeside(const QString &fileName, const QStringList &arguments)
+bool ProgramStarter::startBeside(const QString &fileName, const QStringList &arguments, const Variables &variables)
 {
-    return currentStarter()(AppPaths::programPath(fileName), arguments);
+    return currentStarter()(AppPaths::programPath(fileName), arguments, variables);
 }
 
 void ProgramStarter::setStarter(Starter starter)

@@ -2,6 +2,7 @@
 
 #include "PlatformExport.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -15,10 +16,13 @@ namespace Vel {
 class VELMORA_PLATFORM_EXPORT ProgramStarter
 {
 public:
-    using Starter = std::function<bool(const QString &program, const QStringList &arguments)>;
+    // Environment variables added to the ones this process has.
+    using Variables = QMap<QString, QString>;
+    using Starter = std::function<bool(const QString &program, const QStringList &arguments, const Variables &variables)>;
 
     // False when the program is missing or did not start.
-    static bool startBeside(const QString &fileName, const QStringList &arguments = {});
+    static bool startBeside(const QString &fileName, const QStringList &arguments = {},
+                            const Variables &variables = {});
 
     // Replaces the way programs are started, so tests can watch the requests
     // without running anything; an empty starter puts the real one back.

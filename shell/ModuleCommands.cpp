@@ -6,9 +6,11 @@
 #include <outside/colwright/Colwright.h>
 #include <outside/signgate/Signgate.h>
 
+#include <framework/FormulaEditorStarter.h>
+#include <framework/TDMObj.h>
+
 #include <platform/LibraryLoader.h>
 #include <platform/ModuleEntries.h>
-#include <platform/ProgramStarter.h>
 #include <platform/Session.h>
 
 #include <QApplication>
@@ -158,7 +160,7 @@ void ModuleCommands::editNumbering()
 
 void ModuleCommands::startFormulaEditor()
 {
-    Vel::ProgramStarter::startBeside(QStringLiteral("calcsmith"));
+    FormulaEditorStarter::start(*DMObj->ADOConnection, m_frame);
 }
 
 void ModuleCommands::openReportCentre()

@@ -73,6 +73,15 @@ create table s_Expression (
 );
 create index ix_s_expression_group on s_Expression (GroupID, EOrder);
 
+-- One-time passes of the logged-in user to a program the system starts
+-- (the formula editor): b_id is the hash of the random secret handed over,
+-- Expires the second (since 1970, UTC) after which it counts for nothing.
+create table s_LoginTicket (
+    b_id     text primary key,
+    UserID   text not null,
+    Expires  bigint not null
+);
+
 -- Accounts. b_password holds a salted one-way hash, or nothing for an account
 -- that must set its password at the first login.
 create table b_user (

@@ -1,5 +1,7 @@
 #include "ExpressionStore.h"
 
+#include <framework/RightsGate.h>
+
 #include <platform/DatabaseError.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
@@ -36,6 +38,7 @@ QStringList ExpressionStore::formulas(const QString &group) const
 bool ExpressionStore::replace(const QString &group, const QStringList &before,
                               const QStringList &after)
 {
+    RightsGate(*m_connection).require(RightsGate::formulaEditor, RightsGate::Action::Change);
     m_connection->beginTransaction();
     try {
         if (formulas(group) != before) {

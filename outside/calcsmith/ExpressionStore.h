@@ -18,7 +18,9 @@ public:
 
     // Replaces the group's formulas by after, provided the stored ones are
     // still before; false (and nothing written) when someone changed them
-    // meanwhile. Throws Vel::DatabaseError.
+    // meanwhile. Throws Vel::VelmoraError with the refusal when the user's
+    // right on the formula editor is short of "完全", Vel::DatabaseError
+    // when the database fails.
     bool replace(const QString &group, const QStringList &before, const QStringList &after);
 
 private:

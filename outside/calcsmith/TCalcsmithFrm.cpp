@@ -1,14 +1,37 @@
 #include "TCalcsmithFrm.h"
 #include "ui_TCalcsmithFrm.h"
 
+#include <outside/signgate/Signgate.h>
+
 #include <framework/FormulaText.h>
+#include <framework/LoginTicket.h>
+#include <framework/RightsGate.h>
 #include <framework/TDMObj.h>
 
+#include <platform/Application.h>
 #include <platform/DialogService.h>
+#include <platform/Session.h>
 
 #include <QLineEdit>
 
 using Vel::DialogService;
+
+std::unique_ptr<TCalcsmithFrm> TCalcsmithFrm::open()
+{
+    {
+        // Who works, and whether they may, is settled before any formula is read.
+        TDMObj probe(nullptr);
+        Vel::SqlConnection &connection = *probe.ADOConnection;
+        const QString userId = LoginTicket::redeem(connection, LoginTicket::takeFromEnvironment());
+        if (!userId.isEmpty())
+            Vel::Session::instance().setUserId(userId);
+        else if (do_login().isEmpty())
+            return nullptr;
+        if (!RightsGate(connection).mayDo(RightsGate::formulaEditor, RightsGate::Action::Open))
+            return nullptr;
+    }
+    return std::make_unique<TCalcsmithFrm>();
+}
 
 TCalcsmithFrm::TCalcsmithFrm(QWidget *parent)
     : QMainWindow(parent)
@@ -30,6 +53,9 @@ TCalcsmithFrm::TCalcsmithFrm(QWidget *parent)
     connect(ui->btnDelete, &QPushButton::clicked, this, &TCalcsmithFrm::deleteFormula);
     connect(ui->btnUp, &QPushButton::clicked, this, [this] { moveFormula(-1); });
     connect(ui->btnDown, &QPushButton::clicked, this, [this] { moveFormula(1); });
+
+    m_readOnly = !RightsGate(*m_dataModule->ADOConnection).allows(RightsGate::formulaEditor, RightsGate::Action::Change);
+    ui->edFormula->setReadOnly(m_readOnly);
 
     loadGroups();
     loadGroup();
@@ -64,7 +90,8 @@ void TCalcsmithFrm::loadGroup()
 
 void TCalcsmithFrm::updateActions()
 {
-    const int row = ui->lstFormulas->currentRow();
+    const int row = m_readOnly ? -1 : ui->lstFormulas->currentRow();
+    ui->btnAdd->setEnabled(!m_readOnly);
     ui->btnModify->setEnabled(row >= 0);
     ui->btnDelete->setEnabled(row >= 0);
     ui->btnUp->setEnabled(row > 0);
@@ -91,8 +118,10 @@ void TCalcsmithFrm::store(const std::function<void(QStringList &)> &edit, int ro
 {
     QStringList formulas = m_formulas;
     edit(formulas);
-    if (!m_store.replace(m_group, m_formulas, formulas))
-        DialogService::error(tr("公式组 %1 已被他人修改，已重新读取，请再操作一次").arg(m_group), this);
+    Vel::Application::reported([&] {
+        if (!m_store.replace(m_group, m_formulas, formulas))
+            DialogService::error(tr("公式组 %1 已被他人修改，已重新读取，请再操作一次").arg(m_group), this);
+    });
     loadGroups();
     loadGroup();
     ui->lstFormulas->setCurrentRow(std::min(row, int(m_formulas.size()) - 1));

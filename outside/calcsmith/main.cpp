@@ -14,11 +14,13 @@ int main(int argc, char **argv)
 
     std::unique_ptr<TCalcsmithFrm> window;
     try {
-        window = std::make_unique<TCalcsmithFrm>();
+        window = TCalcsmithFrm::open();
     } catch (const Vel::VelmoraError &e) {
         Vel::DialogService::error(e.message());
         return 1;
     }
+    if (!window)
+        return 0;
     // Started from a form of the maximised main window: the middle of the
     // screen is the middle of that window, and the window manager's own
     // placement could run off the screen.

@@ -61,7 +61,7 @@ QString updateStatement()
         .arg(sets.join(u','));
 }
 
-QTableWidgetItem *itemFor(const Column &column, const Vel::SqlField &value)
+QTableWidgetItem *itemFor(const Column &column, const Vel::SqlField &value, bool readOnly)
 {
     auto *item = new QTableWidgetItem;
     switch (column.kind) {
@@ -81,6 +81,8 @@ QTableWidgetItem *itemFor(const Column &column, const Vel::SqlField &value)
         item->setCheckState(value.asBool() == (column.kind == Kind::Flag) ? Qt::Checked : Qt::Unchecked);
         break;
     }
+    if (readOnly)
+        item->setFlags(item->flags() & ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
     return item;
 }
 
@@ -121,10 +123,8 @@ TSetFieldsFrm::TSetFieldsFrm(QWidget *parent)
             [this](QTableWidgetItem *item) { m_changedRows.insert(item->row()); });
     connect(m_ui.saveButton, &QPushButton::clicked, this, &TSetFieldsFrm::saveClicked);
     // Short of the full right the dictionary is shown, not edited.
-    if (!RightsGate(*m_dataModule->ADOConnection).allows(RightsGate::columnDictionary, RightsGate::Action::Change)) {
-        m_ui.fields->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_ui.saveButton->setEnabled(false);
-    }
+    m_readOnly = !RightsGate(*m_dataModule->ADOConnection).allows(RightsGate::columnDictionary, RightsGate::Action::Change);
+    m_ui.saveButton->setEnabled(!m_readOnly);
     loadTables();
     connect(m_ui.tableName, &QComboBox::currentIndexChanged, this, &TSetFieldsFrm::showTable);
 }
@@ -166,7 +166,7 @@ void TSetFieldsFrm::loadRows()
     m_ui.fields->setRowCount(q.recordCount());
     for (q.first(); !q.eof(); q.next()) {
         for (int c = 0; c < int(std::size(columns)); ++c)
-            m_ui.fields->setItem(q.currentRow(), c, itemFor(columns[c], q.field(c)));
+            m_ui.fields->setItem(q.currentRow(), c, itemFor(columns[c], q.field(c), m_readOnly));
     }
     m_ui.fields->resizeColumnsToContents();
     m_changedRows.clear();

@@ -42,4 +42,5 @@ private:
     // Rows the user touched; the others are never written, so values this
     // form shows only approximately (a missing flag) stay as they are.
     QSet<int> m_changedRows;
+    bool m_readOnly = true; // nothing can be changed unless the right is full
 };

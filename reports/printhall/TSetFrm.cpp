@@ -49,6 +49,9 @@ TSetFrm::TSetFrm(QWidget *owner)
         const bool designs = RightsGate(*m_dataModule->ADOConnection).allows(RightsGate::reportCentre, RightsGate::Action::Design);
         for (QToolButton *button : {ui->SpeedButton6, ui->SpeedButton4, ui->SpeedButton1})
             button->setEnabled(designs);
+        // Titles and orders are shown, not edited, without the right to save them.
+        if (!designs)
+            ui->vGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         LoadModuleTree();
     });
 }

@@ -22,6 +22,8 @@ private slots:
     void builtDatabaseMatchesTheSource();
     void everyAbstractTypeMapsToItsFieldType();
     void firstAdministratorHasNoPassword();
+    void demoAccountsHaveOneRightPerModule_data();
+    void demoAccountsHaveOneRightPerModule();
     void textColumnsCompareWithoutCase();
     void quickSearchGoesThroughItsIndex();
     void searchIndexKeepsInStep_data();
@@ -107,6 +109,59 @@ void tst_DatabaseBuilder::firstAdministratorHasNoPassword()
     q.paramByName(QStringLiteral("id")).setString(QStringLiteral("admin"));
     q.open();
     QCOMPARE(q.field(0).asString(), QStringLiteral("管理员"));
+}
+
+void tst_DatabaseBuilder::demoAccountsHaveOneRightPerModule_data()
+{
+    // Expected levels of the customers, of the system management and of
+    // every other module; empty: anything but "禁用".
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("customers");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("others");
+    const QString full = QStringLiteral("完全");
+    const QString readOnly = QStringLiteral("只读");
+    const QString disabled = QStringLiteral("禁用");
+    QTest::newRow("wang, full rights") << "wang" << full << full << full;
+    QTest::newRow("zhang, no system management") << "zhang" << QString() << disabled << QString();
+    QTest::newRow("li, read-only everywhere") << "li" << readOnly << readOnly << readOnly;
+    QTest::newRow("zhao, customers disabled") << "zhao" << disabled << disabled << QString();
+}
+
+// A module without a row counts as "完全": every demo account has one row
+// for every registered module, so none is open by omission.
+void tst_DatabaseBuilder::demoAccountsHaveOneRightPerModule()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, customers);
+    QFETCH(QString, system);
+    QFETCH(QString, others);
+    auto c = connect(m_db->connectionString());
+    Vel::SqlQuery q(c.get());
+    q.setSql(QStringLiteral("select m.b_id, m.b_ChineseCateName, count(q.moduleid), max(q.qx_level), min(q.qx_level)"
+                            " from s_module m left join b_user_qx q on q.moduleid=m.b_id and q.userid=:u"
+                            " and q.Father=:u group by m.b_id, m.b_ChineseCateName"));
+    q.paramByName(QStringLiteral("u")).setString(account);
+    q.open();
+    QVERIFY(q.recordCount() > 20);
+    for (; !q.eof(); q.next()) {
+        const QString module = q.field(0).asString();
+        QVERIFY2(q.field(2).asInteger() == 1, qPrintable(module));
+        const QString level = q.field(3).asString();
+        QCOMPARE(q.field(4).asString(), level);
+        const QString expected = module == u"b_customer"                 ? customers
+                                 : q.field(1).asString() == u"系统管理" ? system
+                                                                          : others;
+        if (expected.isEmpty())
+            QVERIFY2(level == u"完全" || level == u"只读", qPrintable(module + u' ' + level));
+        else
+            QVERIFY2(level == expected, qPrintable(module + u' ' + level));
+    }
+    q.setSql(QStringLiteral("select count(*) from b_user_qx q where q.userid=:u"
+                            " and not exists (select 1 from s_module m where m.b_id=q.moduleid)"));
+    q.paramByName(QStringLiteral("u")).setString(account);
+    q.open();
+    QCOMPARE(q.field(0).asInteger(), 0);
 }
 
 void tst_DatabaseBuilder::textColumnsCompareWithoutCase()

@@ -70,7 +70,8 @@ void tst_FormKeys::initTestCase()
 void tst_FormKeys::init()
 {
     m_started.clear();
-    Vel::ProgramStarter::setStarter([this](const QString &program, const QStringList &arguments) {
+    Vel::ProgramStarter::setStarter([this](const QString &program, const QStringList &arguments,
+                                           const Vel::ProgramStarter::Variables &) {
         m_started << program + u'|' + arguments.join(u' ');
         return true;
     });

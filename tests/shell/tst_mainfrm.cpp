@@ -9,6 +9,7 @@
 
 #include <outside/signgate/Signgate.h>
 
+#include <framework/LoginTicket.h>
 #include <framework/TDMObj.h>
 
 #include <platform/AppPaths.h>
@@ -76,14 +77,17 @@ private:
     std::unique_ptr<SqlFixture> m_sql;
     QObject m_dataModuleOwner;
     QStringList m_started;
+    QString m_ticket; // handed to the last program started
 };
 
 void tst_MainFrm::initTestCase()
 {
     m_isolation = std::make_unique<TestIsolation>();
     // Programs are asked for, never started.
-    Vel::ProgramStarter::setStarter([this](const QString &program, const QStringList &) {
+    Vel::ProgramStarter::setStarter([this](const QString &program, const QStringList &,
+                                           const Vel::ProgramStarter::Variables &variables) {
         m_started << program;
+        m_ticket = variables.value(QString::fromLatin1(LoginTicket::variable));
         return true;
     });
     VELMORA_TEST_DATABASE(m_db);
@@ -396,6 +400,9 @@ void tst_MainFrm::formulaCommandStartsCalcsmith()
     m_started.clear();
     trigger(*frame, "N34");
     QCOMPARE(m_started, QStringList{Vel::AppPaths::programPath(QStringLiteral("calcsmith"))});
+    // The editor works for the logged-in user, by a ticket that counts once.
+    QCOMPARE(LoginTicket::redeem(*DMObj->ADOConnection, m_ticket), QStringLiteral("admin"));
+    QCOMPARE(LoginTicket::redeem(*DMObj->ADOConnection, m_ticket), QString());
 }
 
 void tst_MainFrm::numberingCommandOpensTheRuleEditor()

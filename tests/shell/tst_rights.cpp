@@ -1,14 +1,17 @@
 #include <tests/support/FormTestSupport.h>
+#include <tests/support/ListTables.h>
 #include <tests/support/LoginScript.h>
 #include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
+#include <TCalcsmithFrm.h>
 #include <TMainFrm.h>
 
 #include <masterdata/TCustfrm.h>
 #include <masterdata/TUserfrm.h>
 #include <trade/quotaline/TQuotefrm.h>
+#include <outside/colwright/Colwright.h>
 #include <views/listvane/Listvane.h>
 
 #include <framework/IRecordInterFace.h>
@@ -17,13 +20,18 @@
 
 #include <platform/LibraryLoader.h>
 #include <platform/ModuleEntries.h>
+#include <platform/ProgramStarter.h>
 #include <platform/Session.h>
 #include <platform/SqlQuery.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -102,6 +110,89 @@ void closeTopLevels()
     QCoreApplication::processEvents();
 }
 
+// Drops what a door queued for a question it never reached.
+void forgetUnusedSteps()
+{
+    if (DialogService::pendingSteps() == 0)
+        return;
+    shownSoFar();
+    DialogService::reset();
+}
+
+const QString customerList = QStringLiteral("客户资料一览表");
+
+QWidget *openCustomerList()
+{
+    ShowViewFrm(qApp, QStringLiteral("b_customer"), QStringLiteral("b_customer_bmfl"), customerList);
+    return windowTitled(customerList);
+}
+
+// A category command of the customer list on a category, forced on as in a
+// window opened before the right was lowered; answer queues what the
+// command asks. False when the list did not open.
+bool customerCategoryCommand(const char *action, const QString &category, const std::function<void()> &answer)
+{
+    QWidget *list = openCustomerList();
+    if (!list)
+        return false;
+    ListTables::select(list->findChild<QTreeWidget *>(QStringLiteral("TreeView1")), category);
+    auto *command = list->findChild<QAction *>(QLatin1String(action));
+    command->setEnabled(true);
+    answer();
+    command->trigger();
+    forgetUnusedSteps();
+    return true;
+}
+
+// Ctrl+G in a customer form, and the formula editor it starts as the
+// program would: the editor's own process knows nobody but the one its
+// ticket names. Null when none started or opened.
+std::unique_ptr<TCalcsmithFrm> formulaEditorFromAForm()
+{
+    std::optional<Vel::ProgramStarter::Variables> handed;
+    Vel::ProgramStarter::setStarter(
+        [&handed](const QString &, const QStringList &, const Vel::ProgramStarter::Variables &variables) {
+            handed = variables;
+            return true;
+        });
+    {
+        std::unique_ptr<TCustfrm> form(TRecordForm::CreateForRecord<TCustfrm>(nullptr, QStringLiteral("mod"),
+                                                                             QStringLiteral("C001"), QStringLiteral("#")));
+        form->show();
+        QTest::keyClick(form.get(), Qt::Key_G, Qt::ControlModifier);
+    }
+    Vel::ProgramStarter::setStarter({});
+    if (!handed)
+        return nullptr;
+    for (auto it = handed->cbegin(); it != handed->cend(); ++it)
+        qputenv(qPrintable(it.key()), it.value().toUtf8());
+    Vel::Session::instance().clear();
+    return TCalcsmithFrm::open();
+}
+
+// Ticks the check box of a grid cell with the space bar, as a clerk does;
+// true when the box changed.
+bool tick(QAbstractItemView *grid, const QModelIndex &cell)
+{
+    grid->setCurrentIndex(cell);
+    const QVariant before = cell.data(Qt::CheckStateRole);
+    QTest::keyClick(grid, Qt::Key_Space);
+    return cell.data(Qt::CheckStateRole) != before;
+}
+
+// The cell of the row whose first column reads key, in the column captioned so.
+QModelIndex cellOf(const QAbstractItemModel *model, const QString &key, const QString &caption)
+{
+    int column = 0;
+    while (column < model->columnCount() && model->headerData(column, Qt::Horizontal).toString() != caption)
+        ++column;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data().toString() == key)
+            return model->index(row, column);
+    }
+    return {};
+}
+
 // A door of the system as a clerk meets it: the module whose right governs
 // it, whether opening is all it does, and what it does. run() answers
 // whether the door's effect happened (a window or form opened, a row
@@ -111,6 +202,9 @@ struct Door
     QString module;
     bool opensOnly;
     std::function<bool(SqlFixture &)> run;
+    // Under "只读" the window shows what it would change as not changeable,
+    // without a message.
+    bool quietWhenReadOnly = false;
 };
 
 QMap<QString, Door> doors()
@@ -161,6 +255,90 @@ QMap<QString, Door> doors()
                    exported<Vel::Entries::PriceSearch>("Pricetrail", "PriceSearch")(qApp, QString(), QString(), QString());
                    return dialogShown();
                }});
+    all.insert(QStringLiteral("customer categories: new"), {QStringLiteral("b_customer"), false, [](SqlFixture &sql) {
+                   customerCategoryCommand("N1", QStringLiteral("02"), [] {
+                       DialogService::queueDialogFields({{"bm_b", "09"}, {"mc_b", "非洲"}});
+                   });
+                   return sql.value(QStringLiteral("select count(*) from b_customer_bmfl where b_id='02_09'")).toInt() == 1;
+               }});
+    all.insert(QStringLiteral("customer categories: rename"), {QStringLiteral("b_customer"), false, [](SqlFixture &sql) {
+                   customerCategoryCommand("N2", QStringLiteral("02_03"),
+                                           [] { DialogService::queueDialogFields({{"mc_b", "南美洲"}}); });
+                   return sql.value(QStringLiteral("select mc_b from b_customer_bmfl where b_id='02_03'")).toString() == u"南美洲";
+               }});
+    all.insert(QStringLiteral("customer categories: delete"), {QStringLiteral("b_customer"), false, [](SqlFixture &sql) {
+                   sql.exec(QStringLiteral("insert into b_customer_bmfl (b_id, mc_a, bm_b, mc_b, js)"
+                                           " values ('03', '其他客户', '03', '其他客户', 1)"));
+                   customerCategoryCommand("N3", QStringLiteral("03"), [] { DialogService::queueButton(QMessageBox::Yes); });
+                   return sql.value(QStringLiteral("select count(*) from b_customer_bmfl where b_id='03'")).toInt() == 0;
+               }});
+    all.insert(QStringLiteral("customer: drag to another category"), {QStringLiteral("b_customer"), false, [](SqlFixture &) {
+                   QWidget *list = openCustomerList();
+                   return list && list->findChild<QTableView *>(QStringLiteral("vgrid"))->dragEnabled();
+               }, true});
+    all.insert(QStringLiteral("formula editor: Ctrl+G in a form"), {QStringLiteral("N34"), true, [](SqlFixture &) {
+                   return formulaEditorFromAForm() != nullptr;
+               }});
+    all.insert(QStringLiteral("formula editor: add a formula"), {QStringLiteral("N34"), false, [](SqlFixture &sql) {
+                   const QString count = QStringLiteral("select count(*) from s_Expression");
+                   const int before = sql.value(count).toInt();
+                   const auto editor = formulaEditorFromAForm();
+                   if (!editor)
+                       return false;
+                   auto *group = editor->findChild<QComboBox *>(QStringLiteral("cbGroup"));
+                   group->setCurrentIndex(group->findText(QStringLiteral("外销报价")));
+                   editor->findChild<QLineEdit *>(QStringLiteral("edFormula"))->setText(QStringLiteral("mx_test=mx_amount*2"));
+                   auto *add = editor->findChild<QPushButton *>(QStringLiteral("btnAdd"));
+                   add->setEnabled(true); // a door that forgot the right
+                   add->click();
+                   return sql.value(count).toInt() > before;
+               }});
+    all.insert(QStringLiteral("numbering rules: tick a box"), {QStringLiteral("N2"), false, [](SqlFixture &sql) {
+                   const QString used = QStringLiteral("select used from s_AutoID where TableName='WX_Quote'");
+                   const int before = sql.value(used).toInt();
+                   bool ticked = false;
+                   DialogService::queueDialog([&ticked](QDialog *dialog) {
+                       auto *grid = dialog->findChild<QTableView *>(QStringLiteral("dxDBGrid1"));
+                       ticked = tick(grid, cellOf(grid->model(), QStringLiteral("WX_Quote"), QStringLiteral("是否自动编号")));
+                       dialog->accept();
+                   });
+                   exported<Vel::Entries::NoArguments>("Numwright", "SetAutoID")();
+                   forgetUnusedSteps();
+                   return ticked || sql.value(used).toInt() != before;
+               }, true});
+    all.insert(QStringLiteral("column dictionary: tick a box"), {QStringLiteral("Nsjzd"), false, [](SqlFixture &sql) {
+                   ShowSetFieldsForm(qApp, nullptr);
+                   QWidget *window = windowTitled(QStringLiteral("字段设定"));
+                   if (!window)
+                       return false;
+                   auto *grid = window->findChild<QTableWidget *>(QStringLiteral("fields"));
+                   const QString table = window->findChild<QComboBox *>(QStringLiteral("tableName"))->currentText();
+                   const QString field = grid->item(0, 0)->text();
+                   const QString visible = QStringLiteral("select col_visible from s_columnlib"
+                                                          " where col_TableName=:t and col_FieldName=:f");
+                   const int before = sql.value(visible, {table, field}).toInt();
+                   const bool ticked = tick(grid, cellOf(grid->model(), field, QStringLiteral("显示")));
+                   auto *save = window->findChild<QPushButton *>(QStringLiteral("saveButton"));
+                   if (save->isEnabled())
+                       save->click();
+                   return ticked || sql.value(visible, {table, field}).toInt() != before;
+               }, true});
+    all.insert(QStringLiteral("report configuration: type a title"), {QStringLiteral("Nreportcenter"), false, [](SqlFixture &) {
+                   exported<Vel::Entries::NoArguments>("Printhall", "ManageReport")();
+                   QWidget *window = windowTitled(QStringLiteral("报表配置"));
+                   if (!window)
+                       return false;
+                   auto *modules = window->findChild<QTreeWidget *>(QStringLiteral("treeview1"));
+                   modules->setCurrentItem(modules->topLevelItem(0)->child(0));
+                   auto *grid = window->findChild<QTableWidget *>(QStringLiteral("vGrid"));
+                   const QString before = grid->item(0, 0)->text();
+                   grid->setCurrentCell(0, 0);
+                   QTest::keyClick(grid, Qt::Key_X);
+                   if (auto *editor = grid->viewport()->findChild<QLineEdit *>())
+                       QTest::keyClick(editor, Qt::Key_Return);
+                   QCoreApplication::processEvents(); // the editor hands its text over queued
+                   return grid->item(0, 0)->text() != before;
+               }, true});
     all.insert(QStringLiteral("numbering rules"), {QStringLiteral("N2"), true, [](SqlFixture &) {
                    exported<Vel::Entries::NoArguments>("Numwright", "SetAutoID")();
                    return dialogShown();
@@ -376,7 +554,7 @@ void tst_Rights::everyDoorObeysTheRight()
     closeTopLevels();
     DialogService::takeShown();
     QVERIFY2(happened == passes, qPrintable(shown.join(u'|')));
-    if (!passes) {
+    if (!passes && !(level == readOnly && target.quietWhenReadOnly)) {
         QVERIFY2(std::any_of(shown.cbegin(), shown.cend(), [&](const QString &t) { return t.contains(level); }),
                  qPrintable(shown.join(u'|')));
     }

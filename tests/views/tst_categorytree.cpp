@@ -7,6 +7,7 @@
 
 #include <platform/DialogService.h>
 #include <platform/MdiWorkspace.h>
+#include <platform/Session.h>
 
 #include <QAbstractItemModel>
 #include <QDialog>
@@ -38,6 +39,8 @@ private slots:
     void codesThatArePrefixesKeepTheirChildrenApart();
     void dropMovesTheRecord();
     void dropFromElsewhereIsRefused();
+    void belowFullCategoriesStayAsTheyAre_data();
+    void belowFullCategoriesStayAsTheyAre();
 
 private:
     // Adds a category under the current node through the editor.
@@ -346,6 +349,65 @@ void tst_CategoryTree::dropFromElsewhereIsRefused()
     plain.setText(QStringLiteral("I1"));
     QVERIFY(!drop(*m_list, &plain, m_list->tree()->topLevelItem(0)->child(1)));
     QCOMPARE(m_sql->value(QStringLiteral("select b_cateid from t_item where b_id='I1'")).toString(), QStringLiteral("01"));
+}
+
+void tst_CategoryTree::belowFullCategoriesStayAsTheyAre_data()
+{
+    QTest::addColumn<QString>("atOpening"); // the clerk's right when the window opens
+    QTest::addColumn<QString>("atCommand"); // and when the command is triggered
+    QTest::addColumn<QString>("action");
+    const QString full = QStringLiteral("完全");
+    const QString readOnly = QStringLiteral("只读");
+    const QString disabled = QStringLiteral("禁用");
+    for (const char *action : {"N1", "N2", "N3"}) {
+        QTest::addRow("read-only, %s", action) << readOnly << readOnly << action;
+        QTest::addRow("lowered to read-only while open, %s", action) << full << readOnly << action;
+        QTest::addRow("lowered to disabled while open, %s", action) << full << disabled << action;
+    }
+}
+
+// Short of "完全" the window offers no category command and no drag, and a
+// command triggered anyway (the window was opened before the right was
+// lowered) writes nothing and says why.
+void tst_CategoryTree::belowFullCategoriesStayAsTheyAre()
+{
+    QFETCH(QString, atOpening);
+    QFETCH(QString, atCommand);
+    QFETCH(QString, action);
+    ListTables::addCategory(*m_sql, QStringLiteral("01"), QStringLiteral("A"), 1);
+    const auto setRight = [this](const QString &level) {
+        m_sql->exec(QStringLiteral("delete from b_user_qx where userid='clerk'"));
+        m_sql->exec(QStringLiteral("insert into b_user_qx (Father, serial_number, userid, moduleid, qx_level)"
+                                   " values ('clerk', 1, 'clerk', 't_item', :level)"),
+                    {level});
+    };
+    setRight(atOpening);
+    Vel::Session::instance().setUserId(QStringLiteral("clerk"));
+    m_list = std::make_unique<ListWindow>(m_area.get(), QStringLiteral("t_item"), QStringLiteral("t_item_bmfl"));
+    node(*m_list, "01");
+    auto *command = m_list->child<QAction>(qPrintable(action));
+    const bool full = atOpening == u"完全";
+    QCOMPARE(command->isEnabled(), full);
+    QCOMPARE(m_list->grid()->dragEnabled(), full);
+
+    setRight(atCommand);
+    // What the command would need to go through.
+    if (action == u"N3")
+        DialogService::queueButton(QMessageBox::Yes);
+    else
+        DialogService::queueDialogFields({{"bm_b", "09"}, {"mc_b", "新名"}});
+    command->setEnabled(true);
+    command->trigger();
+    Vel::Session::instance().clear();
+    m_sql->exec(QStringLiteral("delete from b_user_qx where userid='clerk'"));
+
+    QCOMPARE(m_sql->value(QStringLiteral("select count(*) from t_item_bmfl")).toInt(), 1);
+    QCOMPARE(stored("mc_b", "01").toString(), QStringLiteral("A"));
+    QCOMPARE(node(*m_list, "01")->text(0), QStringLiteral("A"));
+    const QList<DialogService::Shown> shown = DialogService::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.contains(atCommand), qPrintable(shown.first().text));
+    DialogService::reset();
 }
 
 QTEST_MAIN(tst_CategoryTree)

@@ -3,6 +3,7 @@
 #include "TCategoryFrm.h"
 
 #include <framework/CategoryTree.h>
+#include <framework/RightsGate.h>
 #include <framework/TextMatch.h>
 
 #include <platform/DialogService.h>
@@ -29,11 +30,18 @@ int characters(const QString &text)
 
 } // namespace
 
-CategoryCommands::CategoryCommands(CategoryTree *tree, Vel::SqlConnection *connection, const QString &recordTable)
+CategoryCommands::CategoryCommands(CategoryTree *tree, Vel::SqlConnection *connection, const QString &recordTable,
+                                   const QString &module)
     : m_tree(tree)
     , m_connection(connection)
     , m_recordTable(recordTable)
+    , m_module(module)
 {
+}
+
+bool CategoryCommands::mayWrite()
+{
+    return RightsGate(*m_connection).mayDo(m_module, RightsGate::Action::Change, m_tree);
 }
 
 bool CategoryCommands::anyRow(const QString &sql, const QVariantMap &params)
@@ -54,6 +62,8 @@ bool CategoryCommands::CategoryExists(const QString &id)
 
 void CategoryCommands::NewCategory()
 {
+    if (!mayWrite())
+        return;
     QTreeWidgetItem *parent = m_tree->currentItem();
     if (!parent) {
         DialogService::information(QStringLiteral("请选择父类"), m_tree);
@@ -107,7 +117,7 @@ void CategoryCommands::EditCategory()
 {
     QTreeWidgetItem *node = m_tree->currentItem();
     const int level = CategoryTree::level(node);
-    if (!node || level == 0)
+    if (!node || level == 0 || !mayWrite())
         return;
     Vel::SqlQuery q(m_connection);
     q.setSql(QStringLiteral("select bm_b from %1 where b_id=:b_id").arg(m_tree->categoryTable()));
@@ -177,7 +187,7 @@ bool CategoryCommands::hasRecords(const QString &id)
 void CategoryCommands::DeleteCategory()
 {
     QTreeWidgetItem *node = m_tree->currentItem();
-    if (!node || CategoryTree::level(node) == 0)
+    if (!node || CategoryTree::level(node) == 0 || !mayWrite())
         return;
     const QString id = CategoryTree::categoryId(node);
     if (node->childCount() > 0 || hasStoredChildren(node)) {

@@ -41,7 +41,7 @@ TKVView::TKVView(const QString &tableName, const QString &categoryTable, const Q
     ui->splitter->setStretchFactor(1, 1);
     ui->splitter->setSizes({170, qMax(width() - 170, 300)});
     ui->TreeView1->setSource(m_dataModule->ADOConnection, CategoryTable);
-    m_categories = std::make_unique<CategoryCommands>(ui->TreeView1, m_dataModule->ADOConnection, m_list->table());
+    m_categories = std::make_unique<CategoryCommands>(ui->TreeView1, m_dataModule->ADOConnection, m_list->table(), TableName);
 
     ui->vgrid->addActions({ui->MPopNewRecord, ui->MPopModRecord, ui->MPopDelRecord, ui->N4});
     ui->TreeView1->addActions({ui->N1, ui->N2, ui->N3});
@@ -88,15 +88,17 @@ void TKVView::FormShow()
     m_list->loadSearchFields();
 }
 
-// Short of "完全" the list only shows and opens: the record objects and the
+// Short of "完全" the list only shows and opens, and no row can be dragged
+// to another category: the record objects, the category commands and the
 // category move refuse the rest whatever asks them.
 void TKVView::ApplyUserRight()
 {
     m_readOnly = RightsGate(*m_dataModule->ADOConnection).rightOn(TableName).level != RightsGate::Level::Full;
-    for (QAction *command : {ui->MPopNewRecord, ui->MPopDelRecord})
+    for (QAction *command : {ui->MPopNewRecord, ui->MPopDelRecord, ui->N1, ui->N2, ui->N3})
         command->setEnabled(!m_readOnly);
     ui->SpeedButton1->setEnabled(!m_readOnly);
     ui->SpeedButton3->setEnabled(!m_readOnly);
+    ui->vgrid->setDragEnabled(!m_readOnly);
 }
 
 void TKVView::BuildGridColumns()
