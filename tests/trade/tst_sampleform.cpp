@@ -135,7 +135,7 @@ void tst_SampleForm::numberFieldsTakeNumbersOnly()
     QLineEdit *field = edit(form.get(), control);
     QTest::keyClicks(field, QStringLiteral("1a2.5x"));
     QVERIFY(!form->saveRecord());
-    QCOMPARE(shownTexts(), QStringList{QStringLiteral("“%1”不是有效的数字：1a2.5x").arg(QString::fromUtf8(QTest::currentDataTag()))});
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("“%1”不是有效的数字：1a2.5x（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）").arg(QString::fromUtf8(QTest::currentDataTag()))});
     QCOMPARE(field->text(), QStringLiteral("1a2.5x"));
     DialogService::queueButton(QMessageBox::No);
     QVERIFY(form->close());
