@@ -51,6 +51,7 @@ private slots:
     void numberFieldsTakeNumbersOnly();
     void savedSampleLoadsEveryControl();
     void customerAndSupplierPicks();
+    void customerFieldsReadDarkOnYellow();
     void deleteRemovesHeaderAndLines();
     void factoryOpensTheForm();
 };
@@ -210,6 +211,27 @@ void tst_SampleForm::customerAndSupplierPicks()
 
     DialogService::queueButton(QMessageBox::No);
     QVERIFY(form->close());
+}
+
+// The customer's fields only show what the pick filled: they take no input,
+// yet their text reads dark on the light yellow, not greyed out.
+void tst_SampleForm::customerFieldsReadDarkOnYellow()
+{
+    const auto form = open(QStringLiteral("mod"), demoSample);
+    form->show();
+    for (const char *name : {"cust_name", "cust_fax", "cust_phone", "cust_address", "cust_area"}) {
+        QLineEdit *field = edit(form.get(), QLatin1String(name));
+        QVERIFY(!field->isEnabled());
+        field->setText(QStringLiteral("汉堡贸易公司"));
+        const QImage shot = field->grab().toImage();
+        int darkest = 255;
+        // Inside the frame: the text and its background.
+        for (int y = 4; y < shot.height() - 4; ++y)
+            for (int x = 4; x < shot.width() - 4; ++x)
+                darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+        QVERIFY2(darkest < 60, name);
+        QCOMPARE(shot.pixelColor(shot.width() - 5, shot.height() / 2), QColor(0xff, 0xff, 0x80));
+    }
 }
 
 void tst_SampleForm::deleteRemovesHeaderAndLines()
