@@ -303,6 +303,8 @@ private slots:
             << QStringLiteral("采购合同") << QStringLiteral("采购合同")
             << QStringList{QStringLiteral("开户银行：中国银行绍兴分行"), QStringLiteral("帐号：3566 0100 1234 5678"),
                            QStringLiteral("壹拾壹万壹仟肆佰玖拾元捌角")};
+        QTest::newRow("product card: a volume keeps its four places")
+            << QStringLiteral("产品管理") << QStringLiteral("产品资料卡") << QStringList{QStringLiteral("单箱体积 0.0431")};
         QTest::newRow("quotation") << QStringLiteral("外销报价") << QStringLiteral("外销报价单")
                                    << QStringList{QStringLiteral("SAY TOTAL USD")};
     }
