@@ -127,11 +127,12 @@ QString FormulaNumber::twoDecimals(double value)
     return QString::number(unsignedZero(value), 'f', 2);
 }
 
-QString FormulaNumber::forMode(const QString &mode, double value)
+QString FormulaNumber::forMode(const QString &mode, double value, int decimals)
 {
     if (mode == QLatin1String("TRUNCEX"))
         return truncAway(value);
     if (mode == QLatin1String("FORMAT2"))
         return twoDecimals(value);
-    return general(value);
+    // A clerk saves what a formula wrote: "5e-05" would be refused there.
+    return decimals >= 0 ? Vel::NumberText::format(value, decimals) : Vel::NumberText::stored(value);
 }

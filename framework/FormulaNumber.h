@@ -26,13 +26,16 @@ public:
     static double operandValue(const QString &typed);
     static double operandValue(double value);
 
-    // The shortest general text of a number (up to 15 significant digits).
+    // The shortest general text of a number (up to 15 significant digits),
+    // as an operand; an exponent is fine there.
     static QString general(double value);
     // The integer part when there is no fraction, else the next integer
     // away from zero: 3.2 gives 4, -2.1 gives -3.
     static QString truncAway(double value);
     // Two decimals.
     static QString twoDecimals(double value);
-    // A result formatted for a target by the formula's mode word.
-    static QString forMode(const QString &mode, double value);
+    // A result formatted for a target by the formula's mode word; without
+    // one, in plain decimal form with the target's places (decimals), or as
+    // a number column keeps it when the target declares none.
+    static QString forMode(const QString &mode, double value, int decimals);
 };

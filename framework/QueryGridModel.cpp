@@ -1,6 +1,7 @@
 #include "QueryGridModel.h"
 
 #include <platform/DatabaseError.h>
+#include <platform/FieldType.h>
 #include <platform/SqlField.h>
 #include <platform/SqlQuery.h>
 
@@ -68,11 +69,15 @@ int QueryGridModel::columnCount(const QModelIndex &parent) const
 
 QVariant QueryGridModel::data(const QModelIndex &index, int role) const
 {
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid())
+    const bool shown = role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::TextAlignmentRole;
+    if (!shown || !index.isValid())
         return {};
     const int field = m_fieldOfColumn.value(index.column(), -1);
     if (field < 0)
         return {};
+    // Figures stand to the right, as the sums in the footers under them.
+    if (role == Qt::TextAlignmentRole)
+        return Vel::isNumeric(m_query->fieldType(field)) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     // The value itself, for grouping, sorting and sums.
     if (role == Qt::EditRole)
         return m_query->value(index.row(), field);

@@ -6,11 +6,13 @@
 #include "RowFormula.h"
 
 #include <platform/DatabaseError.h>
+#include <platform/NumberValidator.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 #include <platform/TreeList.h>
 #include <platform/VelmoraError.h>
 
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -18,6 +20,13 @@ namespace {
 const QString addSum = QStringLiteral("ADDSUM");
 const QString modSum = QStringLiteral("MODSUM");
 const QString preCopy = QStringLiteral("PRECOPY");
+
+// The places a target control shows numbers with (-1: none declared).
+int placesOf(const QObject *target)
+{
+    const auto *edit = qobject_cast<const QLineEdit *>(target);
+    return edit ? Vel::NumberValidator::decimalsOf(edit) : -1;
+}
 
 } // namespace
 
@@ -232,7 +241,7 @@ void TComponentMath::evaluateOnForm(const Run &run, const QString &expression)
     QObject *target = m_components.value(run.target);
     if (!target)
         return; // neither a column nor a control: the value is dropped
-    QString text = FormulaNumber::forMode(run.mode, *value);
+    QString text = FormulaNumber::forMode(run.mode, *value, placesOf(target));
     if (OnSetComponentValue)
         OnSetComponentValue(target, text);
     if (!ControlText::write(target, text))
@@ -298,6 +307,7 @@ void TComponentMath::EvaluateOnGrid(const Run &run, const QString &expression)
     }
 
     RowFormula formula(expression, *grid, m_columns);
+    const int places = grid->column(run.targetColumn)->decimals();
     const bool copies = run.mode == preCopy;
     double sum = 0;
     QString previousRaw;
@@ -314,14 +324,14 @@ void TComponentMath::EvaluateOnGrid(const Run &run, const QString &expression)
                 grid->setCell(row, run.targetColumn, previousRaw);
         } else if (value && !(cells.count > 0 && cells.blank)) {
             // A row whose cells are all blank (a line just added) stays blank.
-            grid->setCell(row, run.targetColumn, FormulaNumber::forMode(run.mode, *value));
+            grid->setCell(row, run.targetColumn, FormulaNumber::forMode(run.mode, *value, places));
         }
         previousRaw = cells.text;
     }
 
     if (sums) {
         const int row = run.mode == addSum ? totalRow(true) : grid->rowCount() - 1;
-        grid->setCell(row, run.targetColumn, FormulaNumber::general(sum));
+        grid->setCell(row, run.targetColumn, FormulaNumber::forMode(QString(), sum, places));
     }
 }
 

@@ -9,6 +9,9 @@ namespace Vel {
 
 namespace {
 
+// What a refusal says a number looks like.
+const QString expectedForm = QStringLiteral("（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）");
+
 bool matches(const QRegularExpression &pattern, const QString &text)
 {
     return pattern.match(text).hasMatch();
@@ -39,7 +42,9 @@ NumberText::Reading numberOf(QStringView text)
 {
     bool ok = false;
     const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
+    // Bound as a double, a value that reaches the limit is refused by
+    // PostgreSQL and silently rounded by SQLite: neither may store it.
+    if (!ok || !std::isfinite(value) || std::fabs(value) >= NumberText::limit)
         return {NumberText::Kind::Invalid, 0};
     return {NumberText::Kind::Number, value == 0 ? 0.0 : value};
 }
@@ -90,6 +95,16 @@ QString NumberText::format(double value, int decimals)
     return text;
 }
 
+QString NumberText::stored(double value)
+{
+    QString text = format(value, storedPlaces);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
 QString NumberText::shown(const QString &text, int decimals)
 {
     const Reading reading = read(text);
@@ -98,12 +113,12 @@ QString NumberText::shown(const QString &text, int decimals)
 
 QString NumberText::cellRefusal(int row, const QString &column, const QString &text)
 {
-    return QStringLiteral("第%1行“%2”不是有效的数字：%3").arg(row).arg(column, text);
+    return QStringLiteral("第%1行“%2”不是有效的数字：%3").arg(row).arg(column, text) + expectedForm;
 }
 
 QString NumberText::fieldRefusal(const QString &field, const QString &text)
 {
-    return QStringLiteral("“%1”不是有效的数字：%2").arg(field, text);
+    return QStringLiteral("“%1”不是有效的数字：%2").arg(field, text) + expectedForm;
 }
 
 } // namespace Vel

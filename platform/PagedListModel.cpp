@@ -4,6 +4,7 @@
 #include "ListCursor.h"
 #include "ListStream.h"
 #include "ListTally.h"
+#include "NumberText.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
 
@@ -572,7 +573,11 @@ QVariant PagedListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole) {
         const RowPage *rows = page(index.row() / PageRows);
         const int row = index.row() % PageRows;
-        return row < rows->rowCount() ? rows->text(row, m_fieldOfColumn.at(index.column())) : QString();
+        if (row >= rows->rowCount())
+            return QString();
+        const QString text = rows->text(row, m_fieldOfColumn.at(index.column()));
+        const int decimals = m_columns.at(index.column()).decimals;
+        return decimals >= 0 && m_numeric.value(index.column()) ? NumberText::shown(text, decimals) : text;
     }
     if (role == Qt::TextAlignmentRole && m_numeric.value(index.column()))
         return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -48,6 +48,7 @@ public:
     {
         QString field;
         QString caption;
+        int decimals = -1; // the places a number shows with; -1: as stored
     };
 
     explicit PagedListModel(const QString &keyField = QStringLiteral("B_ID"), QObject *parent = nullptr);

@@ -25,6 +25,7 @@ create table s_columnlib (
     col_searchOrder    int default 0,
     col_showsummary    flag default 0,
     col_OtherComeFrom  text,
+    col_decimals       int,
     primary key (col_TableName, col_FieldName)
 );
 

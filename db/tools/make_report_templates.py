@@ -20,6 +20,7 @@ BOX = 15           # a frame on all four sides
 WIDTH = 180        # A4 portrait between the margins, in mm
 MONEY = "#,##0.00"
 QTY = "#,##0.###"
+VOL = "#,##0.####"  # volumes keep their four places (0.0504 m³)
 DATE = "yyyy-MM-dd"
 
 
@@ -194,7 +195,7 @@ def masterdata():
         ("主供应商", "b_mainsupplyname", None), ("包装", "b_package", None), ("每箱数量", "b_qtypercarton", QTY),
         ("外箱长(cm)", "b_outsize_length", QTY), ("外箱宽(cm)", "b_outsize_width", QTY),
         ("外箱高(cm)", "b_outsize_height", QTY), ("单箱毛重", "b_singlegw", QTY), ("单箱净重", "b_singlenw", QTY),
-        ("单箱体积", "b_singlevol", QTY), ("备注", "b_bz", None)], picture_field="b_image")))
+        ("单箱体积", "b_singlevol", VOL), ("备注", "b_bz", None)], picture_field="b_image")))
     rows.append(("公司设定", "公司资料卡", card("公司资料卡", [
         ("企业代码", "b_companyid", None), ("工商登记号", "b_bussinessno", None),
         ("企业名称（中）", "b_name_c", None), ("企业名称（英）", "b_name_e", None),
@@ -445,10 +446,10 @@ def shipping_documents():
                        col("件数", "Detail", "mx_cartons", 18, RIGHT, QTY),
                        col("数量", "Detail", "mx_productqty", 22, RIGHT, QTY),
                        col("净重", "Detail", "mx_nw", 22, RIGHT, QTY), col("毛重", "Detail", "mx_gw", 22, RIGHT, QTY),
-                       col("体积", "Detail", "mx_vol", 26, RIGHT, QTY)]
+                       col("体积", "Detail", "mx_vol", 26, RIGHT, VOL)]
     packing = trade_document("装箱单", "装箱单 PACKING LIST", header, (32, summary([
         (70, "合计 TOTAL", None), (18, m("cy_TotalCartons"), QTY), (22, m("cy_TotalQty"), QTY),
-        (22, m("cy_TotalNW"), QTY), (22, m("cy_TotalGW"), QTY), (26, m("cy_TotalVol"), QTY)]) + [
+        (22, m("cy_TotalNW"), QTY), (22, m("cy_TotalGW"), QTY), (26, m("cy_TotalVol"), VOL)]) + [
         marks(9), text(100, 24, 80, 6, field("Company", "b_name_e"), 9, True, RIGHT)]), packing_columns)
     customs_columns = [col("项号", "Sheet", "b_number", 12, CENTER), col("商品编码", "Sheet", "bg_hscode", 24),
                        col("中文品名", "Sheet", "bg_b_des_c", 46), col("数量", "Sheet", "bg_qty", 22, RIGHT, QTY),
@@ -470,10 +471,10 @@ def purchase_contract():
     m = lambda name: field("Master", name)
     c = lambda name: field("Company", name)
     columns = [col("货号", "Detail", "mx_wlid", 20), col("品名", "Detail", "mx_b_name", 24),
-               col("规格型号", "Detail", "mx_b_ggxh", 22), col("包装", "Detail", "mx_b_package", 30),
+               col("规格型号", "Detail", "mx_b_ggxh", 22), col("包装", "Detail", "mx_b_package", 28),
                col("数量", "Detail", "mx_productqty", 18, RIGHT, QTY), col("单位", "Detail", "mx_b_unit_s", 10, CENTER),
                col("单价", "Detail", "mx_price", 16, RIGHT, MONEY), col("金额", "Detail", "mx_amount", 22, RIGHT, MONEY),
-               col("交货期", "Detail", "mx_ConsignmentDate", 18, CENTER, DATE)]
+               col("交货期", "Detail", "mx_ConsignmentDate", 20, CENTER, DATE)]
     objects = [text(0, 0, WIDTH, 9, "采购合同", 16, True, CENTER)]
     more, y = header_pairs([
         ("供方：", m("SupplyName"), None), ("合同编号：", m("B_ID"), None),
@@ -493,11 +494,11 @@ def purchase_contract():
         "六、违约责任：供方逾期交货或质量不符，需方有权拒收并要求赔偿损失。",
         "七、解决合同纠纷的方式：双方协商解决；协商不成，向需方所在地人民法院起诉。",
     ]
-    summary = [text(0, 0, 96, 7, "合计", 9, True, RIGHT, BOX),
-               text(96, 0, 18, 7, m("TotalQty"), 9, True, RIGHT, BOX, QTY),
-               text(114, 0, 26, 7, "", 9, False, LEFT, BOX),
-               text(140, 0, 22, 7, m("TotalAmount"), 9, True, RIGHT, BOX, MONEY),
-               text(162, 0, 18, 7, "", 9, False, LEFT, BOX),
+    summary = [text(0, 0, 94, 7, "合计", 9, True, RIGHT, BOX),
+               text(94, 0, 18, 7, m("TotalQty"), 9, True, RIGHT, BOX, QTY),
+               text(112, 0, 26, 7, "", 9, False, LEFT, BOX),
+               text(138, 0, 22, 7, m("TotalAmount"), 9, True, RIGHT, BOX, MONEY),
+               text(160, 0, 20, 7, "", 9, False, LEFT, BOX),
                text(0, 9, 40, 6, "合计人民币（大写）：", 9, True),
                chinese_money(40, 9, 140, 6, m("TotalAmount"), 9, True)]
     top = 17

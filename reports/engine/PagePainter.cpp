@@ -27,8 +27,6 @@ namespace Rpt {
 
 namespace {
 
-constexpr double textPadding = 0.6; // mm inside a frame
-
 QChart *makeChart(const QByteArray &data)
 {
     const QJsonObject o = QJsonDocument::fromJson(data).object();

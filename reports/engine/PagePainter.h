@@ -16,6 +16,10 @@ namespace Rpt {
 class VELMORA_REPORTS_EXPORT PagePainter
 {
 public:
+    // Millimetres between a text and the left and right sides of its cell,
+    // whether it is a word, a figure or a date: a frame never touches it.
+    static constexpr double textPadding = 1.0;
+
     explicit PagePainter(const PreparedReport &report);
 
     // pixelsPerMm: device pixels per millimetre (zoom included); origin:

@@ -486,6 +486,8 @@ private:
         case ReportObject::Type::ChineseMoney: {
             bool ok = false;
             const QVariant v = co.value.evaluate(*this);
+            if (v.toString().trimmed().isEmpty())
+                break; // a total not computed yet (NULL) has no words
             const double amount = ValueFormat::toNumber(v, &ok);
             if (!ok)
                 throw ReportError(QStringLiteral("表达式“%1”有误：“%2”不是金额").arg(co.value.text(), v.toString()));

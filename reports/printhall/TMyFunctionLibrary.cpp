@@ -116,6 +116,10 @@ QString TMyFunctionLibrary::NumberToEnglishWords(const QString &digits)
 
 QString TMyFunctionLibrary::MoneyToUsdWords(const QString &amount)
 {
+    // A total nobody has computed yet (no lines, no customs data) is
+    // stored as NULL: it has no words, and the paper still prints.
+    if (amount.trimmed().isEmpty())
+        return {};
     bool ok = false;
     const double value = amount.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))

@@ -67,6 +67,8 @@ private slots:
     void init();
     void gridFormulas_data();
     void gridFormulas();
+    void resultsArePlainDecimals_data();
+    void resultsArePlainDecimals();
     void formFormulas_data();
     void formFormulas();
     void totalReadsCellsAsRowFormulasDo();
@@ -226,6 +228,46 @@ void tst_ComponentMath::gridFormulas()
     QTEST(form.column(column), "expected");
 }
 
+// A result is written as a number the form's save reads back: plain
+// decimal, never an exponent, with the column's places or as a number
+// column keeps it (up to four).
+void tst_ComponentMath::resultsArePlainDecimals_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString amount = QStringLiteral("mx_amount=mx_price*mx_productqty");
+    QTest::newRow("small volume") << amount << QStringList{"0.00002|3|||||"} << -1 << QStringList{"0.0001"};
+    QTest::newRow("volume with four places") << amount << QStringList{"0.0504|2|||||"} << -1
+                                             << QStringList{"0.1008"};
+    QTest::newRow("below the last place") << amount << QStringList{"0.00002|2|||||"} << -1 << QStringList{"0"};
+    QTest::newRow("repeating fraction") << "mx_amount=mx_price/mx_productqty" << QStringList{"10|3|||||"} << -1
+                                        << QStringList{"3.3333"};
+    QTest::newRow("large") << amount << QStringList{"20000000000|5000|||||"} << -1
+                           << QStringList{"100000000000000"};
+    QTest::newRow("column places") << amount << QStringList{"1.5|3|||||"} << 2 << QStringList{"4.50"};
+    QTest::newRow("column places, small") << amount << QStringList{"0.00002|3|||||"} << 2 << QStringList{"0.00"};
+    QTest::newRow("sum with the column's places")
+        << "MODSUM mx_amount=mx_amount" << QStringList{"||0.1||||", "||0.2||||", "||||||"} << 2
+        << QStringList{"0.1", "0.2", "0.30"};
+}
+
+void tst_ComponentMath::resultsArePlainDecimals()
+{
+    QFETCH(QString, formula);
+    QFETCH(QStringList, rows);
+    QFETCH(int, places);
+
+    FormulaForm form;
+    form.setRows(rows);
+    if (places >= 0)
+        form.grid->columnByName(QStringLiteral("mx_amount"))->setDecimals(places);
+    runGroup(form, {formula});
+    QTEST(form.column(QStringLiteral("mx_amount")), "expected");
+}
+
 void tst_ComponentMath::formFormulas_data()
 {
     QTest::addColumn<QString>("formula");
@@ -246,6 +288,7 @@ void tst_ComponentMath::formFormulas_data()
     QTest::newRow("unknown target drops the value") << "Nowhere=rate*2" << "2" << "old";
     QTest::newRow("name after _ is not the control") << "TotalAmount=x_rate" << "2" << "old";
     QTest::newRow("names in any case") << "totalamount=RATE*Rate" << "3" << "9";
+    QTest::newRow("small result in plain decimals") << "TotalAmount=rate/100000" << "5" << "0.0001";
 }
 
 void tst_ComponentMath::formFormulas()

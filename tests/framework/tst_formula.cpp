@@ -90,26 +90,33 @@ void tst_Formula::resultText_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<double>("value");
+    QTest::addColumn<int>("places");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("truncex up") << "TRUNCEX" << 3.2 << "4";
-    QTest::newRow("truncex whole") << "TRUNCEX" << 3.0 << "3";
-    QTest::newRow("truncex negative") << "TRUNCEX" << -2.1 << "-3";
-    QTest::newRow("truncex small fraction") << "TRUNCEX" << 0.01 << "1";
-    QTest::newRow("truncex zero") << "TRUNCEX" << -0.0 << "0";
-    QTest::newRow("format2") << "FORMAT2" << 1234.5 << "1234.50";
-    QTest::newRow("format2 rounds") << "FORMAT2" << 2.345678 << "2.35";
-    QTest::newRow("general") << "" << 0.1 + 0.2 << "0.3";
-    QTest::newRow("general whole") << "" << 1500.0 << "1500";
-    QTest::newRow("general negative") << "" << -12.25 << "-12.25";
-    QTest::newRow("sum modes are general") << "MODSUM" << 2.5 << "2.5";
+    QTest::newRow("truncex up") << "TRUNCEX" << 3.2 << -1 << "4";
+    QTest::newRow("truncex whole") << "TRUNCEX" << 3.0 << -1 << "3";
+    QTest::newRow("truncex negative") << "TRUNCEX" << -2.1 << -1 << "-3";
+    QTest::newRow("truncex small fraction") << "TRUNCEX" << 0.01 << -1 << "1";
+    QTest::newRow("truncex zero") << "TRUNCEX" << -0.0 << -1 << "0";
+    QTest::newRow("format2") << "FORMAT2" << 1234.5 << -1 << "1234.50";
+    QTest::newRow("format2 rounds") << "FORMAT2" << 2.345678 << -1 << "2.35";
+    QTest::newRow("general") << "" << 0.1 + 0.2 << -1 << "0.3";
+    QTest::newRow("general whole") << "" << 1500.0 << -1 << "1500";
+    QTest::newRow("general negative") << "" << -12.25 << -1 << "-12.25";
+    QTest::newRow("sum modes are general") << "MODSUM" << 2.5 << -1 << "2.5";
+    QTest::newRow("small, no exponent") << "" << 0.00005 << -1 << "0.0001";
+    QTest::newRow("tiny negative, no minus zero") << "" << -0.00001 << -1 << "0";
+    QTest::newRow("large, no exponent") << "" << 1.5e13 << -1 << "15000000000000";
+    QTest::newRow("places of the target") << "" << 21580.8 << 2 << "21580.80";
+    QTest::newRow("places round") << "" << 2.345678 << 3 << "2.346";
 }
 
 void tst_Formula::resultText()
 {
     QFETCH(QString, mode);
     QFETCH(double, value);
-    QTEST(FormulaNumber::forMode(mode, value), "text");
+    QFETCH(int, places);
+    QTEST(FormulaNumber::forMode(mode, value, places), "text");
 }
 
 void tst_Formula::operand_data()

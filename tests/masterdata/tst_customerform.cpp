@@ -240,7 +240,7 @@ void tst_CustomerForm::yesWithFailingSaveKeepsForm_data()
     QTest::addColumn<QString>("lastMessage");
     QTest::addColumn<QString>("storedName");
     QTest::newRow("insert of an existing key") << "new" << "C002" << "0" << "客户编号重复了！请检查！" << "宁波海天进出口公司";
-    QTest::newRow("update with no number") << "mod" << "C002" << "1.2.3" << "“信用额度”不是有效的数字：1.2.3"
+    QTest::newRow("update with no number") << "mod" << "C002" << "1.2.3" << "“信用额度”不是有效的数字：1.2.3（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）"
                                            << "宁波海天进出口公司";
 }
 

@@ -257,7 +257,7 @@ void tst_ProductForm::numberFieldsTakeNumbersOnly()
     field->clear();
     QTest::keyClicks(field, QStringLiteral("1a2.5x"));
     QVERIFY(!form->saveRecord());
-    QCOMPARE(shownTexts(), QStringList{QStringLiteral("“%1”不是有效的数字：1a2.5x").arg(caption)});
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("“%1”不是有效的数字：1a2.5x（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）").arg(caption)});
     QCOMPARE(field->text(), QStringLiteral("1a2.5x"));
 
     field->clear();

@@ -18,6 +18,8 @@ private slots:
     void validatorWhileTyping();
     void format_data();
     void format();
+    void stored_data();
+    void stored();
     void finishedFieldShowsItsPlaces();
 };
 
@@ -58,6 +60,11 @@ void tst_NumberText::read_data()
     QTest::newRow("sign and point") << "-." << Kind::Invalid << 0.0;
     QTest::newRow("sign after the digits") << "12-" << Kind::Invalid << 0.0;
     QTest::newRow("minus inside") << "2-3" << Kind::Invalid << 0.0;
+    // What a number column (numeric(18,4)) holds, read as the double bound.
+    QTest::newRow("fourteen digits") << "99999999999999" << Kind::Number << 99999999999999.0;
+    QTest::newRow("fifteen digits") << "100000000000000" << Kind::Invalid << 0.0;
+    QTest::newRow("rounds to fifteen digits") << "99999999999999.99999" << Kind::Invalid << 0.0;
+    QTest::newRow("fifteen digits grouped, negative") << "-100,000,000,000,000" << Kind::Invalid << 0.0;
 }
 
 void tst_NumberText::read()
@@ -108,6 +115,27 @@ void tst_NumberText::format_data()
     QTest::newRow("rounds to places") << 1234.567 << 2 << "1234.57";
     QTest::newRow("no negative zero") << -0.001 << 2 << "0.00";
     QTest::newRow("negative") << -3.5 << 2 << "-3.50";
+}
+
+// As a number column keeps a number: up to four places, no trailing zeros.
+void tst_NumberText::stored_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("whole") << 1500.0 << "1500";
+    QTest::newRow("trailing zeros dropped") << 0.5 << "0.5";
+    QTest::newRow("four places") << 0.1108 << "0.1108";
+    QTest::newRow("rounded to four places") << 1.0 / 3 << "0.3333";
+    QTest::newRow("small, no exponent") << 0.00005 << "0.0001";
+    QTest::newRow("below the last place") << -0.00001 << "0";
+    QTest::newRow("large, no exponent") << 1.5e13 << "15000000000000";
+}
+
+void tst_NumberText::stored()
+{
+    QFETCH(double, value);
+    QTEST(NumberText::stored(value), "text");
 }
 
 void tst_NumberText::format()

@@ -528,12 +528,12 @@ void tst_TreeList::numberColumnTakesNumbersOnly_data()
     QTest::newRow("number") << "-3.5" << "-3.50" << "";
     QTest::newRow("thousands") << "1,234.5" << "1234.50" << "";
     QTest::newRow("full-width digits") << QStringLiteral("１２") << "12.00" << "";
-    QTest::newRow("letter O refused") << "6O0" << "" << QStringLiteral("第1行“项号”不是有效的数字：6O0");
-    QTest::newRow("exponent refused") << "1e400" << "" << QStringLiteral("第1行“项号”不是有效的数字：1e400");
-    QTest::newRow("letters refused") << "abc" << "" << QStringLiteral("第1行“项号”不是有效的数字：abc");
+    QTest::newRow("letter O refused") << "6O0" << "" << QStringLiteral("第1行“项号”不是有效的数字：6O0（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）");
+    QTest::newRow("exponent refused") << "1e400" << "" << QStringLiteral("第1行“项号”不是有效的数字：1e400（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）");
+    QTest::newRow("letters refused") << "abc" << "" << QStringLiteral("第1行“项号”不是有效的数字：abc（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）");
     QTest::newRow("empty stays empty") << "" << "" << "";
-    QTest::newRow("decimal comma refused") << "3,50" << "" << QStringLiteral("第1行“项号”不是有效的数字：3,50");
-    QTest::newRow("sign alone refused") << "-" << "" << QStringLiteral("第1行“项号”不是有效的数字：-");
+    QTest::newRow("decimal comma refused") << "3,50" << "" << QStringLiteral("第1行“项号”不是有效的数字：3,50（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）");
+    QTest::newRow("sign alone refused") << "-" << "" << QStringLiteral("第1行“项号”不是有效的数字：-（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）");
 }
 
 // Enter on a text that is no number names the row and column and keeps the

@@ -694,9 +694,13 @@ void tst_DocForm::headerNumberFields_data()
     QTest::addColumn<QString>("message"); // empty: saved
     QTest::addColumn<QVariant>("stored");
 
-    QTest::newRow("letters") << "InvoiceAmount" << "abc" << QStringLiteral("“发票金额”不是有效的数字：abc") << QVariant();
-    QTest::newRow("decimal comma") << "TotalReceive" << "3,50" << QStringLiteral("“应收金额”不是有效的数字：3,50") << QVariant();
-    QTest::newRow("customs total") << "bg_TotalQty" << "6O0" << QStringLiteral("“数量合计”不是有效的数字：6O0") << QVariant();
+    QTest::newRow("letters") << "InvoiceAmount" << "abc" << QStringLiteral("“发票金额”不是有效的数字：abc（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）") << QVariant();
+    QTest::newRow("decimal comma") << "TotalReceive" << "3,50" << QStringLiteral("“应收金额”不是有效的数字：3,50（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）") << QVariant();
+    QTest::newRow("customs total") << "bg_TotalQty" << "6O0" << QStringLiteral("“数量合计”不是有效的数字：6O0（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）") << QVariant();
+    QTest::newRow("exponent") << "InvoiceAmount" << "1e15" << QStringLiteral("“发票金额”不是有效的数字：1e15（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）") << QVariant();
+    QTest::newRow("beyond the column's range") << "InvoiceAmount" << "99999999999999.99999" << QStringLiteral("“发票金额”不是有效的数字：99999999999999.99999（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）") << QVariant();
+    QTest::newRow("fifteen digits") << "TotalReceive" << "-100,000,000,000,000" << QStringLiteral("“应收金额”不是有效的数字：-100,000,000,000,000（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）") << QVariant();
+    QTest::newRow("fourteen digits") << "InvoiceAmount" << "99999999999999" << QString() << QVariant(99999999999999.0);
     QTest::newRow("thousands") << "TotalReceive" << "1,234.5" << QString() << QVariant(1234.5);
     QTest::newRow("full-width") << "InsuranceAmount" << QStringLiteral("１２") << QString() << QVariant(12.0);
     QTest::newRow("empty is no value") << "InvoiceAmount" << "" << QString() << QVariant();

@@ -512,10 +512,10 @@ void tst_QuoteForm::saveRefusesACellThatIsNoNumber_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("decimal comma") << "mx_price" << "3,50" << QStringLiteral("第2行“单价”不是有效的数字：3,50");
-    QTest::newRow("letter O") << "mx_productqty" << "6O0" << QStringLiteral("第2行“数量”不是有效的数字：6O0");
-    QTest::newRow("letters") << "mx_price" << "abc" << QStringLiteral("第2行“单价”不是有效的数字：abc");
-    QTest::newRow("exponent") << "mx_productqty" << "1e400" << QStringLiteral("第2行“数量”不是有效的数字：1e400");
+    QTest::newRow("decimal comma") << "mx_price" << "3,50" << QStringLiteral("第2行“单价”不是有效的数字：3,50（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）");
+    QTest::newRow("letter O") << "mx_productqty" << "6O0" << QStringLiteral("第2行“数量”不是有效的数字：6O0（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）");
+    QTest::newRow("letters") << "mx_price" << "abc" << QStringLiteral("第2行“单价”不是有效的数字：abc（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）");
+    QTest::newRow("exponent") << "mx_productqty" << "1e400" << QStringLiteral("第2行“数量”不是有效的数字：1e400（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）");
 }
 
 // Nothing is written; the cell keeps its text and holds the focus.

@@ -53,6 +53,7 @@ private slots:
     void customerAndSupplierPicks();
     void rePickChangesTheLineItCameFrom_data();
     void rePickChangesTheLineItCameFrom();
+    void customerFieldsReadDarkOnYellow();
     void deleteRemovesHeaderAndLines();
     void factoryOpensTheForm();
 };
@@ -137,7 +138,7 @@ void tst_SampleForm::numberFieldsTakeNumbersOnly()
     QLineEdit *field = edit(form.get(), control);
     QTest::keyClicks(field, QStringLiteral("1a2.5x"));
     QVERIFY(!form->saveRecord());
-    QCOMPARE(shownTexts(), QStringList{QStringLiteral("“%1”不是有效的数字：1a2.5x").arg(QString::fromUtf8(QTest::currentDataTag()))});
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("“%1”不是有效的数字：1a2.5x（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）").arg(QString::fromUtf8(QTest::currentDataTag()))});
     QCOMPARE(field->text(), QStringLiteral("1a2.5x"));
     DialogService::queueButton(QMessageBox::No);
     QVERIFY(form->close());
@@ -250,6 +251,27 @@ void tst_SampleForm::rePickChangesTheLineItCameFrom()
                    {demoSample})
                  .toString(),
              code);
+}
+
+// The customer's fields only show what the pick filled: they take no input,
+// yet their text reads dark on the light yellow, not greyed out.
+void tst_SampleForm::customerFieldsReadDarkOnYellow()
+{
+    const auto form = open(QStringLiteral("mod"), demoSample);
+    form->show();
+    for (const char *name : {"cust_name", "cust_fax", "cust_phone", "cust_address", "cust_area"}) {
+        QLineEdit *field = edit(form.get(), QLatin1String(name));
+        QVERIFY(!field->isEnabled());
+        field->setText(QStringLiteral("汉堡贸易公司"));
+        const QImage shot = field->grab().toImage();
+        int darkest = 255;
+        // Inside the frame: the text and its background.
+        for (int y = 4; y < shot.height() - 4; ++y)
+            for (int x = 4; x < shot.width() - 4; ++x)
+                darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+        QVERIFY2(darkest < 60, name);
+        QCOMPARE(shot.pixelColor(shot.width() - 5, shot.height() / 2), QColor(0xff, 0xff, 0x80));
+    }
 }
 
 void tst_SampleForm::deleteRemovesHeaderAndLines()

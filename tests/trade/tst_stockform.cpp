@@ -404,7 +404,7 @@ void tst_StockForm::paymentTakesNumbersOnly()
     QLineEdit *payable = edit(form.get(), QStringLiteral("TotalPay"));
     QTest::keyClicks(payable, QStringLiteral("1a2.5x"));
     QVERIFY(!form->saveRecord());
-    QCOMPARE(shownTexts(), QStringList{QStringLiteral("“应付金额”不是有效的数字：1a2.5x")});
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("“应付金额”不是有效的数字：1a2.5x（请写成 -1234.56 这样的数字：不用指数，整数部分最多14位）")});
     QCOMPARE(payable->text(), QStringLiteral("1a2.5x"));
     DialogService::queueButton(QMessageBox::No);
     QVERIFY(form->close());

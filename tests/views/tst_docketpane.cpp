@@ -117,6 +117,7 @@ private slots:
     void rowColourFollowsItsDocument();
     void footerSumsTheWholeListingAfterItsRows_data();
     void footerSumsTheWholeListingAfterItsRows();
+    void amountsShowTheirPlaces();
     void fastTypingShowsTheLastSearchsSums();
     void footerMarksSumsPendingUntilTheyCome();
     void recordKinds_data();
@@ -510,7 +511,17 @@ void tst_Docketpane::footerSumsTheWholeListingAfterItsRows()
     QCOMPARE(footerSum(*list, amount), QString());
     QTRY_COMPARE(footerSum(*list, amount), QStringLiteral("157.25"));
     list->search(idCaption, QStringLiteral("nothing"));
-    QTRY_COMPARE(footerSum(*list, amount), QStringLiteral("0"));
+    QTRY_COMPARE(footerSum(*list, amount), QStringLiteral("0.00"));
+}
+
+// An amount shows the places the dictionary gives its column, as the
+// document's form shows it: in its cell and in the footer's sum.
+void tst_Docketpane::amountsShowTheirPlaces()
+{
+    const auto list = open();
+    list->search(idCaption, QStringLiteral("BJ-S1"));
+    QCOMPARE(list->column(amountCaption), QStringList{QStringLiteral("50.00")});
+    QTRY_COMPARE(footerSum(*list, list->columnOf(amountCaption)), QStringLiteral("50.00"));
 }
 
 // Each key typed lists anew before the sums of the last listing come; the
@@ -523,9 +534,9 @@ void tst_Docketpane::fastTypingShowsTheLastSearchsSums()
     auto *edit = list->child<QLineEdit>("Edit1");
     for (const QString &text : {QStringLiteral("B"), QStringLiteral("BJ"), QStringLiteral("BJ-"), QStringLiteral("BJ-S")})
         edit->setText(text);
-    QTRY_COMPARE(footerSum(*list, amount), QStringLiteral("50"));
+    QTRY_COMPARE(footerSum(*list, amount), QStringLiteral("50.00"));
     QTest::qWait(50);
-    QCOMPARE(footerSum(*list, amount), QStringLiteral("50"));
+    QCOMPARE(footerSum(*list, amount), QStringLiteral("50.00"));
 }
 
 void tst_Docketpane::recordKinds_data()

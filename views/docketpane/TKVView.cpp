@@ -14,6 +14,7 @@
 #include <trade/shipscribe/Shipscribe.h>
 
 #include <platform/DialogService.h>
+#include <platform/NumberText.h>
 #include <platform/RecordBroadcaster.h>
 #include <platform/Session.h>
 #include <platform/SqlConnection.h>
@@ -28,15 +29,12 @@ const QString viewColor = QStringLiteral("viewcolor");
 const QString submitRefused = QStringLiteral("归档或审核通过的记录不能再送审");
 const QString documentGone = QStringLiteral("该单据已不存在，可能已被他人删除。");
 
-// Sums as the footer shows them: up to four decimals, no trailing zeros.
-QString sumText(const QVariant &value)
+// A sum as its column shows numbers: with the column's places, else as a
+// number column keeps it.
+QString sumText(const QVariant &value, int decimals)
 {
-    QString text = QString::number(value.toDouble(), 'f', 4);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    const double sum = value.toDouble();
+    return decimals >= 0 ? Vel::NumberText::format(sum, decimals) : Vel::NumberText::stored(sum);
 }
 
 } // namespace
@@ -136,7 +134,7 @@ void TKVView::ShowSums()
     QHash<int, QString> texts;
     const QHash<int, QVariant> sums = m_model->sums();
     for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        texts.insert(it.key(), sumText(it.value()));
+        texts.insert(it.key(), sumText(it.value(), m_model->pagedColumns().value(it.key()).decimals));
     ui->footer->setSums(texts);
     ui->footer->setPending(m_model->areSumsKnown() ? QList<int>() : m_model->sumColumns());
 }

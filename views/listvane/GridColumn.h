@@ -13,4 +13,5 @@ struct GridColumn
     int sorted = Unsorted;
     bool visible = true;
     bool summed = false; // the footer shows the column's sum
+    int decimals = -1;   // the places a number shows with; -1: as stored
 };

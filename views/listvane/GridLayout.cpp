@@ -37,6 +37,8 @@ QList<GridColumn> GridLayout::load()
         column.sorted = int(q.fieldByName(QStringLiteral("col_sorted")).asInteger());
         column.visible = q.fieldByName(QStringLiteral("col_visible")).asBool();
         column.summed = q.fieldByName(QStringLiteral("col_showsummary")).asBool();
+        const Vel::SqlField decimals = q.fieldByName(QStringLiteral("col_decimals"));
+        column.decimals = decimals.isNull() ? -1 : int(decimals.asInteger());
         columns << column;
     }
     return columns;

@@ -21,7 +21,7 @@ void ListGridModel::setColumns(const QList<GridColumn> &columns)
     m_columns = columns;
     QList<Column> shown;
     for (const GridColumn &column : columns)
-        shown << Column{column.fieldName, column.caption};
+        shown << Column{column.fieldName, column.caption, column.decimals};
     PagedListModel::setColumns(shown);
 }
 

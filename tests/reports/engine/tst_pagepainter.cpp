@@ -75,7 +75,7 @@ void paintEachItem(QPainter *p, const PreparedReport &r, double scale, QPointF o
             QFont font = style.font();
             font.setPointSizeF(style.size * scale * 25.4 / p->device()->logicalDpiY());
             p->setFont(font);
-            const double pad = 0.6 * scale;
+            const double pad = PagePainter::textPadding * scale;
             p->drawText(rect.adjusted(pad, 0, -pad, 0), style.alignment | (style.wordWrap ? Qt::TextWordWrap : 0),
                         item.text);
             break;
@@ -151,6 +151,47 @@ private slots:
             }
         QVERIFY(inked > 500);
         QCOMPARE(differing, 0);
+    }
+
+    void textKeepsClearOfItsFrame_data()
+    {
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("figure") << int(Qt::AlignRight | Qt::AlignVCenter) << QStringLiteral("36,888.00");
+        QTest::newRow("word") << int(Qt::AlignLeft | Qt::AlignVCenter) << QStringLiteral("CP000001");
+    }
+
+    // A figure keeps as much room to its cell's sides as a word does: a
+    // millimetre, clear of the frame.
+    void textKeepsClearOfItsFrame()
+    {
+        QFETCH(int, alignment);
+        QFETCH(QString, text);
+        PreparedReport r;
+        r.page.paper = QStringLiteral("Custom");
+        r.page.customSize = QSizeF(30, 14);
+        r.styles = {{QString(), 9, false, false, Qt::Alignment(alignment), true}};
+        Page page;
+        page.items << textItem({5, 1, 20, 12}, 0, text, ReportObject::AllSides);
+        r.pages << page;
+        const double scale = 600 / 25.4;
+        QImage image = blankPage(r, scale);
+        {
+            QPainter painter(&image);
+            PagePainter(r).paint(&painter, 0, scale);
+        }
+        // The ink between the frame's left and right sides, above its bottom.
+        const int left = qRound(5 * scale), right = qRound(25 * scale), frame = qRound(0.3 * scale);
+        int first = right, last = left;
+        for (int y = qRound(2 * scale); y < qRound(12 * scale); ++y)
+            for (int x = left + frame; x < right - frame; ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        QVERIFY(first < last);
+        const double gap = std::min(first - left, right - last) / scale;
+        QVERIFY2(gap >= 0.9, qPrintable(QString::number(gap)));
     }
 };
 

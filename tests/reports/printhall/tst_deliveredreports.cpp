@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 using Vel::DialogService;
@@ -257,16 +258,9 @@ private slots:
         QTest::addColumn<QString>("module");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("title");
-        Vel::SqlQuery q(m_conn.get());
-        q.setSql(QStringLiteral("select b_ChineseName, b_ReportTitle from s_report order by b_ChineseName, b_ReportOrder"));
-        q.open();
-        QString module;
-        int row = 0;
-        for (q.first(); !q.eof(); q.next()) {
-            row = q.field(0).asString() == module ? row + 1 : 0;
-            module = q.field(0).asString();
-            QTest::newRow(qPrintable(module + u'/' + q.field(1).asString())) << module << row << q.field(1).asString();
-        }
+        forEachTemplate([](const QString &module, int row, const QString &title) {
+            QTest::newRow(qPrintable(module + u'/' + title)) << module << row << title;
+        });
     }
 
     // Every field a template names is a column of the data set its module
@@ -309,6 +303,8 @@ private slots:
             << QStringLiteral("采购合同") << QStringLiteral("采购合同")
             << QStringList{QStringLiteral("开户银行：中国银行绍兴分行"), QStringLiteral("帐号：3566 0100 1234 5678"),
                            QStringLiteral("壹拾壹万壹仟肆佰玖拾元捌角")};
+        QTest::newRow("product card: a volume keeps its four places")
+            << QStringLiteral("产品管理") << QStringLiteral("产品资料卡") << QStringList{QStringLiteral("单箱体积 0.0431")};
         QTest::newRow("quotation") << QStringLiteral("外销报价") << QStringLiteral("外销报价单")
                                    << QStringList{QStringLiteral("SAY TOTAL USD")};
     }
@@ -359,6 +355,96 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, title);
         const Caller caller = callerFor(m_conn.get(), module, title).value_or(Caller{});
+        const Preview shown = preview(module, row, caller);
+        QVERIFY2(shown.error.isEmpty(), qPrintable(shown.error));
+        QVERIFY(shown.pages >= 1);
+        QVERIFY2(shown.text.contains(m_company), qPrintable(shown.text));
+        QVERIFY(!shown.text.contains(QStringLiteral("不应打印的公司")));
+        if (!caller.expected.isEmpty())
+            QVERIFY2(shown.text.contains(caller.expected), qPrintable(shown.text));
+    }
+
+    // Every paper of a record previews on a record just created and saved
+    // with nothing but its number: no lines, no customs lines, no costs,
+    // every number and total NULL. Totals stay empty, their words too.
+    void freshRecords_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("table");
+        const QHash<QString, QString> tables{
+            {QStringLiteral("客户资料"), QStringLiteral("b_customer")},
+            {QStringLiteral("供应商"), QStringLiteral("b_supply")},
+            {QStringLiteral("其它公司"), QStringLiteral("b_othercompany")},
+            {QStringLiteral("产品管理"), QStringLiteral("b_materiel")},
+            {QStringLiteral("数据字典"), QStringLiteral("b_other")},
+            {QStringLiteral("外销报价"), QStringLiteral("WX_Quote")},
+            {QStringLiteral("外销合同"), QStringLiteral("WX_SalesConfirm")},
+            {QStringLiteral("采购合同"), QStringLiteral("CG_Stock")},
+            {QStringLiteral("单证管理"), QStringLiteral("doc_document")},
+            {QStringLiteral("企业通讯录"), QStringLiteral("b_addresslist")},
+            {QStringLiteral("员工资料"), QStringLiteral("b_employee")},
+            {QStringLiteral("员工合同"), QStringLiteral("b_employee")},
+        };
+        forEachTemplate([&tables](const QString &module, int row, const QString &title) {
+            if (tables.contains(module))
+                QTest::newRow(qPrintable(module + u'/' + title)) << module << row << tables.value(module);
+        });
+    }
+
+    void freshRecords()
+    {
+        QFETCH(QString, module);
+        QFETCH(int, row);
+        QFETCH(QString, table);
+        const QString key = QStringLiteral("NEW-0001");
+        Vel::SqlQuery write(m_conn.get());
+        write.setSql(QStringLiteral("insert into %1 (b_id) values (:key)").arg(table));
+        write.paramByName(QStringLiteral("key")).setString(key);
+        write.execSql();
+        const auto remove = qScopeGuard([&] {
+            write.setSql(QStringLiteral("delete from %1 where b_id=:key").arg(table));
+            write.paramByName(QStringLiteral("key")).setString(key);
+            write.execSql();
+        });
+        Caller caller = callers().value(module);
+        caller.key = key;
+        const Preview shown = preview(module, row, caller);
+        QVERIFY2(shown.error.isEmpty(), qPrintable(shown.error));
+        QVERIFY(shown.pages >= 1);
+        QVERIFY2(shown.text.contains(m_company), qPrintable(shown.text));
+        QVERIFY2(!shown.text.contains(QStringLiteral("SAY TOTAL USD")), qPrintable(shown.text));
+        QVERIFY2(!shown.text.contains(QStringLiteral("零元整")), qPrintable(shown.text));
+    }
+
+private:
+    // Every delivered template: its module, its row in the module's list
+    // and its title.
+    void forEachTemplate(const std::function<void(const QString &, int, const QString &)> &visit)
+    {
+        Vel::SqlQuery q(m_conn.get());
+        q.setSql(QStringLiteral("select b_ChineseName, b_ReportTitle from s_report order by b_ChineseName, b_ReportOrder"));
+        q.open();
+        QString module;
+        int row = 0;
+        for (q.first(); !q.eof(); q.next()) {
+            row = q.field(0).asString() == module ? row + 1 : 0;
+            module = q.field(0).asString();
+            visit(module, row, q.field(1).asString());
+        }
+    }
+
+    // What the report window's preview of a module's template shows: its
+    // pages, or the message shown in place of it.
+    struct Preview
+    {
+        int pages = 0;
+        QString text;
+        QString error;
+    };
+
+    Preview preview(const QString &module, int row, const Caller &caller)
+    {
         Vel::SqlQuery master(m_conn.get()), detail(m_conn.get()), sheet(m_conn.get());
         prepare(master, caller.master, caller.key);
         prepare(detail, caller.detail, caller.key);
@@ -366,30 +452,27 @@ private slots:
         TReportSelect window(nullptr, module, &master, &detail, &sheet);
         window.findChild<QTableWidget *>(QStringLiteral("vGrid"))->setCurrentCell(row, 0);
 
-        QString pageText;
-        int pages = 0;
+        Preview result;
         DialogService::reset();
         DialogService::queueDialog([&](QDialog *d) {
             if (auto *preview = qobject_cast<Rpt::ReportPreview *>(d)) {
-                pages = int(preview->report().pages.size());
+                result.pages = int(preview->report().pages.size());
                 for (const Rpt::Page &p : preview->report().pages)
                     for (const Rpt::PageItem &i : p.items)
-                        pageText += i.text + u'\n';
+                        result.text += i.text + u'\n';
             }
             d->accept();
         });
         window.findChild<QPushButton *>(QStringLiteral("Button4"))->click();
         const auto shown = DialogService::takeShown();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().kind == DialogService::Kind::Dialog, qPrintable(shown.first().text));
-        QVERIFY(pages >= 1);
-        QVERIFY2(pageText.contains(m_company), qPrintable(pageText));
-        QVERIFY(!pageText.contains(QStringLiteral("不应打印的公司")));
-        if (!caller.expected.isEmpty())
-            QVERIFY2(pageText.contains(caller.expected), qPrintable(pageText));
+        if (shown.size() != 1 || shown.first().kind != DialogService::Kind::Dialog) {
+            for (const auto &s : shown)
+                result.error += s.text + u'\n';
+            result.error += QStringLiteral("（预览未打开）");
+        }
+        return result;
     }
 
-private:
     TestIsolation m_isolation;
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<Vel::SqlConnection> m_conn;

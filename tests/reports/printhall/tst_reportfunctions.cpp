@@ -60,6 +60,8 @@ private slots:
         QTest::newRow("rounds to ten digits") << "MONEYTOUSD('999999999.996')" << "error:超过九位整数";
         QTest::newRow("huge") << "MONEYTOUSD('1e300')" << "error:超过九位整数";
         QTest::newRow("negative") << "MONEYTOUSD('-5')" << "error:不能写负数金额";
+        QTest::newRow("empty amount") << "MONEYTOUSD('')" << "";
+        QTest::newRow("null amount") << "MONEYTOUSD(Master.\"TotalAmount\")" << "";
         QTest::newRow("no number") << "MONEYTOUSD('abc')" << "error:“abc”不是金额";
         QTest::newRow("replicate too long") << "REPLICATE('x', 1000000000)" << "error:结果过长";
     }

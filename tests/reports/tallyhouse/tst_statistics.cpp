@@ -577,6 +577,19 @@ void tst_Statistics::windowShowsTitleColumnsAndFooter()
                  .first());
     QCOMPARE(view.footerText(QStringLiteral("CustomerID")), QString());
     QVERIFY(view.findChild<QToolButton *>(QStringLiteral("ToolbarButton973"))->isEnabled());
+    // Figures stand to the right like their sums; texts to the left.
+    const auto alignment = [model](int column) {
+        return Qt::Alignment(model->index(0, column).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+    };
+    QVERIFY(!(alignment(0) & Qt::AlignRight));
+    int figures = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString().contains(QStringLiteral("金额"))) {
+            QCOMPARE(alignment(c), Qt::AlignRight);
+            ++figures;
+        }
+    }
+    QVERIFY(figures > 0);
 }
 
 void tst_Statistics::cancelKeepsTheResultAndSettingsRebuild()
