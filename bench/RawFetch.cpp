@@ -20,6 +20,12 @@ Handle handleOf(const QSqlDatabase &db, const char *typeName)
     return *static_cast<const Handle *>(handle.constData());
 }
 
+// A null QVariant, or a null text: SQL NULL, as Qt's drivers bind them.
+bool isNull(const QVariant &value)
+{
+    return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull());
+}
+
 } // namespace
 
 RawFetch::RawFetch(Vel::SqlConnection &connection, const QString &sql)
@@ -69,6 +75,7 @@ int RawFetch::fetch(const QVariant &value, Read read)
 int RawFetch::fetch(const QVariantList &values, Read read)
 {
     m_bytes = 0;
+    m_changed = 0;
     m_rows.clear();
     return m_sqlite ? step(values, read) : stream(values, read);
 }
@@ -77,7 +84,7 @@ int RawFetch::step(const QVariantList &values, Read read)
 {
     for (int i = 0; i < values.size(); ++i) {
         const QVariant &value = values.at(i);
-        if (value.isNull()) {
+        if (isNull(value)) {
             sqlite3_bind_null(m_statement, i + 1);
         } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
             sqlite3_bind_int64(m_statement, i + 1, value.toLongLong());
@@ -112,6 +119,7 @@ int RawFetch::step(const QVariantList &values, Read read)
     }
     if (rc != SQLITE_DONE)
         qFatal("raw: %s", sqlite3_errmsg(m_sqlite));
+    m_changed = sqlite3_changes64(m_sqlite);
     sqlite3_reset(m_statement);
     return rows;
 }
@@ -123,7 +131,7 @@ int RawFetch::stream(const QVariantList &values, Read read)
     for (const QVariant &value : values)
         texts << value.toString().toUtf8();
     for (int i = 0; i < values.size(); ++i)
-        data.push_back(values.at(i).isNull() ? nullptr : texts.at(i).constData());
+        data.push_back(isNull(values.at(i)) ? nullptr : texts.at(i).constData());
     if (!PQsendQueryPrepared(m_pg, m_name.constData(), int(data.size()), data.data(), nullptr, nullptr, 0)
         || !PQsetSingleRowMode(m_pg))
         qFatal("raw: %s", PQerrorMessage(m_pg));
@@ -139,6 +147,8 @@ int RawFetch::stream(const QVariantList &values, Read read)
                 keep(read, rows, c, text, size);
             }
             ++rows;
+        } else if (status == PGRES_COMMAND_OK) {
+            m_changed = QByteArray(PQcmdTuples(result)).toLongLong();
         } else if (status != PGRES_TUPLES_OK) {
             qFatal("raw: %s", PQresultErrorMessage(result));
         }
@@ -175,6 +185,12 @@ qint64 RawFetch::textBytes(const QVariant &value)
 QStringList RawFetch::firstRow(const QVariant &value)
 {
     fetch(value, Read::FirstRow);
+    return m_rows.value(0);
+}
+
+QStringList RawFetch::firstRowWith(const QVariantList &values)
+{
+    fetch(values, Read::FirstRow);
     return m_rows.value(0);
 }
 

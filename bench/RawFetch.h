@@ -17,7 +17,7 @@ class SqlConnection;
 // The floor a benchmark measures its feature against: one statement
 // prepared once on the connection through the client library itself
 // (sqlite3, or libpq), its rows stepped or streamed one at a time and every
-// value read.
+// value read. A statement that writes runs the same way and reads no row.
 class RawFetch
 {
 public:
@@ -37,8 +37,11 @@ public:
     // As run, and the first row's values as texts: counts and sums that
     // show both sides did the same work.
     QStringList firstRow(const QVariant &value = {});
+    QStringList firstRowWith(const QVariantList &values);
     // As run, and every row's values as texts.
     QList<QStringList> rows(const QVariant &value = {});
+    // The rows the last run changed, when it wrote.
+    qint64 changedRows() const { return m_changed; }
 
 private:
     enum class Read { Values, Bytes, FirstRow, Rows };
@@ -55,5 +58,6 @@ private:
     pg_conn *m_pg = nullptr;
     QByteArray m_name; // of the statement prepared on the server
     qint64 m_bytes = 0;
+    qint64 m_changed = 0;
     QList<QStringList> m_rows;
 };

@@ -68,19 +68,26 @@ QTextStream out(stdout);
 // leaves out.
 void fill(Vel::SqlConnection &c, int rows)
 {
-    QStringList values;
-    for (int i = 0; i < Batch; ++i)
-        values << QStringLiteral("(?, 'C001', '上海华联贸易有限公司', '2026-11-05', 'SHANGHAI', 'HAMBURG', 'FOB', 'USD',"
-                                 " 'T/T', 'admin', '已报价', ?, ?, 3960, 120, ?)");
-    QSqlQuery insert(c.database());
-    insert.prepare(QStringLiteral("insert into WX_Quote (B_ID, CustomerID, CustomerName, QuoteDate, ShippingPort,"
-                                  " AimPort, PriceTerm, MoneyStyle, Payment, Operator, s_progress, viewcolor,"
-                                  " TotalAmount, TotalQty, TotalCartons, s_state) values ")
-                   + values.join(u','));
+    // A statement that inserts count rows at once.
+    const auto inserting = [&c](int count) {
+        QSqlQuery insert(c.database());
+        insert.prepare(QStringLiteral("insert into WX_Quote (B_ID, CustomerID, CustomerName, QuoteDate, ShippingPort,"
+                                      " AimPort, PriceTerm, MoneyStyle, Payment, Operator, s_progress, viewcolor,"
+                                      " TotalAmount, TotalQty, TotalCartons, s_state) values ")
+                       + QStringList(count, QStringLiteral("(?, 'C001', '上海华联贸易有限公司', '2026-11-05', 'SHANGHAI',"
+                                                           " 'HAMBURG', 'FOB', 'USD', 'T/T', 'admin', '已报价', ?, ?,"
+                                                           " 3960, 120, ?)"))
+                             .join(u','));
+        return insert;
+    };
+    QSqlQuery insert = inserting(Batch);
     c.beginTransaction();
     const int total = rows + rows / 10;
     for (int start = 0; start < total; start += Batch) {
-        for (int n = start; n < start + Batch; ++n) {
+        const int end = std::min(start + Batch, total);
+        if (end - start < Batch)
+            insert = inserting(end - start);
+        for (int n = start; n < end; ++n) {
             insert.addBindValue(QStringLiteral("BJ2026-%1").arg(n, 7, 10, QLatin1Char('0')));
             insert.addBindValue(n % 7 == 0 ? 255 : 0);
             insert.addBindValue(1000.25 + n % 1000);

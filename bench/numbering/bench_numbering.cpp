@@ -1,13 +1,15 @@
 // A new quotation's number as the form takes it ("新增": the form's record
 // object asks the numbering library), against the raw lookup that number
 // needs: the rule with its counter and whether the next key is taken, one
-// statement prepared once on a QSqlQuery of the same connection. On tables
+// statement prepared once through the client library (sqlite3, libpq) on
+// a connection of its own. On tables
 // of the given numbers of quotations (default 10000 100000 1000000), each
 // in a process of its own; SQLite always, PostgreSQL when VELMORA_TEST_PG
 // names a server. Prints per figure
 //     ratio numbering <backend> <rows> <value> <aim>
 
 #include <bench/BenchSupport.h>
+#include <bench/RawFetch.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -106,25 +108,21 @@ void benchRows(const QString &backend, int rows)
     exec(forget);
     const double seeding = Bench::ms([&] { record->FetchAutoID(Table); });
 
-    QSqlQuery raw = prepared(connection->database(),
-                             QStringLiteral("select qz,zz,hz,wz,AutoFormat,DatePos,used,LastNo,"
-                                            "(select count(*) from WX_Quote where B_ID=?) "
-                                            "from s_AutoID where TableName=?"));
+    Vel::SqlConnection rawConnection;
+    rawConnection.setConnectionString(connection->connectionString());
+    rawConnection.open();
+    RawFetch raw(rawConnection, QStringLiteral("select qz,zz,hz,wz,AutoFormat,DatePos,used,LastNo,"
+                                                "(select count(*) from WX_Quote where B_ID=?) "
+                                                "from s_AutoID where TableName=?"));
     QString number = record->FetchAutoID(Table);
     qint64 lastNo = -1;
     qint64 taken = -1;
     const Bench::Pair times = Bench::pairedMedianMs(
         Rounds, [&] { number = record->FetchAutoID(Table); },
         [&] {
-            raw.bindValue(0, number);
-            raw.bindValue(1, Table);
-            exec(raw);
-            while (raw.next()) {
-                for (int i = 0; i < 7; ++i)
-                    raw.value(i);
-                lastNo = raw.value(7).toLongLong();
-                taken = raw.value(8).toLongLong();
-            }
+            const QStringList row = raw.firstRowWith({number, Table});
+            lastNo = row.value(7).toLongLong();
+            taken = row.value(8).toLongLong();
         });
     // Both sides read the same counter, and the key the form got is free.
     const QString expected = QStringLiteral("BJ%1-%2")

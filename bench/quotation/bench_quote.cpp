@@ -1,14 +1,15 @@
 // A stored quotation of 30 and of 500 lines opened, edited and saved through
-// its form, against the same writes done raw with QSqlQuery (the header's
-// version checked and raised, lines and cost rows replaced, the header and a
-// log row written; statements prepared once, one transaction), in paired
-// rounds, both sides' rows read back and compared; and its formula group
-// over 500 lines, against the same formulas compiled once by muparser alone
-// and evaluated row by row on the lines' texts in plain vectors. On SQLite
-// and (with VELMORA_TEST_PG) on PostgreSQL. Prints
+// its form, against the same writes done raw through sqlite3 or libpq (the
+// header's version checked and raised, lines and cost rows replaced, the
+// header and a log row written; statements prepared once, one transaction),
+// in paired rounds, both sides' rows read back and compared; and its
+// formula group over 500 lines, against the same formulas compiled once by
+// muparser alone and evaluated row by row on the lines' texts in plain
+// vectors. On SQLite and (with VELMORA_TEST_PG) on PostgreSQL. Prints
 //     ratio <figure> <backend> <rows> <value> <aim>
 
 #include <bench/BenchSupport.h>
+#include <bench/RawFetch.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
@@ -35,6 +36,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
@@ -119,20 +121,6 @@ void storeDocument(Vel::SqlConnection &c, const QString &id, int lines)
     c.commit();
 }
 
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        qFatal("raw prepare failed: %s", qPrintable(q.lastError().text()));
-    return q;
-}
-
-void execRaw(QSqlQuery &q)
-{
-    if (!q.exec())
-        qFatal("raw statement failed: %s", qPrintable(q.lastError().text()));
-}
-
 // The stored rows of one document in a table, every column, as QSqlQuery
 // reads them.
 struct StoredRows
@@ -153,9 +141,11 @@ qsizetype columnIndex(const QStringList &columns, const QString &name)
 
 StoredRows storedRows(const QSqlDatabase &db, const QString &sql, const QString &key)
 {
-    QSqlQuery q = prepared(db, sql);
+    QSqlQuery q(db);
+    q.prepare(sql);
     q.addBindValue(key);
-    execRaw(q);
+    if (!q.exec())
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     StoredRows stored;
     const QSqlRecord record = q.record();
     for (int i = 0; i < record.count(); ++i)
@@ -175,16 +165,25 @@ QString insertSql(const QString &table, const QStringList &columns)
         .arg(table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
 }
 
-// What the form's update of a stored quotation writes, done raw: its header
-// locked by raising its version where it is still the one read, its lines and
-// cost rows deleted and written again, the header columns the form shows
-// written, a log row. Statements prepared once; one transaction per save.
+// What the form's update of a stored quotation writes, done raw through the
+// client library (sqlite3, libpq): its header locked by raising its version
+// where it is still the one read, its lines and cost rows deleted and
+// written again, the header columns the form shows written, a log row.
+// Statements prepared once; one transaction per save.
 class RawUpdate
 {
 public:
     RawUpdate(Vel::SqlConnection &connection, const QString &key, const QStringList &headerColumns)
-        : m_connection(connection)
+        : m_sqlite(connection.dialect() == Vel::SqlDialect::SQLite)
         , m_key(key)
+        , m_begin(connection, m_sqlite ? QStringLiteral("begin immediate") : QStringLiteral("begin"))
+        , m_commit(connection, QStringLiteral("commit"))
+        , m_lock(connection, QStringLiteral("update WX_Quote set b_version=coalesce(b_version,0)+1 "
+                                            "where B_ID=? and coalesce(b_version,0)=?"))
+        , m_deleteLines(connection, QStringLiteral("delete from WX_QuoteSub where father=?"))
+        , m_deleteCosts(connection, QStringLiteral("delete from WX_QuoteSub_lr where father=?"))
+        , m_log(connection, QStringLiteral("insert into s_Log (OpDate,UserID,ModuleID,OpType,OpTable,RecordID,OpContent) "
+                                           "values (?,?,?,?,?,?,?)"))
     {
         const QSqlDatabase db = connection.database();
         const StoredRows header = storedRows(db, QStringLiteral("select * from WX_Quote where B_ID=?"), key);
@@ -195,65 +194,46 @@ public:
         m_costs = storedRows(db, QStringLiteral("select * from WX_QuoteSub_lr where father=? order by itemno"), key);
         m_quantity = columnIndex(m_lines.columns, QStringLiteral("mx_productqty"));
 
-        m_lock = prepared(db, QStringLiteral("update WX_Quote set b_version=coalesce(b_version,0)+1 "
-                                             "where B_ID=? and coalesce(b_version,0)=?"));
-        m_deleteLines = prepared(db, QStringLiteral("delete from WX_QuoteSub where father=?"));
-        m_deleteCosts = prepared(db, QStringLiteral("delete from WX_QuoteSub_lr where father=?"));
         QStringList assignments;
         for (const QString &column : headerColumns)
             assignments << column + QStringLiteral("=?");
-        m_writeHeader = prepared(db, QStringLiteral("update WX_Quote set %1 where B_ID=?").arg(assignments.join(u',')));
-        m_insertLine = prepared(db, insertSql(QStringLiteral("WX_QuoteSub"), m_lines.columns));
-        m_insertCost = prepared(db, insertSql(QStringLiteral("WX_QuoteSub_lr"), m_costs.columns));
-        m_log = prepared(db, QStringLiteral("insert into s_Log (OpDate,UserID,ModuleID,OpType,OpTable,RecordID,OpContent) "
-                                            "values (?,?,?,?,?,?,?)"));
+        m_writeHeader.emplace(connection, QStringLiteral("update WX_Quote set %1 where B_ID=?").arg(assignments.join(u',')));
+        m_insertLine.emplace(connection, insertSql(QStringLiteral("WX_QuoteSub"), m_lines.columns));
+        m_insertCost.emplace(connection, insertSql(QStringLiteral("WX_QuoteSub_lr"), m_costs.columns));
     }
 
     // The line row gets quantity, as the form's user typed it.
     void save(int row, double quantity)
     {
         m_lines.rows[row][m_quantity] = quantity;
-        const bool sqlite = m_connection.dialect() == Vel::SqlDialect::SQLite;
-        m_connection.beginTransaction(Vel::SqlConnection::TransactionLock::Write);
-        m_lock.bindValue(0, m_key);
-        m_lock.bindValue(1, m_version);
-        execRaw(m_lock);
-        if (m_lock.numRowsAffected() != 1)
+        m_begin.run();
+        m_lock.runWith({m_key, m_version});
+        if (m_lock.changedRows() != 1)
             qFatal("raw save found the header changed");
         ++m_version;
-        for (QSqlQuery *remove : {&m_deleteLines, &m_deleteCosts}) {
-            remove->bindValue(0, m_key);
-            execRaw(*remove);
-        }
-        for (int i = 0; i < m_header.size(); ++i)
-            m_writeHeader.bindValue(i, m_header.at(i));
-        m_writeHeader.bindValue(int(m_header.size()), m_key);
-        execRaw(m_writeHeader);
-        for (auto [statement, rows] : {std::pair{&m_insertLine, &m_lines}, std::pair{&m_insertCost, &m_costs}}) {
-            for (const QVariantList &values : std::as_const(rows->rows)) {
-                for (int i = 0; i < values.size(); ++i)
-                    statement->bindValue(i, values.at(i));
-                execRaw(*statement);
-            }
+        m_deleteLines.run(m_key);
+        m_deleteCosts.run(m_key);
+        m_writeHeader->runWith(m_header + QVariantList{m_key});
+        for (auto [statement, rows] : {std::pair{&*m_insertLine, &m_lines}, std::pair{&*m_insertCost, &m_costs}}) {
+            for (const QVariantList &values : std::as_const(rows->rows))
+                statement->runWith(values);
         }
         const QDateTime now = QDateTime::currentDateTime();
-        const QVariantList log{sqlite ? QVariant(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) : QVariant(now),
-                               QStringLiteral("admin"), QString(), QStringLiteral("mod"), QStringLiteral("WX_Quote"),
-                               m_key, QString()};
-        for (int i = 0; i < log.size(); ++i)
-            m_log.bindValue(i, log.at(i));
-        execRaw(m_log);
-        m_connection.commit();
+        m_log.runWith({now.toString(m_sqlite ? QStringLiteral("yyyy-MM-dd hh:mm:ss") : QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz")),
+                       QStringLiteral("admin"), QString(), QStringLiteral("mod"), QStringLiteral("WX_Quote"), m_key,
+                       QString()});
+        m_commit.run();
     }
 
 private:
-    Vel::SqlConnection &m_connection;
+    const bool m_sqlite;
     QString m_key;
     QVariantList m_header;
     qint64 m_version = 0;
     StoredRows m_lines, m_costs;
     qsizetype m_quantity = -1;
-    QSqlQuery m_lock, m_deleteLines, m_deleteCosts, m_writeHeader, m_insertLine, m_insertCost, m_log;
+    RawFetch m_begin, m_commit, m_lock, m_deleteLines, m_deleteCosts, m_log;
+    std::optional<RawFetch> m_writeHeader, m_insertLine, m_insertCost;
 };
 
 // The header columns the form writes: those a control of the form shows.

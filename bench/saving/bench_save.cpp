@@ -1,12 +1,13 @@
 // A document save through the record object (validation, master row, detail
 // rows, log row, one transaction, broadcast) against the same inserts done
-// raw with QSqlQuery in one transaction (statements prepared once, only bound
-// per row), in paired rounds, both sides' lines read back and compared, for
+// raw through the client library (sqlite3, libpq) in one transaction
+// (statements prepared once, only bound per row), in paired rounds, both sides' lines read back and compared, for
 // documents of the given numbers of lines (default 30 500). SQLite always,
 // PostgreSQL when VELMORA_TEST_PG names a server. Ends with "ratio save
 // <backend> <lines> <value> <aim>" lines.
 
 #include <bench/BenchSupport.h>
+#include <bench/RawFetch.h>
 #include <tests/support/TestDatabase.h>
 
 #include <framework/TDMObj.h>
@@ -18,7 +19,6 @@
 #include <platform/TreeList.h>
 
 #include <QApplication>
-#include <QSqlQuery>
 #include <QLineEdit>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -60,50 +60,30 @@ void createTables(Vel::SqlConnection &c)
 struct RawSave
 {
     explicit RawSave(Vel::SqlConnection &c)
-        : connection(c)
-        , master(c.database())
-        , line(c.database())
-        , log(c.database())
+        : sqlite(c.dialect() == Vel::SqlDialect::SQLite)
+        , begin(c, QStringLiteral("begin"))
+        , commit(c, QStringLiteral("commit"))
+        , master(c, QStringLiteral("insert into bench_bill (b_id, b_name, b_memo) values (?, ?, ?)"))
+        , line(c, QStringLiteral("insert into bench_billsub (Father, serial_number, mx_name, mx_qty, mx_price) "
+                                 "values (?, ?, ?, ?, ?)"))
+        , log(c, QStringLiteral("insert into s_Log (OpDate, UserID, OpType, OpTable, RecordID) values (?, ?, ?, ?, ?)"))
     {
-        master.prepare(QStringLiteral("insert into bench_bill (b_id, b_name, b_memo) values (?, ?, ?)"));
-        line.prepare(QStringLiteral("insert into bench_billsub (Father, serial_number, mx_name, mx_qty, mx_price) "
-                                    "values (?, ?, ?, ?, ?)"));
-        log.prepare(QStringLiteral("insert into s_Log (OpDate, UserID, OpType, OpTable, RecordID) "
-                                   "values (?, ?, ?, ?, ?)"));
     }
 
     void save(const QString &id, int lines)
     {
-        const bool sqlite = connection.dialect() == Vel::SqlDialect::SQLite;
-        connection.beginTransaction();
-        master.bindValue(0, id);
-        master.bindValue(1, QStringLiteral("客户"));
-        master.bindValue(2, QString());
-        check(master.exec());
-        for (int i = 1; i <= lines; ++i) {
-            line.bindValue(0, id);
-            line.bindValue(1, double(i));
-            line.bindValue(2, QStringLiteral("商品%1").arg(i));
-            line.bindValue(3, double(i * 2));
-            line.bindValue(4, 9.5);
-            check(line.exec());
-        }
+        begin.run();
+        master.runWith({id, QStringLiteral("客户"), QString()});
+        for (int i = 1; i <= lines; ++i)
+            line.runWith({id, double(i), QStringLiteral("商品%1").arg(i), double(i * 2), 9.5});
         const QDateTime now = QDateTime::currentDateTime();
-        log.bindValue(0, sqlite ? QVariant(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) : QVariant(now));
-        for (int i = 1; i < 5; ++i)
-            log.bindValue(i, id);
-        check(log.exec());
-        connection.commit();
+        log.runWith({now.toString(sqlite ? QStringLiteral("yyyy-MM-dd hh:mm:ss") : QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz")),
+                     id, id, id, id});
+        commit.run();
     }
 
-    void check(bool done)
-    {
-        if (!done)
-            qFatal("raw save failed");
-    }
-
-    Vel::SqlConnection &connection;
-    QSqlQuery master, line, log;
+    const bool sqlite;
+    RawFetch begin, commit, master, line, log;
 };
 
 std::optional<double> benchLines(int lines)
