@@ -202,6 +202,8 @@ void tst_UserForm::savesAccountRightsAndPasswordHash()
 // never carried into it.
 void tst_UserForm::newKeepsRightsAndDropsThePassword()
 {
+    // An account stored before the last module was registered.
+    m_sql->exec(QStringLiteral("delete from b_user_qx where Father='zhao' and moduleid='Nreportcenter'"));
     const auto form = open(QStringLiteral("mod"), QStringLiteral("zhao"));
     QTest::keyClicks(form->passwordEdit(), QStringLiteral("typed"));
     QVERIFY(form->isModified());
@@ -218,7 +220,7 @@ void tst_UserForm::newKeepsRightsAndDropsThePassword()
     QStringList expected = stored;
     expected.replaceInStrings(QStringLiteral(" zhao"), QStringLiteral(" zhao2"));
     // The module zhao had no row for is stored with the right it had.
-    expected << QStringLiteral("25 b_employee 完全 zhao2");
+    expected << QStringLiteral("25 Nreportcenter 完全 zhao2");
     QCOMPARE(rights(QStringLiteral("zhao2")), expected);
     QVERIFY(value(QStringLiteral("select b_password from b_user where b_id='zhao2'")).isNull());
     QVERIFY(value(QStringLiteral("select b_password from b_user where b_id='zhao'")).isNull());
@@ -258,6 +260,7 @@ void tst_UserForm::storedPassword()
 void tst_UserForm::copyTakesRightsButNoPassword()
 {
     m_sql->exec(QStringLiteral("update b_user set b_password=:h where b_id='li'"), {PasswordHash::make(QStringLiteral("li-pw"))});
+    m_sql->exec(QStringLiteral("delete from b_user_qx where Father='li' and moduleid='Nreportcenter'"));
     const auto form = open(QStringLiteral("mod"), QStringLiteral("li"));
     QTest::keyClicks(form->passwordEdit(), QStringLiteral("typed"));
     button(form.get(), "SpeedButton2")->click();
@@ -269,7 +272,7 @@ void tst_UserForm::copyTakesRightsButNoPassword()
 
     QStringList expected = rights(QStringLiteral("li"));
     expected.replaceInStrings(QStringLiteral(" li"), QStringLiteral(" li复制"));
-    expected << QStringLiteral("25 b_employee 完全 li复制");
+    expected << QStringLiteral("25 Nreportcenter 完全 li复制");
     QCOMPARE(rights(QStringLiteral("li复制")), expected);
     // The copy sets its own password at its first login.
     QVERIFY(value(QStringLiteral("select b_password from b_user where b_id=:id"), {QStringLiteral("li复制")}).isNull());
@@ -329,7 +332,7 @@ void tst_UserForm::deleteRemovesAccountAndRights()
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("删除成功!")});
     QCOMPARE(value(QStringLiteral("select count(*) from b_user where b_id='zhao'")).toInt(), 0);
     QCOMPARE(value(QStringLiteral("select count(*) from b_user_qx where Father='zhao'")).toInt(), 0);
-    QCOMPARE(value(QStringLiteral("select count(*) from b_user_qx where Father='li'")).toInt(), 24);
+    QCOMPARE(value(QStringLiteral("select count(*) from b_user_qx where Father='li'")).toInt(), 25);
     QCOMPARE(value(QStringLiteral("select count(*) from s_Log")).toInt(), logRows + 1);
 }
 
