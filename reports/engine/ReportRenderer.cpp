@@ -486,7 +486,7 @@ private:
         case ReportObject::Type::ChineseMoney: {
             bool ok = false;
             const QVariant v = co.value.evaluate(*this);
-            if (v.toString().trimmed().isEmpty())
+            if (v.isNull() || v.toString().trimmed().isEmpty())
                 break; // a total not computed yet (NULL) has no words
             const double amount = ValueFormat::toNumber(v, &ok);
             if (!ok)
