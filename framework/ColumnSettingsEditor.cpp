@@ -1,10 +1,13 @@
 #include "ColumnSettingsEditor.h"
 
+#include "RightsGate.h"
+
 #include <platform/DatabaseError.h>
 #include <platform/DialogService.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -12,11 +15,12 @@
 
 ColumnSettingsEditor::ColumnSettingsEditor(QTableWidget *grid, const QString &table,
                                            const QList<std::pair<QString, QString>> &keys,
-                                           const QList<Column> &columns)
+                                           const QList<Column> &columns, const QString &module)
     : m_grid(grid)
     , m_table(table)
     , m_keys(keys)
     , m_columns(columns)
+    , m_module(module)
 {
     Q_ASSERT(std::count_if(columns.cbegin(), columns.cend(), [](const Column &c) { return c.kind == Kind::Field; })
              == 1);
@@ -37,8 +41,15 @@ QString ColumnSettingsEditor::whereClause() const
     return terms.join(QStringLiteral(" and "));
 }
 
-void ColumnSettingsEditor::load(Vel::SqlConnection *connection)
+void ColumnSettingsEditor::load(Vel::SqlConnection *connection, QAbstractButton *confirm)
 {
+    m_writable = RightsGate(*connection).allows(m_module, RightsGate::Action::Change);
+    confirm->setEnabled(m_writable);
+    if (!m_writable) {
+        m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        QWidget *window = m_grid->window();
+        window->setWindowTitle(window->windowTitle() + QStringLiteral("（只读）"));
+    }
     QStringList fields;
     for (const Column &column : std::as_const(m_columns))
         fields << column.field;
@@ -55,7 +66,8 @@ void ColumnSettingsEditor::load(Vel::SqlConnection *connection)
             auto *item = new QTableWidgetItem;
             switch (m_columns.at(c).kind) {
             case Kind::Check:
-                item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+                item->setFlags(m_writable ? (item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable
+                                          : item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEditable));
                 item->setCheckState(q.field(c).asBool() ? Qt::Checked : Qt::Unchecked);
                 break;
             case Kind::Hidden:
@@ -75,6 +87,8 @@ void ColumnSettingsEditor::load(Vel::SqlConnection *connection)
 
 bool ColumnSettingsEditor::store(Vel::SqlConnection *connection, QWidget *messageParent)
 {
+    if (!RightsGate(*connection).mayDo(m_module, RightsGate::Action::Change, messageParent))
+        return false;
     m_grid->setCurrentIndex(QModelIndex()); // commits a cell still being edited
     QStringList assignments;
     QString fieldColumn;

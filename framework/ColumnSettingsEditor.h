@@ -5,6 +5,7 @@
 
 #include <utility>
 
+class QAbstractButton;
 class QTableWidget;
 class QWidget;
 
@@ -15,7 +16,9 @@ class SqlConnection;
 // The rows of one column set of a column-settings table (s_selectcolumnlib,
 // s_groupcollib) in an editable grid: one grid row per stored column, named
 // by col_field. Edits stay in the grid until store() writes every row in one
-// transaction; numbers are checked first.
+// transaction; numbers are checked first. Every user sees these settings, so
+// writing them takes the full right on the module they belong to; below it
+// the grid is read-only.
 class ColumnSettingsEditor
 {
 public:
@@ -35,14 +38,18 @@ public:
     };
 
     // table and the names of keys and columns are the program's own; the key
-    // values are bound.
+    // values are bound. module: whose right a write takes.
     ColumnSettingsEditor(QTableWidget *grid, const QString &table,
-                         const QList<std::pair<QString, QString>> &keys, const QList<Column> &columns);
+                         const QList<std::pair<QString, QString>> &keys, const QList<Column> &columns,
+                         const QString &module);
 
     // Fills the grid with the column set's rows in their stored order.
-    void load(Vel::SqlConnection *connection);
-    // Writes every row; false (after telling the user) when a cell is no
-    // number or the database refused, and then nothing is written.
+    // Unless the user may write them, the grid is read-only, confirm is off
+    // and the window's title says so.
+    void load(Vel::SqlConnection *connection, QAbstractButton *confirm);
+    // Writes every row; false (after telling the user) when the user may
+    // not, a cell is no number or the database refused, and then nothing is
+    // written.
     bool store(Vel::SqlConnection *connection, QWidget *messageParent);
 
 private:
@@ -52,4 +59,6 @@ private:
     QString m_table;
     QList<std::pair<QString, QString>> m_keys;
     QList<Column> m_columns;
+    QString m_module;
+    bool m_writable = false;
 };

@@ -1,5 +1,7 @@
 #include "GroupColumns.h"
 
+#include <framework/RightsGate.h>
+
 #include <platform/DialogService.h>
 #include <platform/SqlConnection.h>
 #include <platform/SqlQuery.h>
@@ -52,9 +54,11 @@ void GroupColumns::apply(QHeaderView *header, const QList<QueryGridColumn> &colu
 
 // Only the rows of this set: the other sets of the source keep their own
 // order and widths.
-void GroupColumns::SaveGroupGridLayout(Vel::SqlConnection *connection, const QString &source, const QString &set,
-                                       QTableView *grid, const QList<QueryGridColumn> &columns)
+void GroupColumns::SaveGroupGridLayout(Vel::SqlConnection *connection, const QString &module, const QString &source,
+                                       const QString &set, QTableView *grid, const QList<QueryGridColumn> &columns)
 {
+    if (!RightsGate(*connection).mayDo(module, RightsGate::Action::Change, grid->window()))
+        return;
     const QHeaderView *header = grid->horizontalHeader();
     Vel::SqlQuery q(connection);
     q.setSql(QStringLiteral("UPDATE  s_groupcollib set col_Position=:col_Position,col_visible=:col_visible,"

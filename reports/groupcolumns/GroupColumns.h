@@ -34,6 +34,8 @@ public:
     // Stores the grid's layout into the set's rows: position (10, 11, ...
     // in the order shown), visibility, width and sort state. Says
     // "设定成功!" when rows were written, else that nothing was stored.
-    static void SaveGroupGridLayout(Vel::SqlConnection *connection, const QString &source, const QString &set,
-                                    QTableView *grid, const QList<QueryGridColumn> &columns);
+    // The layout is every user's: without the full right on module nothing
+    // is written and the user is told.
+    static void SaveGroupGridLayout(Vel::SqlConnection *connection, const QString &module, const QString &source,
+                                    const QString &set, QTableView *grid, const QList<QueryGridColumn> &columns);
 };

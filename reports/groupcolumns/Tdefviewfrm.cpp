@@ -27,7 +27,7 @@ QList<ColumnSettingsEditor::Column> columnsOf(Tdefviewfrm::Build build)
 } // namespace
 
 Tdefviewfrm::Tdefviewfrm(Vel::SqlConnection *connection, const QString &source, const QString &set, Build build,
-                         QWidget *parent)
+                         const QString &module, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::Tdefviewfrm>())
     , m_connection(connection)
@@ -36,9 +36,9 @@ Tdefviewfrm::Tdefviewfrm(Vel::SqlConnection *connection, const QString &source, 
     m_editor.emplace(m_ui->dxDBGrid1, QStringLiteral("s_groupcollib"),
                      QList<std::pair<QString, QString>>{{QStringLiteral("col_table"), source},
                                                         {QStringLiteral("col_group"), set}},
-                     columnsOf(build));
+                     columnsOf(build), module);
     connect(m_ui->Button1, &QPushButton::clicked, this, &Tdefviewfrm::Button1Click);
-    m_editor->load(m_connection);
+    m_editor->load(m_connection, m_ui->Button1);
 }
 
 Tdefviewfrm::~Tdefviewfrm() = default;

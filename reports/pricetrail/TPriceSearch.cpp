@@ -5,6 +5,7 @@
 #include <reports/groupcolumns/Tdefviewfrm.h>
 
 #include <framework/ReportCentre.h>
+#include <framework/RightsGate.h>
 #include <framework/TDMObj.h>
 #include <framework/TextMatch.h>
 
@@ -119,8 +120,10 @@ TPriceSearch::TPriceSearch(const QString &productId, const QString &custId, cons
     connect(m_ui->SpeedButton6, &QToolButton::clicked, this, [this] { Vel::Application::reported([this] { preview(); }); });
     connect(m_ui->SpeedButton7, &QToolButton::clicked, this, &QDialog::reject);
 
+    // The layout is every user's: only the full right offers to store it.
     auto *menu = new QMenu(this);
-    menu->addAction(QStringLiteral("保存设定"), this, [this] { Vel::Application::reported([this] { saveLayout(); }); });
+    menu->addAction(QStringLiteral("保存设定"), this, [this] { Vel::Application::reported([this] { saveLayout(); }); })
+        ->setEnabled(RightsGate(connection()).allows(RightsGate::priceSearch, RightsGate::Action::Change));
     connect(m_ui->vGrid, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &at) { menu->popup(m_ui->vGrid->viewport()->mapToGlobal(at)); });
 }
@@ -263,7 +266,7 @@ void TPriceSearch::settings()
     if (m_view.isEmpty())
         return;
     Tdefviewfrm dialog(m_dataModule->ADOConnection, m_view, QStringLiteral("father"),
-                       Tdefviewfrm::Build::PriceSearch, this);
+                       Tdefviewfrm::Build::PriceSearch, RightsGate::priceSearch, this);
     if (Vel::DialogService::exec(&dialog) == QDialog::Accepted)
         buildGridColumns();
 }
@@ -282,6 +285,6 @@ void TPriceSearch::saveLayout()
 {
     if (m_view.isEmpty())
         return;
-    GroupColumns::SaveGroupGridLayout(m_dataModule->ADOConnection, m_view, QStringLiteral("father"), m_ui->vGrid,
-                                      m_columns);
+    GroupColumns::SaveGroupGridLayout(m_dataModule->ADOConnection, RightsGate::priceSearch, m_view,
+                                      QStringLiteral("father"), m_ui->vGrid, m_columns);
 }

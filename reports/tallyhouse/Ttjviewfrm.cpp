@@ -17,6 +17,7 @@
 #include <platform/SqlQuery.h>
 #include <platform/StoredSelect.h>
 
+#include <QHash>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSqlDriver>
@@ -29,6 +30,20 @@ namespace {
 // the statistic again under the same limit.
 constexpr std::chrono::minutes timeLimit(1);
 
+// Each statistic is a module of its own, named as its menu command.
+QString moduleOfSource(const QString &source)
+{
+    static const QHash<QString, QString> modules{
+        {QStringLiteral("wx_salesconfirm"), QStringLiteral("wxState")},
+        {QStringLiteral("cg_stock"), QStringLiteral("N12")},
+        {QStringLiteral("doc_document"), QStringLiteral("N15")},
+        {QStringLiteral("v_tj_wxsp"), QStringLiteral("N19")},
+        {QStringLiteral("v_tj_cgsp"), QStringLiteral("N20")},
+        {QStringLiteral("v_tj_cysp"), QStringLiteral("N23")},
+    };
+    return modules.value(source.trimmed().toLower(), source);
+}
+
 } // namespace
 
 Ttjviewfrm::Ttjviewfrm(const QString &caption, const QString &source, QWidget *parent)
@@ -36,6 +51,7 @@ Ttjviewfrm::Ttjviewfrm(const QString &caption, const QString &source, QWidget *p
     , m_ui(std::make_unique<Ui::Ttjviewfrm>())
     , m_caption(caption)
     , m_source(source)
+    , m_module(moduleOfSource(source))
     , ADOConnection1(new Vel::SqlConnection(this))
 {
     m_ui->setupUi(this);
@@ -159,7 +175,7 @@ QString Ttjviewfrm::footerText(const QString &field) const
 
 void Ttjviewfrm::settings()
 {
-    Tdefviewfrm dialog(ADOConnection1, m_source, m_groupName, Tdefviewfrm::Build::Statistics, this);
+    Tdefviewfrm dialog(ADOConnection1, m_source, m_groupName, Tdefviewfrm::Build::Statistics, m_module, this);
     if (Vel::DialogService::exec(&dialog) == QDialog::Accepted)
         setupgrid(m_groupName);
 }

@@ -38,6 +38,8 @@ public:
     ~Ttjviewfrm() override;
 
     QString source() const { return m_source; }
+    // The statistic's module, as its menu command names it.
+    QString module() const { return m_module; }
     Vel::SqlConnection &connection() const { return *ADOConnection1; }
     QString groupName() const { return m_groupName; }
     QString title() const { return m_title; }
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<Ui::Ttjviewfrm> m_ui;
     QString m_caption;
     QString m_source;
+    QString m_module;
     QString m_groupName;
     QString m_title;
     Vel::SqlConnection *ADOConnection1;

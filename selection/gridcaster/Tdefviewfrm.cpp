@@ -1,5 +1,6 @@
 #include "Tdefviewfrm.h"
 
+#include <framework/SelectionModule.h>
 #include <framework/StorelinkReader.h>
 
 #include <platform/SqlConnection.h>
@@ -25,13 +26,14 @@ Tdefviewfrm::Tdefviewfrm(const QString &selectId, QWidget *parent)
     , ADOConnection1(new Vel::SqlConnection(this))
 {
     m_ui.setupUi(this);
-    m_editor.emplace(m_ui.dxDBGrid1, QStringLiteral("s_selectcolumnlib"),
-                     QList<std::pair<QString, QString>>{{QStringLiteral("selectid"), SelectID}}, columns);
     connect(m_ui.Button1, &QPushButton::clicked, this, &Tdefviewfrm::Button1Click);
 
     ADOConnection1->setConnectionString(StorelinkReader::connectionString());
     ADOConnection1->open();
-    m_editor->load(ADOConnection1);
+    m_editor.emplace(m_ui.dxDBGrid1, QStringLiteral("s_selectcolumnlib"),
+                     QList<std::pair<QString, QString>>{{QStringLiteral("selectid"), SelectID}}, columns,
+                     SelectionModule::ofLayout(*ADOConnection1, SelectID));
+    m_editor->load(ADOConnection1, m_ui.Button1);
 }
 
 Tdefviewfrm::~Tdefviewfrm() = default;

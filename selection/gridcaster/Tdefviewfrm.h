@@ -14,7 +14,9 @@ class SqlConnection;
 
 // "显示字段自定义": the grid columns of one selection view (caption, width,
 // shown, position). Edits stay in the dialog until "确认" stores every row
-// in one transaction; "取消" stores nothing. The dialog connects through
+// in one transaction; "取消" stores nothing. Every user sees these columns:
+// below the full right on the view's module (on the column dictionary for a
+// view of no module) the dialog only shows them. The dialog connects through
 // Storelink itself and closes its connection when it goes.
 class Tdefviewfrm : public QDialog
 {

@@ -3,6 +3,7 @@
 #include "TSelectFrm.h"
 #include "TTrvSelectFrm.h"
 
+#include <framework/SelectionModule.h>
 #include <framework/TDMObj.h>
 
 #include <platform/DialogService.h>
@@ -23,7 +24,6 @@ static_assert(std::is_same_v<decltype(&SelectDataFromOtherEX), Vel::Entries::Sel
 namespace {
 
 const QString commonValueCaption = QStringLiteral("常用数据及属性选择");
-const QString commonValueView = QStringLiteral("selectother");
 const QString commonValueField = QStringLiteral("B_Name_C");
 
 // The dialog is shown over the window that called.
@@ -44,7 +44,7 @@ void run(const QString &moduleId, const QString &selectId, const QString &closeF
 
 QString pickCommonValue(TSelectFrm &dialog)
 {
-    dialog.setSelection(QString(), commonValueView, QString(), commonValueCaption);
+    dialog.setSelection(QString(), SelectionModule::commonValues, QString(), commonValueCaption);
     if (dialog.prepare())
         Vel::DialogService::exec(&dialog);
     return dialog.hasPicked() ? dialog.focusedText(commonValueField) : QString();

@@ -9,6 +9,7 @@
 #include <framework/IRecordInterFace.h>
 #include <framework/QueryGridModel.h>
 #include <framework/RightsGate.h>
+#include <framework/SelectionModule.h>
 #include <framework/TDMObj.h>
 #include <framework/TextMatch.h>
 #include <masterdata/Rosterkeep.h>
@@ -133,6 +134,11 @@ void SelectDialogBase::setOtherComeFrom(const QString &value)
 bool SelectDialogBase::prepare()
 {
     try {
+        // A view of a module the user may not open is refused before it lists anything.
+        Vel::SqlConnection &connection = *m_dataModule->ADOConnection;
+        const QString module = SelectionModule::of(connection, SelectID);
+        if (!module.isEmpty() && !RightsGate(connection).mayDo(module, RightsGate::Action::Open, parentWidget()))
+            return false;
         const SelectionConfig::Statement statement = SelectionConfig::statement(*m_dataModule->q_tmp, SelectID);
         BaseSQL = statement.lines;
         OrderField = statement.orderField;
@@ -141,16 +147,13 @@ bool SelectDialogBase::prepare()
             throw Vel::DatabaseError(QStringLiteral("选取视图“%1”还未配置显示列，请与系统管理员联系").arg(SelectID));
         applyColumns(columns);
         fillSearchFields();
+        findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->setEnabled(prepareNewRecord());
     } catch (const std::exception &e) {
         showError(e);
         return false;
     }
     openFirstListing();
     m_vgrid->setFocus();
-    // A user who may not add to the module does not get "新增" offered.
-    if (!ModuleID.isEmpty())
-        findChild<QToolButton *>(QStringLiteral("SpeedButton3"))
-            ->setEnabled(RightsGate(*m_dataModule->ADOConnection).allows(ModuleID, RightsGate::Action::Change));
     return true;
 }
 
@@ -331,8 +334,12 @@ Vel::Entries::CodeLookup SelectDialogBase::lookUp(const QString &control)
     using Vel::Entries::CodeLookup;
     const QString code = TargetForm ? ControlText::read(FormControls(TargetForm).find(control)).value_or(QString()).trimmed()
                                     : QString();
-    if (code.isEmpty()
-        || (!ModuleID.isEmpty() && !RightsGate(*m_dataModule->ADOConnection).allows(ModuleID, RightsGate::Action::Open)))
+    if (code.isEmpty())
+        return CodeLookup::Unchecked;
+    // A code of a module the user may not open fills nothing, as its list would show nothing.
+    Vel::SqlConnection &connection = *m_dataModule->ADOConnection;
+    const QString module = SelectionModule::of(connection, SelectID);
+    if (!module.isEmpty() && !RightsGate(connection).allows(module, RightsGate::Action::Open))
         return CodeLookup::Unchecked;
     BaseSQL = SelectionConfig::statement(*m_dataModule->q_tmp, SelectID).lines;
     const QList<SelectionMapping> mapping = SelectionConfig::mapping(*m_dataModule->q_tmp, SelectID);
@@ -356,35 +363,54 @@ Vel::Entries::CodeLookup SelectDialogBase::lookUp(const QString &control)
     return CodeLookup::Found;
 }
 
+std::optional<SelectDialogBase::NewRecordKind> SelectDialogBase::newRecordKind()
+{
+    Vel::SqlQuery &q = *m_dataModule->q_tmp;
+    q.close();
+    q.setSql(QStringLiteral("select b_MainTableName, b_BMFL, b_ChineseName from s_module where b_id=:b_id"));
+    q.paramByName(QStringLiteral("b_id")).setString(ModuleID);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return NewRecordKind{q.fieldByName(QStringLiteral("b_MainTableName")).asString().trimmed(),
+                         q.fieldByName(QStringLiteral("b_BMFL")).asString().trimmed(),
+                         q.fieldByName(QStringLiteral("b_ChineseName")).asString()};
+}
+
+// "新增" is offered only where it can make a record: the caller's module is
+// a kind the master-data factory makes, with categories to put it in (a
+// document module has none, and the common values and the quotation lines
+// name no module), and the user has the full right on it.
+bool SelectDialogBase::prepareNewRecord()
+{
+    const std::optional<NewRecordKind> kind = newRecordKind();
+    if (!kind || kind->table.isEmpty() || kind->categoryTable.isEmpty()
+        || !RightsGate(*m_dataModule->ADOConnection).allows(kind->table, RightsGate::Action::Change))
+        return false;
+    Adapter.reset(CreateObj(qApp, nullptr));
+    CurrentRecord = Adapter->CreateRecordObject(kind->table);
+    return CurrentRecord != nullptr;
+}
+
 // A new record of the view's module in its own form, in the chosen category
 // or the kind's first one; once saved it is listed and focused.
 void SelectDialogBase::addNewRecord()
 {
     try {
-        Vel::SqlQuery &q = *m_dataModule->q_tmp;
-        q.close();
-        q.setSql(QStringLiteral("select b_MainTableName, b_BMFL, b_ChineseName from s_module where b_id=:b_id"));
-        q.paramByName(QStringLiteral("b_id")).setString(ModuleID);
-        q.open();
-        if (q.isEmpty()) {
+        const std::optional<NewRecordKind> kind = newRecordKind();
+        if (!kind) {
             Vel::DialogService::information(QStringLiteral("请与管理员联系!"), this);
             return;
         }
-        const QString table = q.fieldByName(QStringLiteral("b_MainTableName")).asString();
-        const QString categoryTable = q.fieldByName(QStringLiteral("b_BMFL")).asString().trimmed();
-        const QString kindName = q.fieldByName(QStringLiteral("b_ChineseName")).asString();
-        if (!RightsGate(*m_dataModule->ADOConnection).mayDo(table, RightsGate::Action::Change, this))
-            return;
-        const std::unique_ptr<IRecordInterFace> adapter(CreateObj(qApp, nullptr));
-        IRecordInterFace *record = adapter->CreateRecordObject(table);
-        if (!record)
+        if (!RightsGate(*m_dataModule->ADOConnection).mayDo(kind->table, RightsGate::Action::Change, this)
+            || !CurrentRecord)
             return;
         QString category = categoryForNew();
         if (category.isEmpty())
-            category = startCategory(categoryTable);
+            category = startCategory(kind->categoryTable);
         if (category.isEmpty()) {
             Vel::DialogService::information(
-                QStringLiteral("“%1”还没有类别，请先在其列表中建立类别。").arg(kindName), this);
+                QStringLiteral("“%1”还没有类别，请先在其列表中建立类别。").arg(kind->name), this);
             return;
         }
         QString saved;
@@ -392,7 +418,7 @@ void SelectDialogBase::addNewRecord()
                                                       &Vel::RecordBroadcaster::recordChanged, this,
                                                       [&saved](const QString &id) { saved = id; });
         const auto stopListening = qScopeGuard([heard] { QObject::disconnect(heard); });
-        record->NewDocument(category, QString());
+        CurrentRecord->NewDocument(category, QString());
         if (!saved.isEmpty() && m_listed) {
             list(QStringList(m_lastLines), QVariantMap(m_lastValues));
             focusRow(m_model->findRow(QStringLiteral("B_ID"), saved));

@@ -10,6 +10,10 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <memory>
+#include <optional>
+
+class IRecordInterFace;
 class QComboBox;
 class QLineEdit;
 class QTableView;
@@ -26,6 +30,9 @@ class TreeList;
 // bound by position, the search typed into whatvalue, the pick into the
 // caller's form or grid, "新增" through the master-data factory and "设置"
 // through Gridcaster.
+//
+// A view of a module the user may not open does not open; "新增" is
+// offered only where it can make a record the user may make.
 //
 // Each dialog has a data module of its own, released with it. The base
 // statement is stored SQL: it runs only as one read-only SELECT, and the
@@ -49,7 +56,8 @@ public:
     TDMObj *dataModule() const { return m_dataModule; }
 
     // Reads the view's statement and columns and fills the search fields;
-    // false, after telling the user, when the view is not configured.
+    // false, after telling the user, when the view is not configured or
+    // its module is closed to the user.
     bool prepare();
 
     // Without showing the dialog: the code typed into the target form's
@@ -97,6 +105,16 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The caller's module as the registry lists it.
+    struct NewRecordKind
+    {
+        QString table;
+        QString categoryTable;
+        QString name;
+    };
+    std::optional<NewRecordKind> newRecordKind();
+    // Makes the record object "新增" uses; false where it cannot work.
+    bool prepareNewRecord();
     // The first category of a kind's category table; empty when it has none.
     QString startCategory(const QString &categoryTable);
     // False when the search could not run (and said so).
@@ -128,6 +146,10 @@ private:
     QPointer<QWidget> TargetForm;
     QPointer<Vel::TreeList> TreeList;
     QStringList Params;
+    // The master-data factory and its record object of the caller's kind,
+    // while "新增" is offered.
+    std::unique_ptr<IRecordInterFace> Adapter;
+    IRecordInterFace *CurrentRecord = nullptr;
 
     QStringList m_resultFields; // of the last successful listing or probe
     // The last listing, run again after "新增" saved a record.

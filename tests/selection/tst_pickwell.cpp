@@ -172,7 +172,8 @@ private slots:
     void newRecordStartsInACategoryAndIsListed();
     void newRecordNeedsTheFullRight_data();
     void newRecordNeedsTheFullRight();
-    void newRecordWithoutModuleAsksForAdministrator();
+    void newRecordOnlyWhereItCanWork_data();
+    void newRecordOnlyWhereItCanWork();
     void settingsRebuildColumnsOnConfirmOnly();
     void commonValues_data();
     void commonValues();
@@ -722,38 +723,73 @@ void tst_Pickwell::newRecordNeedsTheFullRight()
     Vel::Session::instance().setUserId(QStringLiteral("clerk"));
     const int customers = m_sql->value(QStringLiteral("select count(*) from b_customer")).toInt();
     TargetForm form;
-    bool offered = true;
-    DialogService::queueDialog([&](QDialog *dialog) {
-        auto *add = dialog->findChild<QToolButton *>(QStringLiteral("SpeedButton3"));
-        offered = add->isEnabled();
-        add->setEnabled(true); // as a door that forgot to ask
-        add->click();
-        dialog->reject();
-    });
+    bool offered = false;
+    // "禁用" does not even list the customers.
+    const bool lists = level != u"禁用";
+    if (lists) {
+        DialogService::queueDialog([&](QDialog *dialog) {
+            auto *add = dialog->findChild<QToolButton *>(QStringLiteral("SpeedButton3"));
+            offered = add->isEnabled();
+            add->setEnabled(true); // as a door that forgot to ask
+            add->click();
+            dialog->reject();
+        });
+    }
     TrvSelectDataToForm(QStringLiteral("b_customer"), &form, QStringLiteral("cust_quote"), QStringLiteral("g_username"),
                         QStringLiteral("请选择客户"));
     Vel::Session::instance().clear();
     m_sql->exec(QStringLiteral("delete from b_user_qx where userid='clerk'"));
     QVERIFY(!offered);
     const QList<DialogService::Shown> shown = DialogService::takeShown();
-    QCOMPARE(shown.size(), 2); // the selection dialog and the refusal
+    QCOMPARE(shown.size(), lists ? 2 : 1); // the selection dialog and the refusal
     QVERIFY(std::any_of(shown.cbegin(), shown.cend(),
                         [&](const DialogService::Shown &s) { return s.text.contains(level); }));
     QCOMPARE(m_sql->value(QStringLiteral("select count(*) from b_customer")).toInt(), customers);
 }
 
-void tst_Pickwell::newRecordWithoutModuleAsksForAdministrator()
+void tst_Pickwell::newRecordOnlyWhereItCanWork_data()
 {
-    DialogService::queueDialog([](QDialog *dialog) {
-        click(dialog, "SpeedButton3");
+    QTest::addColumn<QString>("moduleId");
+    QTest::addColumn<QString>("selectId");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QString>("forced"); // what pressing it anyway says
+    QTest::newRow("customers") << "b_customer" << "cust_sample" << true << "";
+    QTest::newRow("common values: no module") << "" << "selectother" << false << "请与管理员联系!";
+    QTest::newRow("quotation lines: no module") << "wx_quotesub" << "quote_wxht" << false << "请与管理员联系!";
+    QTest::newRow("a document module: no categories") << "wx_quote" << "cust_sample" << false << "";
+    QTest::newRow("a kind the factory does not make") << "t_item" << "t_form" << false << "";
+}
+
+// "新增" is offered only where it can make a record; pressed anyway where it
+// cannot, it opens no form.
+void tst_Pickwell::newRecordOnlyWhereItCanWork()
+{
+    QFETCH(QString, moduleId);
+    QFETCH(QString, selectId);
+    QFETCH(bool, offered);
+    QFETCH(QString, forced);
+    bool enabled = !offered;
+    DialogService::queueDialog([&](QDialog *dialog) {
+        auto *add = dialog->findChild<QToolButton *>(QStringLiteral("SpeedButton3"));
+        enabled = add->isEnabled();
+        if (!enabled) {
+            add->setEnabled(true);
+            add->click();
+        }
         dialog->reject();
     });
-    QString result;
-    SelectDataFromOtherEX(QStringLiteral("b_customer"), QStringLiteral("b_country"), result);
-    const QList<DialogService::Shown> shown = DialogService::takeShown();
-    QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown.first().text, QStringLiteral("请与管理员联系!"));
-    QCOMPARE(result, QString());
+    TargetForm form;
+    if (selectId == QLatin1String("selectother")) {
+        QString result;
+        SelectDataFromOtherEX(QStringLiteral("b_customer"), QStringLiteral("b_country"), result);
+    } else {
+        SelectDataParamToForm(moduleId, &form, selectId, QStringLiteral("g_username"), QStringLiteral("选"), {});
+    }
+    QCOMPARE(enabled, offered);
+    QStringList expected{QStringLiteral("TSelectFrm")};
+    if (!forced.isEmpty())
+        expected.prepend(forced);
+    QCOMPARE(shownTexts(), expected);
 }
 
 // "设置" goes to Gridcaster; the columns are rebuilt only when it confirms.

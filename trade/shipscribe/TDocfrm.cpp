@@ -5,6 +5,7 @@
 #include "TViewDetail_Doc.h"
 #include "Tcy_tyselectfrm.h"
 
+#include <framework/RightsGate.h>
 #include <framework/TComponentMath.h>
 #include <framework/TDMObj.h>
 #include <framework/TRecordObject.h>
@@ -167,6 +168,11 @@ void TDocfrm::importCustomsLines()
 
 void TDocfrm::showProductPicker()
 {
+    // The picker lists export contracts and their purchase lines.
+    const RightsGate gate(*dataModule()->ADOConnection);
+    if (!gate.mayDo(QStringLiteral("wx_salesconfirm"), RightsGate::Action::Open, this)
+        || !gate.mayDo(QStringLiteral("cg_stock"), RightsGate::Action::Open, this))
+        return;
     ui->PageControl1->setCurrentWidget(ui->TabSheet4);
     ui->Notebook1->setCurrentWidget(ui->NotebookPage1);
     {
