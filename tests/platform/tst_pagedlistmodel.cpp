@@ -525,8 +525,8 @@ void tst_PagedListModel::sortedByEveryKind()
     }
 }
 
-// A statement the database refuses is told with its own message, and the
-// connection goes on serving.
+// A statement the database refuses is told in the program's words (the
+// database's own go to the log), and the connection goes on serving.
 void tst_PagedListModel::failedReadIsTold()
 {
     PagedListModel model;
@@ -536,7 +536,8 @@ void tst_PagedListModel::failedReadIsTold()
                        QStringLiteral("select * from t_pages where b_nothing = 1"));
         QFAIL("the statement ran");
     } catch (const DatabaseError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("b_nothing")), qPrintable(e.message()));
+        QVERIFY2(e.serverText().contains(QStringLiteral("b_nothing")), qPrintable(e.serverText()));
+        QVERIFY2(!e.message().contains(QStringLiteral("b_nothing")), qPrintable(e.message()));
     }
     QCOMPARE(model.rowCount(), 0);
     model.setQuery(m_conn.get(), QStringLiteral("t_pages"), QStringLiteral("select * from t_pages"));

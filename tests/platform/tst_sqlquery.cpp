@@ -326,7 +326,9 @@ void tst_SqlQuery::errorsCarryTheDatabaseMessage()
         q.open();
         QFAIL("no error raised");
     } catch (const DatabaseError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("no_such_table")), qPrintable(e.message()));
+        // The database's words are kept for the log, the message is the program's own.
+        QVERIFY2(e.serverText().contains(QStringLiteral("no_such_table")), qPrintable(e.serverText()));
+        QVERIFY2(e.message().contains(QStringLiteral("请联系管理员")), qPrintable(e.message()));
     }
     QVERIFY(!q.isActive());
 
