@@ -159,7 +159,7 @@ void DictionaryOperations::insertRow(const QString &table, const QString &field,
     try {
         m_target.insertRow(values);
     } catch (const Vel::DatabaseError &e) {
-        const QString empty = columnLeftEmpty(e.message());
+        const QString empty = columnLeftEmpty(e.serverText());
         const QString reason = empty.isEmpty()
             ? QStringLiteral("数据库拒绝了这一行：%1").arg(e.message())
             : QStringLiteral("字段 %1 不能为空，请在“设置”页为它选择填充方式").arg(empty);
