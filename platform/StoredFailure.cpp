@@ -79,9 +79,9 @@ QString sqliteReason(const QString &code, const QString &text)
 
 QString StoredFailure::text(const DatabaseError &error, SqlDialect dialect, const QString &closing)
 {
-    const QString reason = dialect == SqlDialect::PostgreSQL ? postgresReason(error.nativeCode(), error.message(), closing)
-                                                             : sqliteReason(error.nativeCode(), error.message());
-    return QStringLiteral("数据库中保存的语句") + reason + QStringLiteral("。\n数据库的说明：") + error.message();
+    const QString reason = dialect == SqlDialect::PostgreSQL ? postgresReason(error.nativeCode(), error.serverText(), closing)
+                                                             : sqliteReason(error.nativeCode(), error.serverText());
+    return QStringLiteral("数据库中保存的语句") + reason + u'。';
 }
 
 } // namespace Vel

@@ -10,8 +10,8 @@ class DatabaseError;
 
 // Why the database refused a stored statement, told in Chinese for the
 // clerk: a write, a syntax error near a word, an unknown function, column
-// or table, too much memory; the database's own text follows for the
-// administrator.
+// or table, too much memory. The database's own text went to the program's
+// log when the error was made.
 class StoredFailure
 {
 public:

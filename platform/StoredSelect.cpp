@@ -91,7 +91,7 @@ QString withRowLimit(const QString &sql, qint64 maxRowBytes)
 
 bool isRowOverLimit(const DatabaseError &e)
 {
-    return e.nativeCode() == u"22P02" && e.message().contains(overLimitMark);
+    return e.nativeCode() == u"22P02" && e.serverText().contains(overLimitMark);
 }
 
 // Functions that reach beyond the statement's own rows: other sessions,

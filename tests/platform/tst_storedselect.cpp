@@ -416,10 +416,8 @@ void tst_StoredSelect::refusalsSayWhyInChinese()
         StoredSelect::open(query);
         QFAIL("ran");
     } catch (const Vel::DatabaseError &e) {
-        const QStringList lines = e.message().split(u'\n');
-        QCOMPARE(lines.first(), expected);
-        QVERIFY2(lines.size() > 1 && lines.at(1).startsWith(QStringLiteral("数据库的说明：")), qPrintable(e.message()));
-        QVERIFY(lines.at(1).size() > QStringLiteral("数据库的说明：").size());
+        // The database's own words stay out of the message, in the log.
+        QCOMPARE(e.message(), expected);
     }
     // The connection goes on serving.
     query.setSql(QStringLiteral("select count(*) from t"));

@@ -501,9 +501,12 @@ void tst_Pickwell::typedCodeLookedUp()
     QFETCH(Vel::Entries::CodeLookup, result);
     QFETCH(QString, code);
     QFETCH(QString, name);
+    // The right asked is the one on the module whose records the view lists,
+    // not the caller's.
     if (disabled) {
+        m_sql->exec(QStringLiteral("insert into s_module (b_id, b_MainTableName) values ('t_items', 't_item')"));
         m_sql->exec(QStringLiteral("insert into b_user_qx (Father, serial_number, userid, moduleid, qx_level)"
-                                   " values ('clerk', 1, 'clerk', 'b_customer', '禁用')"));
+                                   " values ('clerk', 1, 'clerk', 't_items', '禁用')"));
         Vel::Session::instance().setUserId(QStringLiteral("clerk"));
     }
     TargetForm form;
@@ -513,6 +516,7 @@ void tst_Pickwell::typedCodeLookedUp()
         = LookUpDataToForm(QStringLiteral("b_customer"), &form, QStringLiteral("t_form"), QStringLiteral("ItemCode"));
     Vel::Session::instance().clear();
     m_sql->exec(QStringLiteral("delete from b_user_qx where userid='clerk'"));
+    m_sql->exec(QStringLiteral("delete from s_module where b_id='t_items'"));
     QCOMPARE(int(found), int(result));
     QCOMPARE(form.code->text(), code);
     QCOMPARE(form.name->text(), name);
