@@ -3,9 +3,9 @@
 #include "AboutSettings.h"
 #include "TAbout.h"
 
-#include <platform/DialogService.h>
-#include <platform/MdiWorkspace.h>
-#include <platform/ModuleEntries.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QMainWindow>
 

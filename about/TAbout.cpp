@@ -4,8 +4,8 @@
 
 #include "AboutSettings.h"
 
-#include <platform/AppPaths.h>
-#include <platform/UrlOpener.h>
+#include <platform/system/AppPaths.h>
+#include <platform/system/UrlOpener.h>
 
 #include <QMouseEvent>
 #include <QScreen>

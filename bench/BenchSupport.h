@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

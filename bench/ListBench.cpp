@@ -5,8 +5,8 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <platform/MdiWorkspace.h>
-#include <platform/SqlConnection.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>

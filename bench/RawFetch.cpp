@@ -1,6 +1,6 @@
 #include "RawFetch.h"
 
-#include <platform/SqlConnection.h>
+#include <platform/connection/SqlConnection.h>
 
 #include <QSqlDriver>
 

@@ -10,7 +10,7 @@
 
 #include <bench/BenchSupport.h>
 
-#include <platform/TreeList.h>
+#include <platform/treelist/TreeList.h>
 
 #include <QAbstractTableModel>
 #include <QApplication>

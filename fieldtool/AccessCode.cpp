@@ -2,9 +2,9 @@
 
 #include <PasswordHash.h>
 
-#include <platform/AppPaths.h>
-#include <platform/IniFile.h>
-#include <platform/VelmoraError.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/system/AppPaths.h>
+#include <platform/system/IniFile.h>
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "AccessCode.h"
 
-#include <platform/VelmoraError.h>
+#include <platform/core/VelmoraError.h>
 
 #include <QString>
 

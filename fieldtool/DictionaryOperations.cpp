@@ -1,12 +1,12 @@
 #include "DictionaryOperations.h"
 
-#include <framework/SaveTransaction.h>
+#include <framework/saving/SaveTransaction.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/DialogService.h>
-#include <platform/NumberText.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/values/NumberText.h>
+#include <platform/windows/DialogService.h>
 
 #include <QRegularExpression>
 

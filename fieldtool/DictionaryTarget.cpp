@@ -1,7 +1,7 @@
 #include "DictionaryTarget.h"
 
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
 
 DictionaryTarget::DictionaryTarget(Vel::SqlConnection *connection, const QString &table, const QString &nameField,
                                    const QString &keyField)

@@ -1,10 +1,10 @@
 #include "SqlBox.h"
 
-#include <platform/DatabaseError.h>
-#include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/StoredSelect.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/sql/StoredSelect.h>
+#include <platform/windows/DialogService.h>
 
 SqlBox::SqlBox(Vel::SqlConnection *connection, QWidget *parent)
     : m_connection(connection)

@@ -1,7 +1,7 @@
 #include "TargetRowsModel.h"
 
-#include <platform/DatabaseError.h>
-#include <platform/SqlQuery.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
 
 TargetRowsModel::TargetRowsModel(QObject *parent)
     : QAbstractTableModel(parent)

@@ -2,11 +2,11 @@
 #include "TForm1.h"
 #include "TForm2.h"
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/Application.h>
-#include <platform/DialogService.h>
-#include <platform/VelmoraError.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/DialogService.h>
 
 #include <cstdio>
 #include <cstring>

@@ -3,9 +3,9 @@
 #include <masterdata/routines/JpegCodec.h>
 #include <masterdata/routines/PictureFiles.h>
 
-#include <platform/DialogService.h>
-#include <platform/ImageBox.h>
-#include <platform/VelmoraError.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/widgets/ImageBox.h>
+#include <platform/windows/DialogService.h>
 
 #include <QAbstractButton>
 #include <QBuffer>

@@ -11,9 +11,9 @@
 #include "TRecordObject_othercompany.h"
 #include "TRecordObject_User.h"
 
-#include <framework/TAdapter.h>
+#include <framework/records/TAdapter.h>
 
-#include <platform/ModuleEntries.h>
+#include <platform/core/ModuleEntries.h>
 
 namespace {
 

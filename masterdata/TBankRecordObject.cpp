@@ -1,6 +1,6 @@
 #include "TBankRecordObject.h"
 
-#include <platform/TreeList.h>
+#include <platform/treelist/TreeList.h>
 
 DetailLink TBankRecordObject::bankLink()
 {

@@ -7,8 +7,8 @@
 
 #include <masterdata/routines/IdentityCard.h>
 
-#include <platform/DateText.h>
-#include <platform/DialogService.h>
+#include <platform/values/DateText.h>
+#include <platform/windows/DialogService.h>
 
 #include <QFocusEvent>
 

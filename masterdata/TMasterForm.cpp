@@ -2,16 +2,16 @@
 
 #include "TMasterRecordObject.h"
 
-#include <framework/FormControls.h>
-#include <framework/TDMObj.h>
-#include <framework/TreeListRoutines.h>
+#include <framework/binding/FormControls.h>
+#include <framework/data/TDMObj.h>
+#include <framework/grids/TreeListRoutines.h>
 #include <masterdata/routines/HelpCode.h>
 #include <outside/kindchooser/Kindchooser.h>
 
-#include <platform/ClickEdit.h>
-#include <platform/SqlQuery.h>
-#include <platform/TreeList.h>
-#include <platform/UrlOpener.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/system/UrlOpener.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/widgets/ClickEdit.h>
 
 #include <QLineEdit>
 #include <QMenu>

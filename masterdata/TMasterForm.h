@@ -1,6 +1,6 @@
 #pragma once
 
-#include <framework/TRecordForm.h>
+#include <framework/records/TRecordForm.h>
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "TMasterForm.h"
 
-#include <framework/TKindRecordObject.h>
+#include <framework/records/TKindRecordObject.h>
 
 // The record object of a master-data kind: its form is a master-data form.
 class TMasterRecordObject : public TKindRecordObject

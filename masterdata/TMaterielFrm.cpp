@@ -4,8 +4,8 @@
 #include "PictureCommands.h"
 #include "TRecordObject_Materiel.h"
 
-#include <platform/LibraryLoader.h>
-#include <platform/ModuleEntries.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/system/LibraryLoader.h>
 
 TMaterielFrm::TMaterielFrm(QWidget *owner)
     : TMasterForm(owner)

@@ -3,10 +3,10 @@
 
 #include "TRecordObject_User.h"
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/SqlQuery.h>
-#include <platform/TreeList.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/treelist/TreeList.h>
 
 #include <QSet>
 

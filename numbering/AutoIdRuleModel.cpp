@@ -1,7 +1,7 @@
 #include "AutoIdRuleModel.h"
 
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "DatePicture.h"
 
-#include <framework/QuotedText.h>
+#include <framework/numbering/QuotedText.h>
 
 namespace {
 

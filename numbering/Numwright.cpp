@@ -3,13 +3,13 @@
 #include "TGetAutoObj.h"
 #include "Tdefviewfrm.h"
 
-#include <framework/RightsGate.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/DialogService.h>
-#include <platform/LibraryLoader.h>
-#include <platform/ModuleEntries.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/system/LibraryLoader.h>
+#include <platform/windows/DialogService.h>
 
 #include <type_traits>
 

@@ -1,9 +1,9 @@
 #include "RunningNumberScan.h"
 
-#include <framework/AutoIdRule.h>
+#include <framework/numbering/AutoIdRule.h>
 
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <algorithm>
 

@@ -3,13 +3,13 @@
 #include "DatePicture.h"
 #include "RunningNumberScan.h"
 
-#include <framework/AutoIdCounter.h>
-#include <framework/NumberPicture.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/numbering/AutoIdCounter.h>
+#include <framework/numbering/NumberPicture.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
 
 TGetAutoObj::TGetAutoObj(const QString &TableName)
     : TGetAutoObj(TableName, DMObj ? DMObj->ADOConnection : nullptr)

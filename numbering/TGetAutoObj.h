@@ -1,6 +1,6 @@
 #pragma once
 
-#include <framework/AutoIdRule.h>
+#include <framework/numbering/AutoIdRule.h>
 
 #include <QDateTime>
 #include <QString>

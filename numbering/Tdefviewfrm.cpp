@@ -3,13 +3,13 @@
 
 #include "AutoIdRuleModel.h"
 
-#include <framework/RightsGate.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/DialogService.h>
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -6,12 +6,12 @@
 #include <outside/colwright/Colwright.h>
 #include <outside/signgate/Signgate.h>
 
-#include <framework/FormulaEditorStarter.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/rights/FormulaEditorStarter.h>
 
-#include <platform/LibraryLoader.h>
-#include <platform/ModuleEntries.h>
-#include <platform/Session.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/core/Session.h>
+#include <platform/system/LibraryLoader.h>
 
 #include <QApplication>
 #include <QMenuBar>

@@ -1,10 +1,10 @@
 #include "ShellRoutines.h"
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/MdiWorkspace.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -3,10 +3,10 @@
 #include "TMainFrm.h"
 #include "TPictureFrm.h"
 
-#include <platform/DialogService.h>
-#include <platform/FirstPaint.h>
-#include <platform/Session.h>
-#include <platform/WebView.h>
+#include <platform/core/Session.h>
+#include <platform/media/WebView.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/FirstPaint.h>
 
 #include <QFile>
 #include <QJsonArray>

@@ -9,10 +9,10 @@
 #include <outside/greeterpane/Greeterpane.h>
 #include <outside/signgate/Signgate.h>
 
-#include <platform/AppPaths.h>
-#include <platform/DialogService.h>
-#include <platform/IniFile.h>
-#include <platform/MdiWorkspace.h>
+#include <platform/system/AppPaths.h>
+#include <platform/system/IniFile.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -5,11 +5,11 @@
 #include "Edition.h"
 #include "WebSettings.h"
 
-#include <platform/AppPaths.h>
-#include <platform/DialogService.h>
-#include <platform/FirstPaint.h>
-#include <platform/MdiWorkspace.h>
-#include <platform/WebView.h>
+#include <platform/media/WebView.h>
+#include <platform/system/AppPaths.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/FirstPaint.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QApplication>
 #include <QCloseEvent>

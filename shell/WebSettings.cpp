@@ -1,7 +1,7 @@
 #include "WebSettings.h"
 
-#include <platform/AppPaths.h>
-#include <platform/IniFile.h>
+#include <platform/system/AppPaths.h>
+#include <platform/system/IniFile.h>
 
 namespace WebSettings {
 

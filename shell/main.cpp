@@ -5,15 +5,15 @@
 
 #include <outside/linkstarter/Linkstarter.h>
 
-#include <framework/SystemTables.h>
-#include <framework/TDMObj.h>
+#include <framework/data/SystemTables.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/Application.h>
-#include <platform/DialogService.h>
-#include <platform/ProgramConnection.h>
-#include <platform/SqlConnection.h>
-#include <platform/VelmoraError.h>
-#include <platform/WebView.h>
+#include <platform/connection/ProgramConnection.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/media/WebView.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/DialogService.h>
 
 #include <QMdiSubWindow>
 

@@ -30,14 +30,14 @@
 // <backend> <rows> <value> <aim>" lines. Run with QT_QPA_PLATFORM=offscreen.
 
 #include <bench/BenchSupport.h>
+#include <bench/docketpane/FairListWindow.h>
 #include <bench/ListBench.h>
 #include <bench/RawFetch.h>
-#include <bench/docketpane/FairListWindow.h>
 
 #include <views/docketpane/Docketpane.h>
 
-#include <platform/PagedListModel.h>
-#include <platform/SqlConnection.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/lists/PagedListModel.h>
 
 #include <QApplication>
 #include <QComboBox>

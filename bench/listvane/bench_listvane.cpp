@@ -25,8 +25,8 @@
 
 #include <views/listvane/Listvane.h>
 
-#include <platform/PagedListModel.h>
-#include <platform/SqlConnection.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/lists/PagedListModel.h>
 
 #include <QApplication>
 #include <QBuffer>

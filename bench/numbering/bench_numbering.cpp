@@ -15,11 +15,11 @@
 
 #include <trade/quotaline/TQuotefrm.h>
 
-#include <framework/TDMObj.h>
-#include <framework/TRecordObject.h>
+#include <framework/data/TDMObj.h>
+#include <framework/records/TRecordObject.h>
 
-#include <platform/Session.h>
-#include <platform/SqlConnection.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/Session.h>
 
 #include <QApplication>
 #include <QDate>

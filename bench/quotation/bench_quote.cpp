@@ -15,16 +15,16 @@
 
 #include <trade/quotaline/TQuotefrm.h>
 
-#include <framework/ControlBinding.h>
-#include <framework/FormControls.h>
-#include <framework/TDMObj.h>
-#include <framework/TRecordObject.h>
+#include <framework/binding/ControlBinding.h>
+#include <framework/binding/FormControls.h>
+#include <framework/data/TDMObj.h>
+#include <framework/records/TRecordObject.h>
 
-#include <platform/DialogService.h>
-#include <platform/Session.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/TreeList.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/Session.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/DialogService.h>
 
 #include <muParser.h>
 

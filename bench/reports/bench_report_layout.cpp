@@ -15,12 +15,12 @@
 // QT_QPA_PLATFORM=offscreen.
 
 #include <bench/BenchSupport.h>
-#include <bench/reports/RawStrokes.h>
 #include <bench/ListBench.h>
 #include <bench/RawFetch.h>
+#include <bench/reports/RawStrokes.h>
 
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
 #include <reports/engine/PagePainter.h>
 #include <reports/engine/QueryDataSet.h>
 #include <reports/engine/ReportObject.h>

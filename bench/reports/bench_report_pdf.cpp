@@ -21,10 +21,10 @@
 #include <reports/engine/ReportPreview.h>
 #include <reports/printhall/TReportSelect.h>
 
-#include <platform/DialogService.h>
-#include <platform/Session.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/Session.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/DialogService.h>
 
 #include <QApplication>
 #include <QFile>

@@ -10,13 +10,13 @@
 #include <bench/RawFetch.h>
 #include <tests/support/TestDatabase.h>
 
-#include <framework/TDMObj.h>
-#include <framework/TRecordObject.h>
+#include <framework/data/TDMObj.h>
+#include <framework/records/TRecordObject.h>
 
-#include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/TreeList.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/DialogService.h>
 
 #include <QApplication>
 #include <QLineEdit>

@@ -16,9 +16,9 @@
 
 #include <selection/pickwell/Pickwell.h>
 
-#include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
-#include <platform/TreeList.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/DialogService.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -28,11 +28,11 @@
 #include <reports/tallyhouse/StatisticsQuery.h>
 #include <reports/tallyhouse/Ttjviewfrm.h>
 
-#include <platform/DialogService.h>
-#include <platform/GroupingModel.h>
-#include <platform/GroupingView.h>
-#include <platform/SqlConnection.h>
-#include <platform/TreeList.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/grouping/GroupingModel.h>
+#include <platform/grouping/GroupingView.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/DialogService.h>
 
 #include <sqlite3.h>
 

@@ -4,10 +4,10 @@
 #include "RowFile.h"
 #include "SearchIndexes.h"
 
-#include <platform/ConnectionSettings.h>
-#include <platform/DatabaseError.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/ConnectionSettings.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QFile>
 #include <QFileInfo>

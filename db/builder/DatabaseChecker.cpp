@@ -2,7 +2,7 @@
 
 #include "DialectWriter.h"
 
-#include <platform/SqlConnection.h>
+#include <platform/connection/SqlConnection.h>
 
 QStringList DatabaseChecker::check(Vel::SqlConnection &connection) const
 {

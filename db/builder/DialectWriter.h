@@ -2,8 +2,8 @@
 
 #include "SchemaSource.h"
 
-#include <platform/FieldType.h>
-#include <platform/SqlDialect.h>
+#include <platform/connection/SqlDialect.h>
+#include <platform/values/FieldType.h>
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "RowFile.h"
 
-#include <platform/VelmoraError.h>
+#include <platform/core/VelmoraError.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "SchemaSource.h"
 
-#include <platform/VelmoraError.h>
+#include <platform/core/VelmoraError.h>
 
 #include <QDir>
 #include <QFile>

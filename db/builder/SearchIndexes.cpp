@@ -1,9 +1,9 @@
 #include "SearchIndexes.h"
 
-#include <framework/TextMatch.h>
+#include <framework/data/TextMatch.h>
 
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QMap>
 #include <QSqlDriver>

@@ -1,10 +1,10 @@
 #include <db/builder/DatabaseBuilder.h>
 #include <db/builder/DatabaseChecker.h>
-#include <framework/StorelinkReader.h>
+#include <framework/data/StorelinkReader.h>
 
-#include <platform/ConnectionSettings.h>
-#include <platform/SqlConnection.h>
-#include <platform/VelmoraError.h>
+#include <platform/connection/ConnectionSettings.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/VelmoraError.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "JpegCodec.h"
 
-#include <platform/PictureLimit.h>
-#include <platform/VelmoraError.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/widgets/PictureLimit.h>
 
 #include <csetjmp>
 #include <cstdio>

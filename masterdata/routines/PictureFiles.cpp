@@ -2,8 +2,8 @@
 
 #include "JpegCodec.h"
 
-#include <platform/PictureLimit.h>
-#include <platform/VelmoraError.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/widgets/PictureLimit.h>
 
 #include <QFile>
 #include <QFileInfo>

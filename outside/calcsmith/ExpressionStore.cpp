@@ -1,10 +1,10 @@
 #include "ExpressionStore.h"
 
-#include <framework/RightsGate.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
 
 ExpressionStore::ExpressionStore(Vel::SqlConnection *connection)
     : m_connection(connection)

@@ -3,14 +3,14 @@
 
 #include <outside/signgate/Signgate.h>
 
-#include <framework/FormulaText.h>
-#include <framework/LoginTicket.h>
-#include <framework/RightsGate.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/formulas/FormulaText.h>
+#include <framework/rights/LoginTicket.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/Application.h>
-#include <platform/DialogService.h>
-#include <platform/Session.h>
+#include <platform/core/Session.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/DialogService.h>
 
 #include <QLineEdit>
 

@@ -1,9 +1,9 @@
 #include "TCalcsmithFrm.h"
 
-#include <platform/Application.h>
-#include <platform/DialogService.h>
-#include <platform/VelmoraError.h>
-#include <platform/WindowPlacement.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/WindowPlacement.h>
 
 #include <memory>
 

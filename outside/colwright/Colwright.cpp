@@ -2,12 +2,12 @@
 
 #include "TSetFieldsFrm.h"
 
-#include <framework/RightsGate.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/Application.h>
-#include <platform/MdiWorkspace.h>
-#include <platform/SqlConnection.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <memory>
 

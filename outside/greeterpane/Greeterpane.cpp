@@ -1,6 +1,6 @@
 #include "Greeterpane.h"
 
-#include <platform/MdiWorkspace.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QMainWindow>
 #include <QStatusBar>

@@ -1,6 +1,6 @@
 #include "SiftCondition.h"
 
-#include <framework/TextMatch.h>
+#include <framework/data/TextMatch.h>
 
 const QList<SiftCondition::Operator> &SiftCondition::operators()
 {

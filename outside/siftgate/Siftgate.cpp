@@ -2,10 +2,10 @@
 
 #include "TSiftFrm.h"
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/Application.h>
-#include <platform/DialogService.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/DialogService.h>
 
 QString FindData(const QString &tableName, QVariantMap *params)
 {

@@ -2,13 +2,13 @@
 
 #include "ui_TSiftFrm.h"
 
-#include <framework/SystemTables.h>
-#include <framework/TextMatch.h>
+#include <framework/data/SystemTables.h>
+#include <framework/data/TextMatch.h>
 
-#include <platform/DateText.h>
-#include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/values/DateText.h>
+#include <platform/windows/DialogService.h>
 
 TSiftFrm::TSiftFrm(Vel::SqlConnection *connection, const QString &tableName, QWidget *parent)
     : QDialog(parent)

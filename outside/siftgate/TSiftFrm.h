@@ -2,7 +2,7 @@
 
 #include "SiftCondition.h"
 
-#include <platform/FieldType.h>
+#include <platform/values/FieldType.h>
 
 #include <QDialog>
 #include <QVariantMap>

@@ -2,8 +2,8 @@
 
 #include "PasswordHash.h"
 
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
 
 std::optional<AccountStore::Account> AccountStore::find(const QString &userId) const
 {

@@ -1,8 +1,8 @@
 #include "LoginConnection.h"
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/ProgramConnection.h>
+#include <platform/connection/ProgramConnection.h>
 
 LoginConnection::LoginConnection()
     : m_connection(Vel::ProgramConnection::borrow())

@@ -3,7 +3,7 @@
 #include "AccountStore.h"
 #include "PasswordDialog.h"
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 
 LoginDialog::LoginDialog(AccountStore &store, QWidget *parent)
     : QDialog(parent)

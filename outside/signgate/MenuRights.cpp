@@ -1,8 +1,8 @@
 #include "MenuRights.h"
 
-#include <framework/RightsGate.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 
 #include <QMenu>
 #include <QMenuBar>

@@ -2,7 +2,7 @@
 
 #include "AccountStore.h"
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 
 PasswordDialog::PasswordDialog(Mode mode, AccountStore &store, const QString &userId, QWidget *parent)
     : QDialog(parent)

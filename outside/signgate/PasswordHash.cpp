@@ -1,6 +1,6 @@
 #include "PasswordHash.h"
 
-#include <platform/VelmoraError.h>
+#include <platform/core/VelmoraError.h>
 
 #include <sodium.h>
 

@@ -6,8 +6,8 @@
 #include "MenuRights.h"
 #include "PasswordDialog.h"
 
-#include <platform/DialogService.h>
-#include <platform/Session.h>
+#include <platform/core/Session.h>
+#include <platform/windows/DialogService.h>
 
 #include <QString>
 

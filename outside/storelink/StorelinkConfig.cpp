@@ -2,7 +2,7 @@
 
 #include "StorelinkFile.h"
 
-#include <platform/AppPaths.h>
+#include <platform/system/AppPaths.h>
 
 #include <QFileInfo>
 

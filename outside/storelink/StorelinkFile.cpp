@@ -1,7 +1,7 @@
 #include "StorelinkFile.h"
 
-#include <platform/ConnectionSettings.h>
-#include <platform/DatabaseError.h>
+#include <platform/connection/ConnectionSettings.h>
+#include <platform/core/DatabaseError.h>
 
 #include <QFile>
 #include <QStringDecoder>

@@ -2,9 +2,9 @@
 
 #include "PgHandle.h"
 
-#include <platform/DatabaseError.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/NamedParameters.h>
-#include <platform/RowCursor.h>
+#include <platform/sql/NamedParameters.h>
+#include <platform/values/RowCursor.h>
 
 #include <QByteArray>
 #include <QObject>

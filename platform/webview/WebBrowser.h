@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/WebView.h>
+#include <platform/media/WebView.h>
 
 #include <QWebEngineView>
 

@@ -5,7 +5,7 @@
 #include "TextExpression.h"
 #include "ui_ExpressionEditor.h"
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 
 namespace Rpt {
 

@@ -2,7 +2,7 @@
 
 #include "ui_PageSetupDialog.h"
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 
 namespace Rpt {
 

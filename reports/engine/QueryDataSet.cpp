@@ -1,6 +1,6 @@
 #include "QueryDataSet.h"
 
-#include <platform/SqlQuery.h>
+#include <platform/sql/SqlQuery.h>
 
 namespace Rpt {
 

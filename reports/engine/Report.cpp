@@ -5,8 +5,8 @@
 #include "ReportPreview.h"
 #include "ReportRenderer.h"
 
-#include <platform/DialogService.h>
-#include <platform/ProgressWindow.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/ProgressWindow.h>
 
 namespace Rpt {
 

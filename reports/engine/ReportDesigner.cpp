@@ -10,7 +10,7 @@
 #include "ReportExport.h"
 #include "ui_ReportDesigner.h"
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 
 #include <QFile>
 #include <QFontDialog>

@@ -2,7 +2,7 @@
 
 #include "ReportsExport.h"
 
-#include <platform/VelmoraError.h>
+#include <platform/core/VelmoraError.h>
 
 namespace Rpt {
 

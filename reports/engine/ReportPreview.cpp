@@ -5,7 +5,7 @@
 #include "ReportError.h"
 #include "ui_ReportPreview.h"
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 
 #include <QDesktopServices>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "GroupColumns.h"
 
-#include <framework/RightsGate.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/DialogService.h>
 
 #include <QHeaderView>
 #include <QTableView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <framework/QueryGridModel.h>
+#include <framework/grids/QueryGridModel.h>
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <framework/ColumnSettingsEditor.h>
+#include <framework/grids/ColumnSettingsEditor.h>
 
 #include <QDialog>
 

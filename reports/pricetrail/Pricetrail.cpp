@@ -2,11 +2,11 @@
 
 #include "TPriceSearch.h"
 
-#include <framework/RightsGate.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/Application.h>
-#include <platform/DialogService.h>
-#include <platform/ModuleEntries.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/DialogService.h>
 
 #include <QApplication>
 

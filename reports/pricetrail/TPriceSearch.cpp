@@ -4,16 +4,16 @@
 #include <reports/groupcolumns/GroupColumns.h>
 #include <reports/groupcolumns/Tdefviewfrm.h>
 
-#include <framework/ReportCentre.h>
-#include <framework/RightsGate.h>
-#include <framework/TDMObj.h>
-#include <framework/TextMatch.h>
+#include <framework/data/TDMObj.h>
+#include <framework/data/TextMatch.h>
+#include <framework/records/ReportCentre.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/Application.h>
-#include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/WindowPlacement.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/WindowPlacement.h>
 
 #include <QHeaderView>
 #include <QLabel>

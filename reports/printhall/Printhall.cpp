@@ -3,12 +3,12 @@
 #include "TReportSelect.h"
 #include "TSetFrm.h"
 
-#include <framework/RightsGate.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/DialogService.h>
-#include <platform/ModuleEntries.h>
-#include <platform/VelmoraError.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/windows/DialogService.h>
 
 #include <QApplication>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "ReportSource.h"
 
-#include <platform/SqlConnection.h>
-#include <platform/StoredSelect.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/StoredSelect.h>
 
 ReportSource::ReportSource(Vel::SqlQuery *caller, Vel::SqlConnection *connection)
     : m_caller(caller)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/SqlQuery.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "ReportedAction.h"
 
-#include <platform/DialogService.h>
-#include <platform/VelmoraError.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/windows/DialogService.h>
 
 void runReported(QWidget *window, const std::function<void()> &action)
 {

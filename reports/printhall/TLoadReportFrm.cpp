@@ -1,7 +1,7 @@
 #include "TLoadReportFrm.h"
 #include "ui_TLoadReportFrm.h"
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 #include <reports/engine/ReportExport.h>
 
 

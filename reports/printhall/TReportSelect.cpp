@@ -4,10 +4,10 @@
 #include "ReportedAction.h"
 #include "ui_TReportSelect.h"
 
-#include <framework/RightsGate.h>
-#include <framework/TDMObj.h>
-#include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
+#include <framework/data/TDMObj.h>
+#include <framework/rights/RightsGate.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/windows/DialogService.h>
 #include <reports/engine/QueryDataSet.h>
 #include <reports/engine/Report.h>
 #include <reports/engine/ReportError.h>

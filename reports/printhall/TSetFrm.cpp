@@ -4,11 +4,11 @@
 #include "ReportedAction.h"
 #include "ui_TSetFrm.h"
 
-#include <framework/RightsGate.h>
-#include <framework/TDMObj.h>
-#include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <framework/data/TDMObj.h>
+#include <framework/rights/RightsGate.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/DialogService.h>
 #include <reports/engine/ReportError.h>
 #include <reports/engine/ReportExport.h>
 #include <reports/engine/ReportTemplate.h>

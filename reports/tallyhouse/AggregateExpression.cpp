@@ -1,6 +1,6 @@
 #include "AggregateExpression.h"
 
-#include <platform/SqlLexer.h>
+#include <platform/sql/SqlLexer.h>
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/SqlDialect.h>
-#include <platform/VelmoraError.h>
+#include <platform/connection/SqlDialect.h>
+#include <platform/core/VelmoraError.h>
 
 #include <QString>
 

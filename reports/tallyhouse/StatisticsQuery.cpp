@@ -2,11 +2,11 @@
 
 #include "AggregateExpression.h"
 
-#include <framework/TextMatch.h>
+#include <framework/data/TextMatch.h>
 
-#include <platform/DateText.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/values/DateText.h>
 
 #include <QRegularExpression>
 

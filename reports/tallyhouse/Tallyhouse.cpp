@@ -2,11 +2,11 @@
 
 #include "Ttjviewfrm.h"
 
-#include <framework/RightsGate.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/Application.h>
-#include <platform/MdiWorkspace.h>
-#include <platform/ModuleEntries.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QMdiSubWindow>
 

@@ -1,11 +1,11 @@
 #include "Ttjconditionfrm.h"
 #include "ui_Ttjconditionfrm.h"
 
-#include <framework/TreeListRoutines.h>
+#include <framework/grids/TreeListRoutines.h>
 
-#include <platform/Application.h>
-#include <platform/DialogService.h>
-#include <platform/TreeList.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/DialogService.h>
 
 #include <QMenu>
 

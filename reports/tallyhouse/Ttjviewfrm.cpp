@@ -6,16 +6,16 @@
 #include <reports/groupcolumns/GroupColumns.h>
 #include <reports/groupcolumns/Tdefviewfrm.h>
 
-#include <framework/ReportCentre.h>
-#include <framework/StorelinkReader.h>
+#include <framework/data/StorelinkReader.h>
+#include <framework/records/ReportCentre.h>
 
-#include <platform/Application.h>
-#include <platform/DialogService.h>
-#include <platform/GroupingModel.h>
-#include <platform/MdiWorkspace.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/StoredSelect.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/grouping/GroupingModel.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/sql/StoredSelect.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QHash>
 #include <QHeaderView>

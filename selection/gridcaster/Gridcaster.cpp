@@ -2,8 +2,8 @@
 
 #include "Tdefviewfrm.h"
 
-#include <platform/DialogService.h>
-#include <platform/ModuleEntries.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/windows/DialogService.h>
 
 #include <QApplication>
 

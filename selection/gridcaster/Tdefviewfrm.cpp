@@ -1,9 +1,9 @@
 #include "Tdefviewfrm.h"
 
-#include <framework/SelectionModule.h>
-#include <framework/StorelinkReader.h>
+#include <framework/data/StorelinkReader.h>
+#include <framework/rights/SelectionModule.h>
 
-#include <platform/SqlConnection.h>
+#include <platform/connection/SqlConnection.h>
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "ui_Tdefviewfrm.h"
 
-#include <framework/ColumnSettingsEditor.h>
+#include <framework/grids/ColumnSettingsEditor.h>
 
 #include <QDialog>
 

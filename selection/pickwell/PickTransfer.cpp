@@ -1,13 +1,13 @@
 #include "PickTransfer.h"
 
 
-#include <framework/ControlBinding.h>
-#include <framework/FormControls.h>
-#include <framework/QueryGridModel.h>
+#include <framework/binding/ControlBinding.h>
+#include <framework/binding/FormControls.h>
+#include <framework/grids/QueryGridModel.h>
 
-#include <platform/ClickEdit.h>
-#include <platform/SqlField.h>
-#include <platform/TreeList.h>
+#include <platform/sql/SqlField.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/widgets/ClickEdit.h>
 
 #include <QDateEdit>
 #include <QDateTimeEdit>

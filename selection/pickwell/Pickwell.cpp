@@ -3,12 +3,12 @@
 #include "TSelectFrm.h"
 #include "TTrvSelectFrm.h"
 
-#include <framework/SelectionModule.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/rights/SelectionModule.h>
 
-#include <platform/DialogService.h>
-#include <platform/ModuleEntries.h>
-#include <platform/SqlQuery.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/DialogService.h>
 
 #include <QApplication>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <platform/ModuleEntries.h>
+#include <platform/core/ModuleEntries.h>
 
+#include <QtCore/qglobal.h>
 #include <QString>
 #include <QStringList>
-#include <QtCore/qglobal.h>
 
 class QWidget;
 

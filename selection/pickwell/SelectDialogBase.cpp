@@ -1,29 +1,29 @@
 #include "SelectDialogBase.h"
 
-#include <framework/TextMatch.h>
+#include <framework/data/TextMatch.h>
 
 #include "PickTransfer.h"
 
-#include <framework/ControlText.h>
-#include <framework/FormControls.h>
-#include <framework/IRecordInterFace.h>
-#include <framework/QueryGridModel.h>
-#include <framework/RightsGate.h>
-#include <framework/SelectionModule.h>
-#include <framework/TDMObj.h>
-#include <framework/TextMatch.h>
+#include <framework/binding/ControlText.h>
+#include <framework/binding/FormControls.h>
+#include <framework/data/TDMObj.h>
+#include <framework/data/TextMatch.h>
+#include <framework/grids/QueryGridModel.h>
+#include <framework/records/IRecordInterFace.h>
+#include <framework/rights/RightsGate.h>
+#include <framework/rights/SelectionModule.h>
 #include <masterdata/Rosterkeep.h>
 
-#include <platform/Application.h>
-#include <platform/DatabaseError.h>
-#include <platform/DialogService.h>
-#include <platform/LibraryLoader.h>
-#include <platform/ModuleEntries.h>
-#include <platform/RecordBroadcaster.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/StoredSelect.h>
-#include <platform/TreeList.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/core/RecordBroadcaster.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/sql/StoredSelect.h>
+#include <platform/system/LibraryLoader.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/DialogService.h>
 
 #include <QApplication>
 #include <QComboBox>

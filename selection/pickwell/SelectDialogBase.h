@@ -2,7 +2,7 @@
 
 #include "SelectionConfig.h"
 
-#include <platform/ModuleEntries.h>
+#include <platform/core/ModuleEntries.h>
 
 #include <QDialog>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "SelectionConfig.h"
 
-#include <platform/DatabaseError.h>
-#include <platform/SqlQuery.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
 
 namespace {
 

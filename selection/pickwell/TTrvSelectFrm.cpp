@@ -1,10 +1,10 @@
 #include "TTrvSelectFrm.h"
 
-#include <framework/KV_FunLib.h>
-#include <framework/TDMObj.h>
+#include <framework/data/KV_FunLib.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/SqlQuery.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
 
 TTrvSelectFrm::TTrvSelectFrm(QWidget *parent)
     : SelectDialogBase(parent)

@@ -1,12 +1,12 @@
 #include <tests/support/TestIsolation.h>
 
-#include <platform/AppPaths.h>
-#include <platform/DialogService.h>
-#include <platform/IniFile.h>
-#include <platform/LibraryLoader.h>
-#include <platform/MediaPanel.h>
-#include <platform/ModuleEntries.h>
-#include <platform/UrlOpener.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/media/MediaPanel.h>
+#include <platform/system/AppPaths.h>
+#include <platform/system/IniFile.h>
+#include <platform/system/LibraryLoader.h>
+#include <platform/system/UrlOpener.h>
+#include <platform/windows/DialogService.h>
 
 #include <QDialog>
 #include <QLabel>

@@ -5,11 +5,11 @@
 #include <db/builder/DatabaseChecker.h>
 #include <db/builder/DialectWriter.h>
 
-#include <framework/TextMatch.h>
+#include <framework/data/TextMatch.h>
 
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/VelmoraError.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QtTest>
 

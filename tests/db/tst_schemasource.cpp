@@ -2,7 +2,7 @@
 #include <db/builder/RowFile.h>
 #include <db/builder/SchemaSource.h>
 
-#include <platform/VelmoraError.h>
+#include <platform/core/VelmoraError.h>
 
 #include <QtTest>
 

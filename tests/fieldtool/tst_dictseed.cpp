@@ -5,15 +5,15 @@
 
 #include <fieldtool/LookupDelegate.h>
 #include <fieldtool/StyleFile.h>
-#include <fieldtool/TForm1.h>
 #include <fieldtool/TargetRowsModel.h>
+#include <fieldtool/TForm1.h>
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/DialogService.h>
-#include <platform/IniFile.h>
-#include <platform/SqlConnection.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/system/IniFile.h>
+#include <platform/windows/DialogService.h>
 
 #include <QCheckBox>
 #include <QFile>

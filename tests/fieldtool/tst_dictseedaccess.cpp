@@ -3,8 +3,8 @@
 #include <fieldtool/AccessCode.h>
 #include <fieldtool/TForm2.h>
 
-#include <platform/IniFile.h>
-#include <platform/VelmoraError.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/system/IniFile.h>
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <framework/TKindRecordObject.h>
+#include <framework/records/TKindRecordObject.h>
 
 // The bill as a kind with its own delete: the lines go first, then the
 // header, the order in which locks taken statement by statement would meet

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <framework/TRecordObject.h>
+#include <framework/records/TRecordObject.h>
 
-#include <platform/SqlQuery.h>
+#include <platform/sql/SqlQuery.h>
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
 #include <functional>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <framework/TRecordObject.h>
+#include <framework/records/TRecordObject.h>
 
 #include <QStringList>
 

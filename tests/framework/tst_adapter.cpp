@@ -4,17 +4,17 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <framework/KV_FunLib.h>
-#include <framework/TAdapter.h>
-#include <framework/TDMObj.h>
+#include <framework/data/KV_FunLib.h>
+#include <framework/data/TDMObj.h>
+#include <framework/records/TAdapter.h>
 
-#include <platform/AbstractOperationError.h>
-#include <platform/DatabaseError.h>
-#include <platform/DialogService.h>
-#include <platform/LibraryLoader.h>
-#include <platform/Session.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/AbstractOperationError.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/core/Session.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/system/LibraryLoader.h>
+#include <platform/windows/DialogService.h>
 
 #include <QApplication>
 #include <QtTest>

@@ -1,14 +1,14 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <framework/TDMObj.h>
-#include <framework/TreeListRoutines.h>
+#include <framework/data/TDMObj.h>
+#include <framework/grids/TreeListRoutines.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/TreeList.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/DialogService.h>
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <framework/TComponentMath.h>
+#include <framework/formulas/TComponentMath.h>
 
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/TreeList.h>
-#include <platform/VelmoraError.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/treelist/TreeList.h>
 
 #include <QLineEdit>
 #include <QToolBar>

@@ -7,10 +7,10 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/DialogService.h>
-#include <platform/TreeList.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/DialogService.h>
 
 #include <QLineEdit>
 #include <QProcess>

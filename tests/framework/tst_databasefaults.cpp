@@ -7,17 +7,17 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <framework/RightsGate.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/ConnectionSettings.h>
-#include <platform/DatabaseError.h>
-#include <platform/DialogService.h>
-#include <platform/PagedListModel.h>
-#include <platform/Session.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/TreeList.h>
+#include <platform/connection/ConnectionSettings.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/core/Session.h>
+#include <platform/lists/PagedListModel.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/DialogService.h>
 
 #include <QLineEdit>
 #include <QtTest>

@@ -2,12 +2,12 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <framework/SystemTables.h>
-#include <framework/TDMObj.h>
+#include <framework/data/SystemTables.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QtTest>
 

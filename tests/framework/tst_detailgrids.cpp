@@ -4,14 +4,14 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <framework/TDMObj.h>
-#include <framework/TRecordObject.h>
+#include <framework/data/TDMObj.h>
+#include <framework/records/TRecordObject.h>
 
-#include <platform/ClickEdit.h>
-#include <platform/DatabaseError.h>
-#include <platform/EditDateTimePicker.h>
-#include <platform/TreeList.h>
-#include <platform/VelmoraError.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/widgets/ClickEdit.h>
+#include <platform/widgets/EditDateTimePicker.h>
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -4,16 +4,16 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <framework/TDMObj.h>
-#include <framework/TRecordObject.h>
+#include <framework/data/TDMObj.h>
+#include <framework/records/TRecordObject.h>
 
-#include <platform/AppPaths.h>
-#include <platform/ClickEdit.h>
-#include <platform/EditDateTimePicker.h>
-#include <platform/DialogService.h>
-#include <platform/ProgramStarter.h>
-#include <platform/Session.h>
-#include <platform/TreeList.h>
+#include <platform/core/Session.h>
+#include <platform/system/AppPaths.h>
+#include <platform/system/ProgramStarter.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/widgets/ClickEdit.h>
+#include <platform/widgets/EditDateTimePicker.h>
+#include <platform/windows/DialogService.h>
 
 #include <QLineEdit>
 #include <QToolButton>

@@ -1,6 +1,6 @@
-#include <framework/FormulaNumber.h>
-#include <framework/FormulaParser.h>
-#include <framework/FormulaText.h>
+#include <framework/formulas/FormulaNumber.h>
+#include <framework/formulas/FormulaParser.h>
+#include <framework/formulas/FormulaText.h>
 
 #include <QtTest>
 

@@ -1,16 +1,16 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <framework/KV_FunLib.h>
-#include <framework/TDMObj.h>
+#include <framework/data/KV_FunLib.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/AppPaths.h>
-#include <platform/DatabaseError.h>
-#include <platform/IniFile.h>
-#include <platform/MdiWorkspace.h>
-#include <platform/Session.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/core/Session.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/system/AppPaths.h>
+#include <platform/system/IniFile.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QMainWindow>
 #include <QMdiArea>

@@ -1,6 +1,6 @@
-#include <framework/TreeListRoutines.h>
+#include <framework/grids/TreeListRoutines.h>
 
-#include <platform/TreeList.h>
+#include <platform/treelist/TreeList.h>
 
 #include <QtTest>
 

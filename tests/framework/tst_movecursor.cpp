@@ -1,6 +1,6 @@
-#include <framework/TMoveCursor.h>
+#include <framework/binding/TMoveCursor.h>
 
-#include <platform/TreeList.h>
+#include <platform/treelist/TreeList.h>
 
 #include <QComboBox>
 #include <QGroupBox>

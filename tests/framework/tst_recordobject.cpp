@@ -5,15 +5,15 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <framework/FormControls.h>
-#include <framework/TDMObj.h>
+#include <framework/binding/FormControls.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/ColorCombo.h>
-#include <platform/DatabaseError.h>
-#include <platform/ImageBox.h>
-#include <platform/RecordBroadcaster.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/core/RecordBroadcaster.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/widgets/ColorCombo.h>
+#include <platform/widgets/ImageBox.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,18 +7,18 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <framework/SaveFailure.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/saving/SaveFailure.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/DialogService.h>
-#include <platform/EditDateTimePicker.h>
-#include <platform/ImageBox.h>
-#include <platform/RecordBroadcaster.h>
-#include <platform/Session.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/TreeList.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/core/RecordBroadcaster.h>
+#include <platform/core/Session.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/widgets/EditDateTimePicker.h>
+#include <platform/widgets/ImageBox.h>
+#include <platform/windows/DialogService.h>
 
 #include <QCheckBox>
 #include <QDateEdit>

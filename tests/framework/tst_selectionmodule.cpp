@@ -2,10 +2,10 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <framework/RightsGate.h>
-#include <framework/SelectionModule.h>
+#include <framework/rights/RightsGate.h>
+#include <framework/rights/SelectionModule.h>
 
-#include <platform/SqlConnection.h>
+#include <platform/connection/SqlConnection.h>
 
 #include <QtTest>
 

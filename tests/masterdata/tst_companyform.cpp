@@ -8,10 +8,10 @@
 #include <masterdata/TMyCompany.h>
 #include <masterdata/TRecordObject_mycompany.h>
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/ImageBox.h>
-#include <platform/SqlQuery.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/widgets/ImageBox.h>
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>

@@ -1,18 +1,18 @@
-#include <tests/support/SqlFixture.h>
 #include <tests/support/FormTestSupport.h>
+#include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
 #include <masterdata/TCustfrm.h>
 #include <masterdata/TRecordObject_Customer.h>
 
-#include <framework/FormControls.h>
-#include <framework/TDMObj.h>
+#include <framework/binding/FormControls.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/ClickEdit.h>
-#include <platform/DialogService.h>
-#include <platform/TreeList.h>
-#include <platform/UrlOpener.h>
+#include <platform/system/UrlOpener.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/widgets/ClickEdit.h>
+#include <platform/windows/DialogService.h>
 
 #include <QAction>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 
 #include <masterdata/Rosterkeep.h>
 
-#include <framework/IRecordInterFace.h>
+#include <framework/records/IRecordInterFace.h>
 
 #include <QApplication>
 

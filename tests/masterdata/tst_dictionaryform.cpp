@@ -7,10 +7,10 @@
 #include <masterdata/TOtherFrm.h>
 #include <masterdata/TRecordObject_Other.h>
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/Session.h>
-#include <platform/SqlQuery.h>
+#include <platform/core/Session.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QLabel>
 #include <QToolButton>

@@ -5,16 +5,16 @@
 #include <tests/support/TestIsolation.h>
 
 #include <masterdata/PictureCommands.h>
+#include <masterdata/routines/IdentityCard.h>
 #include <masterdata/TEmployeeFrm.h>
 #include <masterdata/TRecordObject_Employee.h>
 #include <masterdata/Tselectghfrm.h>
-#include <masterdata/routines/IdentityCard.h>
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/ClickEdit.h>
-#include <platform/ImageBox.h>
-#include <platform/SqlQuery.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/widgets/ClickEdit.h>
+#include <platform/widgets/ImageBox.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,10 +7,10 @@
 #include <masterdata/TOtherCompanyFrm.h>
 #include <masterdata/TRecordObject_othercompany.h>
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/SqlQuery.h>
-#include <platform/UrlOpener.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/system/UrlOpener.h>
 
 using namespace FormTest;
 using Vel::DialogService;

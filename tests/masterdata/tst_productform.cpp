@@ -6,15 +6,15 @@
 #include <tests/support/TestIsolation.h>
 
 #include <masterdata/PictureCommands.h>
+#include <masterdata/routines/JpegCodec.h>
 #include <masterdata/TMaterielFrm.h>
 #include <masterdata/TRecordObject_Materiel.h>
-#include <masterdata/routines/JpegCodec.h>
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/ClickEdit.h>
-#include <platform/ImageBox.h>
-#include <platform/SqlQuery.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/widgets/ClickEdit.h>
+#include <platform/widgets/ImageBox.h>
 
 #include <QFileDialog>
 #include <QPlainTextEdit>

@@ -5,14 +5,14 @@
 #include <masterdata/TCustfrm.h>
 #include <masterdata/TRecordObject_Customer.h>
 
-#include <framework/FormControls.h>
-#include <framework/TAdapter.h>
-#include <framework/TDMObj.h>
+#include <framework/binding/FormControls.h>
+#include <framework/data/TDMObj.h>
+#include <framework/records/TAdapter.h>
 
-#include <platform/ClickEdit.h>
-#include <platform/DialogService.h>
-#include <platform/SqlQuery.h>
-#include <platform/TreeList.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/widgets/ClickEdit.h>
+#include <platform/windows/DialogService.h>
 
 #include <QLineEdit>
 #include <QMenu>

@@ -7,9 +7,9 @@
 #include <masterdata/TRecordObject_Supply.h>
 #include <masterdata/TSupplyfrm.h>
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/ClickEdit.h>
+#include <platform/widgets/ClickEdit.h>
 
 #include <QPlainTextEdit>
 

@@ -8,10 +8,10 @@
 #include <masterdata/TUserfrm.h>
 #include <outside/signgate/PasswordHash.h>
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/Session.h>
-#include <platform/SqlQuery.h>
+#include <platform/core/Session.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QSet>
 

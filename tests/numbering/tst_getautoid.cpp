@@ -4,12 +4,12 @@
 
 #include <numbering/TGetAutoObj.h>
 
-#include <framework/AutoIdCounter.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/numbering/AutoIdCounter.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QtTest>
 

@@ -4,11 +4,11 @@
 
 #include <numbering/Numwright.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/DialogService.h>
-#include <platform/LibraryLoader.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/system/LibraryLoader.h>
+#include <platform/windows/DialogService.h>
 
 #include <QtTest>
 

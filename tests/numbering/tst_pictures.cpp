@@ -1,5 +1,5 @@
+#include <framework/numbering/NumberPicture.h>
 #include <numbering/DatePicture.h>
-#include <framework/NumberPicture.h>
 
 #include <QtTest>
 

@@ -4,11 +4,11 @@
 #include <numbering/AutoIdRuleModel.h>
 #include <numbering/Tdefviewfrm.h>
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/DialogService.h>
 
 #include <QAbstractButton>
 #include <QTableView>

@@ -7,12 +7,12 @@
 
 #include <outside/signgate/PasswordHash.h>
 
-#include <framework/LoginTicket.h>
+#include <framework/rights/LoginTicket.h>
 
-#include <platform/DialogService.h>
-#include <platform/Session.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/Session.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/DialogService.h>
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -4,11 +4,11 @@
 
 #include <outside/colwright/Colwright.h>
 
-#include <framework/TDMObj.h>
-#include <framework/TRecordObject.h>
+#include <framework/data/TDMObj.h>
+#include <framework/records/TRecordObject.h>
 
-#include <platform/DialogService.h>
-#include <platform/MdiWorkspace.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QComboBox>
 #include <QLineEdit>

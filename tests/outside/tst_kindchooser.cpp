@@ -5,7 +5,7 @@
 
 #include <outside/kindchooser/Kindchooser.h>
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 
 #include <QDialog>
 #include <QLineEdit>

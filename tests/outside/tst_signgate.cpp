@@ -6,11 +6,11 @@
 #include <outside/signgate/PasswordHash.h>
 #include <outside/signgate/Signgate.h>
 
-#include <platform/DialogService.h>
-#include <platform/ProgramConnection.h>
-#include <platform/Session.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/ProgramConnection.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/Session.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/DialogService.h>
 
 #include <QAction>
 #include <QMenu>

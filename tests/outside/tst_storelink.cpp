@@ -1,10 +1,10 @@
 #include <tests/support/TestIsolation.h>
 
-#include <framework/StorelinkReader.h>
+#include <framework/data/StorelinkReader.h>
 
-#include <platform/AppPaths.h>
-#include <platform/DatabaseError.h>
-#include <platform/IniFile.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/system/AppPaths.h>
+#include <platform/system/IniFile.h>
 
 #include <QStringEncoder>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/DialogService.h>
-#include <platform/MediaPanel.h>
+#include <platform/media/MediaPanel.h>
+#include <platform/windows/DialogService.h>
 
 #include <QtTest>
 

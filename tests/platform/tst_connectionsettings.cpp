@@ -1,5 +1,5 @@
-#include <platform/ConnectionSettings.h>
-#include <platform/DatabaseError.h>
+#include <platform/connection/ConnectionSettings.h>
+#include <platform/core/DatabaseError.h>
 
 #include <QtTest>
 

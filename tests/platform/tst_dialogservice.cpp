@@ -1,6 +1,6 @@
 #include <tests/support/TestIsolation.h>
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 
 #include <QDialog>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include <tests/support/TestIsolation.h>
 
-#include <platform/DialogService.h>
-#include <platform/EditDateTimePicker.h>
+#include <platform/widgets/EditDateTimePicker.h>
+#include <platform/windows/DialogService.h>
 
 #include <QCalendarWidget>
 #include <QLineEdit>

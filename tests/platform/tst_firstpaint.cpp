@@ -1,4 +1,4 @@
-#include <platform/FirstPaint.h>
+#include <platform/windows/FirstPaint.h>
 
 #include <QPointer>
 #include <QTest>

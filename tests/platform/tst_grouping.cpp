@@ -1,9 +1,9 @@
 #include <tests/support/TestIsolation.h>
 
-#include <platform/DecimalSum.h>
-#include <platform/GroupPanel.h>
-#include <platform/GroupingModel.h>
-#include <platform/GroupingView.h>
+#include <platform/grouping/GroupingModel.h>
+#include <platform/grouping/GroupingView.h>
+#include <platform/grouping/GroupPanel.h>
+#include <platform/values/DecimalSum.h>
 
 #include <QDropEvent>
 #include <QHeaderView>

@@ -2,9 +2,9 @@
 
 #include <tests/support/MappedLibraries.h>
 
-#include <platform/AppPaths.h>
-#include <platform/DialogService.h>
-#include <platform/MediaPanel.h>
+#include <platform/media/MediaPanel.h>
+#include <platform/system/AppPaths.h>
+#include <platform/windows/DialogService.h>
 
 #include <QtTest>
 

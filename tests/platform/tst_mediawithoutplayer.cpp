@@ -2,9 +2,9 @@
 
 #include <tests/support/MappedLibraries.h>
 
-#include <platform/DialogService.h>
-#include <platform/LibraryLoader.h>
-#include <platform/MediaPanel.h>
+#include <platform/media/MediaPanel.h>
+#include <platform/system/LibraryLoader.h>
+#include <platform/windows/DialogService.h>
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include <platform/NumberText.h>
-#include <platform/NumberValidator.h>
+#include <platform/values/NumberText.h>
+#include <platform/widgets/NumberValidator.h>
 
 #include <QLineEdit>
 #include <QtTest>

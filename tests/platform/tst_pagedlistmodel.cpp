@@ -3,12 +3,12 @@
 
 #include <tests/support/SqlFixture.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/ListStream.h>
-#include <platform/ListTally.h>
-#include <platform/PagedListModel.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/lists/ListStream.h>
+#include <platform/lists/ListTally.h>
+#include <platform/lists/PagedListModel.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QSqlDriver>
 

@@ -1,9 +1,9 @@
 #include <tests/support/TestIsolation.h>
 
-#include <platform/AppPaths.h>
-#include <platform/IniFile.h>
-#include <platform/LibraryLoader.h>
-#include <platform/Session.h>
+#include <platform/core/Session.h>
+#include <platform/system/AppPaths.h>
+#include <platform/system/IniFile.h>
+#include <platform/system/LibraryLoader.h>
 
 #include <QSignalSpy>
 #include <QtTest>

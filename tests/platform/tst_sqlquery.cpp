@@ -1,13 +1,13 @@
+#include <tests/support/MappedLibraries.h>
 #include <tests/support/SqlFixture.h>
 #include <tests/support/TestDatabase.h>
-#include <tests/support/MappedLibraries.h>
 #include <tests/support/TestIsolation.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/ListCursor.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/StoredSelect.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/lists/ListCursor.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/sql/StoredSelect.h>
 
 #include <QSqlDriver>
 #include <QtTest>

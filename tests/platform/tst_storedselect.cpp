@@ -2,10 +2,10 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/StoredSelect.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/sql/StoredSelect.h>
 
 #include <QElapsedTimer>
 #include <QFile>

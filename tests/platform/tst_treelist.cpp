@@ -2,8 +2,8 @@
 
 #include <tests/support/TestIsolation.h>
 
-#include <platform/DialogService.h>
-#include <platform/TreeList.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/DialogService.h>
 
 #include <QComboBox>
 #include <QHeaderView>

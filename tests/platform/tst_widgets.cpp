@@ -1,8 +1,8 @@
-#include <platform/ClickEdit.h>
-#include <platform/ColorCombo.h>
-#include <platform/ImageBox.h>
-#include <platform/RecordBroadcaster.h>
-#include <platform/VelmoraError.h>
+#include <platform/core/RecordBroadcaster.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/widgets/ClickEdit.h>
+#include <platform/widgets/ColorCombo.h>
+#include <platform/widgets/ImageBox.h>
 
 #include <QBuffer>
 #include <QToolButton>

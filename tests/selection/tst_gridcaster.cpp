@@ -4,7 +4,7 @@
 
 #include <selection/gridcaster/Gridcaster.h>
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 
 #include <QDialog>
 #include <QPushButton>

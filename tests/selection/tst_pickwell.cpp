@@ -5,17 +5,17 @@
 
 #include <selection/pickwell/Pickwell.h>
 
-#include <framework/IRecordInterFace.h>
+#include <framework/records/IRecordInterFace.h>
 #include <masterdata/Rosterkeep.h>
 
-#include <platform/ClickEdit.h>
-#include <platform/DialogService.h>
-#include <platform/EditDateTimePicker.h>
-#include <platform/Session.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/StoredSelect.h>
-#include <platform/TreeList.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/Session.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/sql/StoredSelect.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/widgets/ClickEdit.h>
+#include <platform/widgets/EditDateTimePicker.h>
+#include <platform/windows/DialogService.h>
 
 #include <QCheckBox>
 #include <QComboBox>

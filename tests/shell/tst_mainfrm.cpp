@@ -9,18 +9,18 @@
 
 #include <outside/signgate/Signgate.h>
 
-#include <framework/LoginTicket.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/rights/LoginTicket.h>
 
-#include <platform/AppPaths.h>
-#include <platform/DialogService.h>
-#include <platform/IniFile.h>
-#include <platform/LibraryLoader.h>
-#include <platform/ProgramStarter.h>
-#include <platform/Session.h>
-#include <platform/SideBar.h>
-#include <platform/SqlConnection.h>
-#include <platform/WebView.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/Session.h>
+#include <platform/media/WebView.h>
+#include <platform/system/AppPaths.h>
+#include <platform/system/IniFile.h>
+#include <platform/system/LibraryLoader.h>
+#include <platform/system/ProgramStarter.h>
+#include <platform/widgets/SideBar.h>
+#include <platform/windows/DialogService.h>
 
 #include <QLabel>
 #include <QListWidget>

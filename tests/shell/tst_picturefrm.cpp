@@ -2,12 +2,12 @@
 
 #include <TPictureFrm.h>
 
-#include <platform/AppPaths.h>
-#include <platform/DialogService.h>
-#include <platform/IniFile.h>
-#include <platform/MediaPanel.h>
-#include <platform/SideBar.h>
-#include <platform/WebView.h>
+#include <platform/media/MediaPanel.h>
+#include <platform/media/WebView.h>
+#include <platform/system/AppPaths.h>
+#include <platform/system/IniFile.h>
+#include <platform/widgets/SideBar.h>
+#include <platform/windows/DialogService.h>
 
 #include <QComboBox>
 #include <QLineEdit>

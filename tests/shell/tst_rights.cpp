@@ -10,19 +10,19 @@
 
 #include <masterdata/TCustfrm.h>
 #include <masterdata/TUserfrm.h>
-#include <trade/quotaline/TQuotefrm.h>
 #include <outside/colwright/Colwright.h>
+#include <trade/quotaline/TQuotefrm.h>
 #include <views/listvane/Listvane.h>
 
-#include <framework/IRecordInterFace.h>
-#include <framework/TRecordObject.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/records/IRecordInterFace.h>
+#include <framework/records/TRecordObject.h>
 
-#include <platform/LibraryLoader.h>
-#include <platform/ModuleEntries.h>
-#include <platform/ProgramStarter.h>
-#include <platform/Session.h>
-#include <platform/SqlQuery.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/core/Session.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/system/LibraryLoader.h>
+#include <platform/system/ProgramStarter.h>
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,12 +10,12 @@
 #include <trade/quotaline/TSalesfrm.h>
 #include <trade/shipscribe/TDocfrm.h>
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/ClickEdit.h>
-#include <platform/DialogService.h>
-#include <platform/Session.h>
-#include <platform/TreeList.h>
+#include <platform/core/Session.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/widgets/ClickEdit.h>
+#include <platform/windows/DialogService.h>
 
 #include <QAction>
 #include <QComboBox>

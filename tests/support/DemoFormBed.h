@@ -4,11 +4,11 @@
 #include "TestDatabase.h"
 #include "TestIsolation.h"
 
-#include <framework/TDMObj.h>
-#include <framework/TRecordForm.h>
+#include <framework/data/TDMObj.h>
+#include <framework/records/TRecordForm.h>
 
-#include <platform/DialogService.h>
-#include <platform/Session.h>
+#include <platform/core/Session.h>
+#include <platform/windows/DialogService.h>
 
 #include <QObject>
 #include <QVariant>

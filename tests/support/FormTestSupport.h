@@ -1,9 +1,9 @@
 #pragma once
 
-#include <framework/FormControls.h>
+#include <framework/binding/FormControls.h>
 
-#include <platform/DialogService.h>
-#include <platform/TreeList.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/DialogService.h>
 
 #include <QAbstractItemModel>
 #include <QAction>

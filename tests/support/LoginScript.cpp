@@ -1,6 +1,6 @@
 #include "LoginScript.h"
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 
 void LoginScript::login(const QString &account, const QString &password)
 {

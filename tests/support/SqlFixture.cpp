@@ -2,8 +2,8 @@
 
 #include "TestDatabase.h"
 
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QDeadlineTimer>
 #include <QSqlDatabase>

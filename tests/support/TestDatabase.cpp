@@ -2,9 +2,9 @@
 
 #include <db/builder/DatabaseBuilder.h>
 
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/VelmoraError.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/VelmoraError.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QCoreApplication>
 #include <QtTest>

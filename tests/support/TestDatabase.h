@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/SqlDialect.h>
+#include <platform/connection/SqlDialect.h>
 
 #include <QString>
 #include <QTemporaryDir>

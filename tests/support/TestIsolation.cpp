@@ -1,6 +1,6 @@
 #include "TestIsolation.h"
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 
 TestIsolation::TestIsolation()
 {

@@ -4,16 +4,16 @@
 #include <trade/buyledger/Buyledger.h>
 #include <trade/quotaline/Quotaline.h>
 #include <trade/shipscribe/Shipscribe.h>
-#include <trade/shipscribe/TDocfrm.h>
 #include <trade/shipscribe/Tcy_tyselectfrm.h>
+#include <trade/shipscribe/TDocfrm.h>
 
-#include <framework/TDMObj.h>
-#include <framework/TRecordObject.h>
+#include <framework/data/TDMObj.h>
+#include <framework/records/TRecordObject.h>
 
-#include <platform/DialogService.h>
-#include <platform/Session.h>
-#include <platform/SqlQuery.h>
-#include <platform/TreeList.h>
+#include <platform/core/Session.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/DialogService.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>

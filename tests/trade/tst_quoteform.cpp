@@ -4,15 +4,15 @@
 #include <trade/quotaline/Quotaline.h>
 #include <trade/quotaline/TQuotefrm.h>
 
-#include <framework/FormControls.h>
-#include <framework/TDMObj.h>
-#include <framework/TRecordObject.h>
+#include <framework/binding/FormControls.h>
+#include <framework/data/TDMObj.h>
+#include <framework/records/TRecordObject.h>
 
-#include <platform/ClickEdit.h>
-#include <platform/DialogService.h>
-#include <platform/Session.h>
-#include <platform/SqlQuery.h>
-#include <platform/TreeList.h>
+#include <platform/core/Session.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/widgets/ClickEdit.h>
+#include <platform/windows/DialogService.h>
 
 #include <QAbstractItemView>
 #include <QAction>

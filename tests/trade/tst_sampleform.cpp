@@ -4,13 +4,13 @@
 #include <trade/quotaline/Quotaline.h>
 #include <trade/quotaline/TSmaplefrm.h>
 
-#include <framework/TDMObj.h>
-#include <framework/TRecordObject.h>
+#include <framework/data/TDMObj.h>
+#include <framework/records/TRecordObject.h>
 
-#include <platform/ClickEdit.h>
-#include <platform/DialogService.h>
-#include <platform/Session.h>
-#include <platform/TreeList.h>
+#include <platform/core/Session.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/widgets/ClickEdit.h>
+#include <platform/windows/DialogService.h>
 
 #include <QApplication>
 #include <QPlainTextEdit>

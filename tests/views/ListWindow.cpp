@@ -4,7 +4,7 @@
 
 #include <views/listvane/Listvane.h>
 
-#include <platform/SqlConnection.h>
+#include <platform/connection/SqlConnection.h>
 
 #include <QAbstractButton>
 #include <QAction>

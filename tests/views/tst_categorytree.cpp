@@ -5,9 +5,9 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <platform/DialogService.h>
-#include <platform/MdiWorkspace.h>
-#include <platform/Session.h>
+#include <platform/core/Session.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QAbstractItemModel>
 #include <QDialog>

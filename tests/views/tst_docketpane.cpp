@@ -9,18 +9,18 @@
 #include <views/docketpane/DocumentListModel.h>
 #include <views/docketpane/DocumentState.h>
 
-#include <framework/FormControls.h>
-#include <framework/IRecordInterFace.h>
+#include <framework/binding/FormControls.h>
+#include <framework/records/IRecordInterFace.h>
 #include <trade/buyledger/Buyledger.h>
 #include <trade/quotaline/Quotaline.h>
 #include <trade/shipscribe/Shipscribe.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/DialogService.h>
-#include <platform/MdiWorkspace.h>
-#include <platform/RecordBroadcaster.h>
-#include <platform/Session.h>
-#include <platform/SqlConnection.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/core/RecordBroadcaster.h>
+#include <platform/core/Session.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QAbstractButton>
 #include <QAction>

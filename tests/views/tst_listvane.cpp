@@ -9,14 +9,14 @@
 
 #include <masterdata/Rosterkeep.h>
 
-#include <framework/IRecordInterFace.h>
+#include <framework/records/IRecordInterFace.h>
 
-#include <platform/DialogService.h>
-#include <platform/MdiWorkspace.h>
-#include <platform/RecordBroadcaster.h>
-#include <platform/Session.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/RecordBroadcaster.h>
+#include <platform/core/Session.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 
 #include "TRecordObject_Stock.h"
 
-#include <framework/TAdapter.h>
+#include <framework/records/TAdapter.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <framework/IRecordInterFace.h>
+#include <framework/records/IRecordInterFace.h>
 
 #include <QtCore/qglobal.h>
 

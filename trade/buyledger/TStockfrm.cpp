@@ -4,8 +4,8 @@
 #include "TRecordObject_Stock.h"
 #include "TViewDetail_Stock.h"
 
-#include <platform/ClickEdit.h>
-#include <platform/TreeList.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/widgets/ClickEdit.h>
 
 namespace {
 

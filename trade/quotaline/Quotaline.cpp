@@ -4,7 +4,7 @@
 #include "TRecordObject_Sales.h"
 #include "TRecordObject_Smaple.h"
 
-#include <framework/TAdapter.h>
+#include <framework/records/TAdapter.h>
 
 namespace {
 

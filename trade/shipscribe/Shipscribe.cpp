@@ -2,7 +2,7 @@
 
 #include "TRecordObject_Doc.h"
 
-#include <framework/TAdapter.h>
+#include <framework/records/TAdapter.h>
 
 namespace {
 

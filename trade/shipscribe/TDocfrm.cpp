@@ -5,15 +5,15 @@
 #include "TViewDetail_Doc.h"
 #include "Tcy_tyselectfrm.h"
 
-#include <framework/RightsGate.h>
-#include <framework/TComponentMath.h>
-#include <framework/TDMObj.h>
-#include <framework/TRecordObject.h>
-#include <framework/TreeListRoutines.h>
+#include <framework/data/TDMObj.h>
+#include <framework/formulas/TComponentMath.h>
+#include <framework/grids/TreeListRoutines.h>
+#include <framework/records/TRecordObject.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/Application.h>
-#include <platform/DialogService.h>
-#include <platform/TreeList.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/DialogService.h>
 
 #include <QMenu>
 

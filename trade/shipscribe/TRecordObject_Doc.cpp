@@ -2,7 +2,7 @@
 
 #include "TDocfrm.h"
 
-#include <platform/TreeList.h>
+#include <platform/treelist/TreeList.h>
 
 namespace {
 

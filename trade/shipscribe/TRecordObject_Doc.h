@@ -1,6 +1,6 @@
 #pragma once
 
-#include <framework/TKindRecordObject.h>
+#include <framework/records/TKindRecordObject.h>
 
 // The shipping document: header doc_document, product lines doc_documentSub,
 // customs lines doc_documentsub_bg, which hang on the document by

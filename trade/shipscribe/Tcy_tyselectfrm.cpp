@@ -1,18 +1,18 @@
 #include "Tcy_tyselectfrm.h"
 #include "ui_Tcy_tyselectfrm.h"
 
-#include <framework/ControlText.h>
-#include <framework/FormControls.h>
-#include <framework/TDMObj.h>
-#include <framework/TypedPickCodes.h>
+#include <framework/binding/ControlText.h>
+#include <framework/binding/FormControls.h>
+#include <framework/binding/TypedPickCodes.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/Application.h>
-#include <platform/DialogService.h>
-#include <platform/LibraryLoader.h>
-#include <platform/ModuleEntries.h>
-#include <platform/SqlQuery.h>
-#include <platform/TreeList.h>
-#include <platform/WindowPlacement.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/system/LibraryLoader.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/WindowPlacement.h>
 
 namespace {
 

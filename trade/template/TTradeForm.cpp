@@ -1,22 +1,22 @@
 #include "TTradeForm.h"
 
-#include <framework/ControlText.h>
-#include <framework/FormControls.h>
-#include <framework/KV_FunLib.h>
-#include <framework/TComponentMath.h>
-#include <framework/TDMObj.h>
-#include <framework/TRecordObject.h>
-#include <framework/TreeListRoutines.h>
-#include <framework/TypedPickCodes.h>
+#include <framework/binding/ControlText.h>
+#include <framework/binding/FormControls.h>
+#include <framework/binding/TypedPickCodes.h>
+#include <framework/data/KV_FunLib.h>
+#include <framework/data/TDMObj.h>
+#include <framework/formulas/TComponentMath.h>
+#include <framework/grids/TreeListRoutines.h>
+#include <framework/records/TRecordObject.h>
 
-#include <platform/Application.h>
-#include <platform/ClickEdit.h>
-#include <platform/DialogService.h>
-#include <platform/LibraryLoader.h>
-#include <platform/ModuleEntries.h>
-#include <platform/NumberValidator.h>
-#include <platform/SqlQuery.h>
-#include <platform/TreeList.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/system/LibraryLoader.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/widgets/ClickEdit.h>
+#include <platform/widgets/NumberValidator.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/DialogService.h>
 
 #include <QApplication>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 
 #include "TTradeKind.h"
 
-#include <framework/TRecordForm.h>
+#include <framework/records/TRecordForm.h>
 
 #include <QDialog>
 #include <QString>

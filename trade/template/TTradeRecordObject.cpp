@@ -1,6 +1,6 @@
 #include "TTradeRecordObject.h"
 
-#include <platform/TreeList.h>
+#include <platform/treelist/TreeList.h>
 
 #include <QUuid>
 

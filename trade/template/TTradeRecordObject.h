@@ -1,6 +1,6 @@
 #pragma once
 
-#include <framework/TKindRecordObject.h>
+#include <framework/records/TKindRecordObject.h>
 
 // The record object of a trade document. Its second grid, where the kind
 // has one, holds the cost rows: they hang on the document by "father" and

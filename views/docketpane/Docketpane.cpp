@@ -4,9 +4,9 @@
 
 #include <views/listvane/ListWindowOpener.h>
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/ModuleEntries.h>
+#include <platform/core/ModuleEntries.h>
 
 #include <type_traits>
 

@@ -1,6 +1,6 @@
 #include "DocumentListModel.h"
 
-#include <platform/ColorCombo.h>
+#include <platform/widgets/ColorCombo.h>
 
 DocumentListModel::DocumentListModel(QObject *parent)
     : ListGridModel(QByteArray(), parent)

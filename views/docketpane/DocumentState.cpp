@@ -1,11 +1,11 @@
 #include "DocumentState.h"
 
-#include <framework/OperationLog.h>
-#include <framework/RightsGate.h>
+#include <framework/rights/RightsGate.h>
+#include <framework/saving/OperationLog.h>
 
-#include <platform/DatabaseError.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
 
 const QString DocumentState::Submitted = QStringLiteral("送审");
 const QString DocumentState::Approved = QStringLiteral("审核通过");

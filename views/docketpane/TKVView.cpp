@@ -7,17 +7,17 @@
 #include <views/listvane/GridLayout.h>
 #include <views/listvane/ListGrid.h>
 
-#include <framework/RightsGate.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/rights/RightsGate.h>
 #include <trade/buyledger/Buyledger.h>
 #include <trade/quotaline/Quotaline.h>
 #include <trade/shipscribe/Shipscribe.h>
 
-#include <platform/DialogService.h>
-#include <platform/NumberText.h>
-#include <platform/RecordBroadcaster.h>
-#include <platform/Session.h>
-#include <platform/SqlConnection.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/RecordBroadcaster.h>
+#include <platform/core/Session.h>
+#include <platform/values/NumberText.h>
+#include <platform/windows/DialogService.h>
 
 #include <QApplication>
 

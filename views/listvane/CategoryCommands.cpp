@@ -2,13 +2,13 @@
 
 #include "TCategoryFrm.h"
 
-#include <framework/CategoryTree.h>
-#include <framework/RightsGate.h>
-#include <framework/TextMatch.h>
+#include <framework/data/TextMatch.h>
+#include <framework/grids/CategoryTree.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/DialogService.h>
 
 using Vel::DialogService;
 using PathKind = CategoryTree::PathKind;

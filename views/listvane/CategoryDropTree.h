@@ -1,6 +1,6 @@
 #pragma once
 
-#include <framework/CategoryTree.h>
+#include <framework/grids/CategoryTree.h>
 
 #include <QByteArray>
 

@@ -2,10 +2,10 @@
 
 #include "ListGridModel.h"
 
-#include <framework/SystemTables.h>
+#include <framework/data/SystemTables.h>
 
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QHeaderView>
 #include <QTableView>

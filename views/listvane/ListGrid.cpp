@@ -3,19 +3,19 @@
 #include "GridLayout.h"
 #include "ListGridModel.h"
 
-#include <framework/IRecordInterFace.h>
-#include <framework/KV_FunLib.h>
-#include <framework/SaveTransaction.h>
-#include <framework/SystemTables.h>
-#include <framework/TextMatch.h>
+#include <framework/data/KV_FunLib.h>
+#include <framework/data/SystemTables.h>
+#include <framework/data/TextMatch.h>
+#include <framework/records/IRecordInterFace.h>
+#include <framework/saving/SaveTransaction.h>
 #include <outside/siftgate/Siftgate.h>
 
-#include <platform/Application.h>
-#include <platform/DatabaseError.h>
-#include <platform/DialogService.h>
-#include <platform/MdiWorkspace.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QComboBox>
 #include <QHeaderView>

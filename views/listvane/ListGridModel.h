@@ -2,7 +2,7 @@
 
 #include "GridColumn.h"
 
-#include <platform/PagedListModel.h>
+#include <platform/lists/PagedListModel.h>
 
 #include <QByteArray>
 

@@ -1,10 +1,10 @@
 #include "ListWindowOpener.h"
 
-#include <framework/RightsGate.h>
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <framework/rights/RightsGate.h>
 
-#include <platform/Application.h>
-#include <platform/MdiWorkspace.h>
+#include <platform/windows/Application.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <QMdiSubWindow>
 

@@ -3,9 +3,9 @@
 #include "ListWindowOpener.h"
 #include "TKVView.h"
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
 
-#include <platform/ModuleEntries.h>
+#include <platform/core/ModuleEntries.h>
 
 #include <type_traits>
 

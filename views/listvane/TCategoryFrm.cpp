@@ -2,7 +2,7 @@
 
 #include "ui_TCategoryFrm.h"
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 
 TCategoryFrm::TCategoryFrm(QWidget *parent)
     : QDialog(parent)

@@ -6,15 +6,15 @@
 #include "ListGridModel.h"
 #include "ui_TKVView.h"
 
-#include <framework/KV_FunLib.h>
-#include <framework/ReportCentre.h>
-#include <framework/RightsGate.h>
-#include <framework/TDMObj.h>
+#include <framework/data/KV_FunLib.h>
+#include <framework/data/TDMObj.h>
+#include <framework/records/ReportCentre.h>
+#include <framework/rights/RightsGate.h>
 #include <masterdata/Rosterkeep.h>
 
-#include <platform/RecordBroadcaster.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/core/RecordBroadcaster.h>
+#include <platform/sql/SqlQuery.h>
 
 #include <QApplication>
 #include <QUuid>

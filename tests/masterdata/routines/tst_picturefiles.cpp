@@ -1,7 +1,7 @@
 #include <masterdata/routines/JpegCodec.h>
 #include <masterdata/routines/PictureFiles.h>
 
-#include <platform/VelmoraError.h>
+#include <platform/core/VelmoraError.h>
 
 #include <QPainter>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include <tests/support/ProbeTemplate.h>
 #include <tests/support/TestIsolation.h>
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 #include <reports/engine/PageSetupDialog.h>
 #include <reports/engine/RenderCancelled.h>
 #include <reports/engine/Report.h>

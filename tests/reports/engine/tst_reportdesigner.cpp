@@ -1,6 +1,6 @@
 #include <tests/support/TestIsolation.h>
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 #include <reports/engine/DesignItem.h>
 #include <reports/engine/DesignScene.h>
 #include <reports/engine/ExpressionEditor.h>

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 
-#include <platform/DialogService.h>
+#include <platform/windows/DialogService.h>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
 #include <reports/engine/QueryDataSet.h>
 #include <reports/engine/ReportError.h>
 #include <reports/engine/ReportRenderer.h>

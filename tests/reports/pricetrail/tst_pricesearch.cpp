@@ -5,8 +5,8 @@
 #include <reports/pricetrail/Pricetrail.h>
 #include <reports/pricetrail/TPriceSearch.h>
 
-#include <platform/DialogService.h>
-#include <platform/Session.h>
+#include <platform/core/Session.h>
+#include <platform/windows/DialogService.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>

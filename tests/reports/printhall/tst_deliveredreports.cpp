@@ -6,9 +6,9 @@
 #include <reports/printhall/TReportSelect.h>
 #include <reports/tallyhouse/StatisticsQuery.h>
 
-#include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/DialogService.h>
 #include <reports/engine/QueryDataSet.h>
 #include <reports/engine/Report.h>
 #include <reports/engine/ReportError.h>

@@ -5,18 +5,18 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
-#include <framework/TDMObj.h>
+#include <framework/data/TDMObj.h>
+#include <masterdata/TCompanyFrm.h>
 #include <masterdata/TCustfrm.h>
-#include <platform/DialogService.h>
-#include <platform/LibraryLoader.h>
-#include <platform/MdiWorkspace.h>
-#include <platform/ModuleEntries.h>
-#include <platform/Session.h>
+#include <masterdata/TEmployeeFrm.h>
+#include <platform/core/ModuleEntries.h>
+#include <platform/core/Session.h>
+#include <platform/system/LibraryLoader.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/MdiWorkspace.h>
 #include <reports/engine/ReportDesigner.h>
 #include <reports/engine/ReportExport.h>
 #include <reports/engine/ReportPreview.h>
-#include <masterdata/TCompanyFrm.h>
-#include <masterdata/TEmployeeFrm.h>
 #include <trade/buyledger/TStockfrm.h>
 #include <trade/quotaline/TQuotefrm.h>
 #include <views/listvane/Listvane.h>

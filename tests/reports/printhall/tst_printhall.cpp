@@ -8,9 +8,9 @@
 #include <reports/printhall/TReportSelect.h>
 #include <reports/printhall/TSetFrm.h>
 
-#include <platform/DialogService.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/windows/DialogService.h>
 #include <reports/engine/ReportDesigner.h>
 #include <reports/engine/ReportExport.h>
 #include <reports/engine/ReportPreview.h>

@@ -6,14 +6,14 @@
 #include <reports/tallyhouse/Ttjconditionfrm.h>
 #include <reports/tallyhouse/Ttjviewfrm.h>
 
-#include <platform/DialogService.h>
-#include <platform/GroupingModel.h>
-#include <platform/GroupingView.h>
-#include <platform/MdiWorkspace.h>
-#include <platform/SqlConnection.h>
-#include <platform/SqlQuery.h>
-#include <platform/StoredSelect.h>
-#include <platform/TreeList.h>
+#include <platform/connection/SqlConnection.h>
+#include <platform/grouping/GroupingModel.h>
+#include <platform/grouping/GroupingView.h>
+#include <platform/sql/SqlQuery.h>
+#include <platform/sql/StoredSelect.h>
+#include <platform/treelist/TreeList.h>
+#include <platform/windows/DialogService.h>
+#include <platform/windows/MdiWorkspace.h>
 
 #include <reports/engine/ReportPreview.h>
 #include <reports/engine/ReportTemplate.h>
