@@ -106,30 +106,26 @@ void ListGrid::loadSearchFields()
     q.paramByName(QStringLiteral("col_cansearch")).setInteger(-1);
     q.open();
     m_searchField->clear();
+    m_searchFields.clear();
     for (q.first(); !q.eof(); q.next()) {
+        const QString field = q.fieldByName(QStringLiteral("col_FieldName")).asString();
         // A search over a hash would tell it piece by piece.
-        if (!SystemTables::isSecret(m_tableName, q.fieldByName(QStringLiteral("col_FieldName")).asString()))
-            m_searchField->addItem(q.fieldByName(QStringLiteral("col_Caption")).asString());
+        if (SystemTables::isSecret(m_tableName, field))
+            continue;
+        const QString caption = q.fieldByName(QStringLiteral("col_Caption")).asString();
+        m_searchField->addItem(caption);
+        // Kept for the window's life: every key typed searches.
+        if (!m_searchFields.contains(caption))
+            m_searchFields.insert(caption, field);
     }
     m_searchField->setCurrentIndex(m_searchField->count() > 0 ? 0 : -1);
     // Without a search column there is nothing to search in.
     m_searchText->setEnabled(m_searchField->count() > 0);
 }
 
-QString ListGrid::searchFieldName(const QString &caption) const
-{
-    Vel::SqlQuery q(m_connection);
-    q.setSql(QStringLiteral("select col_fieldname from s_columnlib where col_caption=:col_caption"
-                            "  and  col_TableName=:col_TableName"));
-    q.paramByName(QStringLiteral("col_caption")).setString(caption);
-    q.paramByName(QStringLiteral("col_TableName")).setString(m_tableName);
-    q.open();
-    return q.eof() ? QString() : q.fieldByName(QStringLiteral("col_fieldname")).asString();
-}
-
 void ListGrid::quickSearch(const QString &text)
 {
-    const QString field = searchFieldName(m_searchField->currentText());
+    const QString field = m_searchFields.value(m_searchField->currentText());
     if (field.isEmpty())
         throw Vel::DatabaseError(QStringLiteral("没有快速搜索项：%1").arg(m_searchField->currentText()));
     const QString condition = TextMatch::containing(*m_connection, m_tableName, field, QStringLiteral("para"), text);

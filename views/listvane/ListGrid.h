@@ -2,6 +2,7 @@
 
 #include "GridColumn.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
@@ -84,7 +85,6 @@ public:
 
 private:
     void showListing(QString sql, const QVariantMap &params);
-    QString searchFieldName(const QString &caption) const;
     IRecordInterFace *recordObject();
 
     QPointer<Vel::SqlConnection> m_connection;
@@ -95,6 +95,7 @@ private:
     ListGridModel *m_model;
     QComboBox *m_searchField;
     QLineEdit *m_searchText;
+    QHash<QString, QString> m_searchFields; // field by caption, as loaded
     Vel::SqlQuery *m_listQuery;
     Factory m_factory;
     QString m_sql;
