@@ -22,12 +22,14 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QTimer>
 
 using Vel::DialogService;
 
 namespace {
 
 const QString idField = QStringLiteral("B_ID");
+constexpr int SearchPauseMs = 200;
 
 // What a listing selects: every column but the pictures, which no list cell
 // shows and which would make a product list read megabytes per screen, and
@@ -56,6 +58,7 @@ ListGrid::ListGrid(Vel::SqlConnection *connection, const QString &tableName, QTa
     , m_model(model)
     , m_searchField(searchField)
     , m_searchText(searchText)
+    , m_searchPause(new QTimer(this))
     , m_listQuery(new Vel::SqlQuery(connection, this))
 {
     m_listQuery->setObjectName(QStringLiteral("ListQuery"));
@@ -69,8 +72,13 @@ ListGrid::ListGrid(Vel::SqlConnection *connection, const QString &tableName, QTa
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(model, &Vel::PagedListModel::readFailed, this,
             [grid](const QString &message) { DialogService::error(message, grid->window()); });
-    connect(searchText, &QLineEdit::textChanged, this,
-            [this](const QString &text) { guarded([this, text] { quickSearch(text); }); });
+    // A typist's keys come faster than a search: only the text typed last
+    // is searched, once the keys pause.
+    m_searchPause->setObjectName(QStringLiteral("searchPause"));
+    m_searchPause->setSingleShot(true);
+    m_searchPause->setInterval(SearchPauseMs);
+    connect(searchText, &QLineEdit::textChanged, m_searchPause, qOverload<>(&QTimer::start));
+    connect(m_searchPause, &QTimer::timeout, this, [this] { guarded([this] { quickSearch(m_searchText->text()); }); });
 }
 
 ListGrid::~ListGrid() = default;
@@ -144,7 +152,9 @@ void ListGrid::filter()
 
 void ListGrid::list(const QString &sql, const QVariantMap &params)
 {
-    // What the search box says must match what the list shows.
+    // What the search box says must match what the list shows, and a
+    // search still waiting for the keys to pause must not replace it.
+    m_searchPause->stop();
     if (!m_searchText->text().isEmpty()) {
         const QSignalBlocker quiet(m_searchText);
         m_searchText->clear();
