@@ -10,10 +10,12 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMap>
 #include <QMdiArea>
 #include <QProcess>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -136,6 +138,15 @@ void ListBench::readAll(QAbstractItemModel *model, const QList<int> &roles)
                 index.data(role);
         }
     }
+}
+
+void ListBench::search(QWidget *window, const QString &text)
+{
+    auto *pause = window->findChild<QTimer *>(QStringLiteral("searchPause"));
+    pause->setInterval(0);
+    window->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(text);
+    while (pause->isActive())
+        QCoreApplication::processEvents();
 }
 
 void ListBench::closeAll(QMdiArea &area)

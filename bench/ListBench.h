@@ -7,6 +7,7 @@
 
 class QAbstractItemModel;
 class QMdiArea;
+class QWidget;
 
 namespace Vel {
 class SqlConnection;
@@ -37,6 +38,9 @@ public:
     // Every row through the list as a view reads it, page by page, in the
     // roles given.
     static void readAll(QAbstractItemModel *model, const QList<int> &roles = {Qt::DisplayRole});
+    // Types text into a list window's quick search and runs it, without
+    // the pause the window waits for further keys: the figure is the search.
+    static void search(QWidget *window, const QString &text);
     // Closes the area's windows and deletes them.
     static void closeAll(QMdiArea &area);
     // The line that gives a figure's times, ours and raw, for its growth.

@@ -8,6 +8,7 @@
 #include <platform/windows/DialogService.h>
 #include <platform/windows/FirstPaint.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -62,7 +63,9 @@ void StartupReport::write(const TMainFrm *frame, const QString &fileName)
                              {QStringLiteral("user"), Vel::Session::instance().userId()},
                              {QStringLiteral("menus"), menus},
                              {QStringLiteral("windows"), windows},
-                             {QStringLiteral("page"), pageTitle}};
+                             {QStringLiteral("page"), pageTitle},
+                             {QStringLiteral("sharedContexts"),
+                              QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)}};
     QFile file(fileName);
     if (file.open(QIODevice::WriteOnly))
         file.write(QJsonDocument(report).toJson());

@@ -2,6 +2,7 @@
 #include "StartupReport.h"
 #include "TMainFrm.h"
 #include "TPictureFrm.h"
+#include "WebSettings.h"
 
 #include <outside/linkstarter/Linkstarter.h>
 
@@ -21,7 +22,9 @@
 
 int main(int argc, char **argv)
 {
-    Vel::WebView::prepareProcess();
+    // Web.ini is a plain file in the configuration directory, readable
+    // before the application object exists.
+    Vel::WebView::prepareProcess(WebSettings::showWebPage());
     Vel::Application app(argc, argv);
     Vel::DialogService::setProgramTitle(programTitle());
     ToAutoConnect();

@@ -190,14 +190,17 @@ double longestStall(QMdiArea &area, int amount)
     runUntil(summed);
     window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("报价单号"));
     auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    // Until the search after the last key has run and its sums have come.
+    const auto *pause = window->findChild<QTimer *>(QStringLiteral("searchPause"));
+    const auto settled = [&] { return !pause->isActive() && summed(); };
     for (const QString &typed : {QStringLiteral("BJ2026-00012"), QStringLiteral("BJ2026")}) {
         edit->clear();
-        runUntil(summed);
+        runUntil(settled);
         for (qsizetype keys = 1; keys <= typed.size(); ++keys) {
             edit->setText(typed.left(keys));
             idle(30); // a quick typist
         }
-        runUntil(summed);
+        runUntil(settled);
     }
     idle(20);
     return watch.longest();
@@ -287,17 +290,16 @@ void measure(QMdiArea &area, const QString &backend, int rows)
 
                 // A search that every document matches, archived ones too, read to the end.
                 window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("报价单号"));
-                auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
                 searchOurs = ms([&] {
-                    edit->setText(QStringLiteral("BJ2026"));
+                    ListBench::search(window, QStringLiteral("BJ2026"));
                     ListBench::readAll(grid->model(), shownRoles);
                 });
                 found = grid->model()->rowCount();
 
                 // A hundred documents, until their rows are painted.
-                edit->clear();
+                ListBench::search(window, QString());
                 selectiveOurs = ms([&] {
-                    edit->setText(SelectiveKey);
+                    ListBench::search(window, SelectiveKey);
                     grid->viewport()->grab();
                 });
                 few = grid->model()->rowCount();
@@ -312,10 +314,9 @@ void measure(QMdiArea &area, const QString &backend, int rows)
                 const int amount = amountColumn(window);
                 listedSum = shownSum(window, amount);
                 window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("报价单号"));
-                edit = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
                 grid = window->findChild<QTableView *>(QStringLiteral("vgrid"));
                 searchSumsOurs = ms([&] {
-                    edit->setText(QStringLiteral("BJ2026"));
+                    ListBench::search(window, QStringLiteral("BJ2026"));
                     grid->viewport()->grab();
                     waitForSums(window, amount);
                 });

@@ -32,7 +32,6 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlError>
@@ -235,9 +234,8 @@ void measure(QMdiArea &area, const QString &backend, int rows)
                 listed = o.model->rowCount();
                 // A search that every row of the table matches, read to the end.
                 o.window->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(kind().searchCaption);
-                auto *edit = o.window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
                 found = ms([&] {
-                    edit->setText(QStringLiteral("trading"));
+                    ListBench::search(o.window, QStringLiteral("trading"));
                     ListBench::readAll(o.model);
                 });
                 foundRows = o.model->rowCount();

@@ -8,11 +8,13 @@
 
 namespace Vel {
 
-void WebView::prepareProcess()
+void WebView::prepareProcess(bool webPageAtStart)
 {
     // The web engine, loaded after the application object exists, shares
-    // its graphics contexts only when told so before.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // its graphics contexts only when told so before. A page opened later
+    // without it still shows, drawn without the shared context.
+    if (webPageAtStart)
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Chromium refuses to start its sandbox for root, so only then does the
     // web view run without it.
     if (geteuid() == 0)

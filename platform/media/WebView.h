@@ -19,8 +19,10 @@ class VELMORA_PLATFORM_EXPORT WebView
 public:
     virtual ~WebView() = default;
 
-    // Call before the application object exists.
-    static void prepareProcess();
+    // Call before the application object exists. The graphics contexts are
+    // shared only for a program that shows a web page as it starts: set up
+    // that way, every window of the program starts slower.
+    static void prepareProcess(bool webPageAtStart);
     // A view inside parent, which owns it; null when the library cannot be
     // loaded.
     static WebView *create(QWidget *parent);

@@ -623,7 +623,7 @@ void tst_MainFrm::lookups()
 
 int main(int argc, char **argv)
 {
-    Vel::WebView::prepareProcess();
+    Vel::WebView::prepareProcess(true);
     QApplication app(argc, argv);
     tst_MainFrm test;
     return QTest::qExec(&test, argc, argv);

@@ -472,7 +472,7 @@ void tst_PictureFrm::screenshot()
 
 int main(int argc, char **argv)
 {
-    Vel::WebView::prepareProcess();
+    Vel::WebView::prepareProcess(true);
     QApplication app(argc, argv);
     tst_PictureFrm test;
     return QTest::qExec(&test, argc, argv);

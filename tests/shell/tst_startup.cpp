@@ -17,6 +17,8 @@ class tst_Startup : public QObject
 private slots:
     void initTestCase();
     void firstStartSetsAdministratorPasswordAndShowsMainWindow();
+    void contextsAreSharedOnlyForTheWebPage_data();
+    void contextsAreSharedOnlyForTheWebPage();
     void cancelledLoginEndsWithoutWindow();
     void missingDatabaseIsReported();
 
@@ -104,6 +106,33 @@ void tst_Startup::firstStartSetsAdministratorPasswordAndShowsMainWindow()
                            m_db->connectionString());
     QCOMPARE(second.exitCode, 0);
     QCOMPARE(second.report.value(u"user").toString(), QStringLiteral("admin"));
+}
+
+void tst_Startup::contextsAreSharedOnlyForTheWebPage_data()
+{
+    QTest::addColumn<QString>("show"); // empty: no Web.ini
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("no Web.ini") << QString() << true;
+    QTest::newRow("web page") << QStringLiteral("Y") << true;
+    QTest::newRow("command list") << QStringLiteral("n") << false;
+}
+
+void tst_Startup::contextsAreSharedOnlyForTheWebPage()
+{
+    QFETCH(QString, show);
+    QFETCH(bool, shared);
+    const QString webIni = m_configDir.filePath(QStringLiteral("Web.ini"));
+    QFile::remove(webIni);
+    if (!show.isEmpty())
+        QSettings(webIni, QSettings::IniFormat).setValue(QStringLiteral("Setup/Show"), show);
+    // The password set by the first start.
+    const Run started = run(R"([{"fields":{"account":"admin","password":"Start-1"},"accept":true},
+                                {"button":"Yes"}])",
+                            m_db->connectionString());
+    QFile::remove(webIni);
+    QCOMPARE(started.exitCode, 0);
+    QCOMPARE(started.report.value(u"sharedContexts").toBool(), shared);
+    QCOMPARE(started.report.value(u"windows").toArray(), QJsonArray{QStringLiteral("图形化菜单")});
 }
 
 void tst_Startup::cancelledLoginEndsWithoutWindow()

@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 ListWindow::ListWindow(QMdiArea *area, const QString &table, const QString &categoryTable, const QString &caption)
@@ -90,6 +92,9 @@ void ListWindow::search(const QString &caption, const QString &text) const
     // A change of text runs the search, also for the text already there.
     edit->setText(text + QStringLiteral("\x01"));
     edit->setText(text);
+    // The search runs once the keys pause.
+    const auto *pause = m_window->findChild<QTimer *>(QStringLiteral("searchPause"));
+    QVERIFY(QTest::qWaitFor([pause] { return !pause->isActive(); }));
 }
 
 int ListWindow::columnOf(const QString &caption) const

@@ -119,6 +119,7 @@ private slots:
     void footerSumsTheWholeListingAfterItsRows();
     void amountsShowTheirPlaces();
     void fastTypingShowsTheLastSearchsSums();
+    void listingWinsOverAWaitingSearch();
     void footerMarksSumsPendingUntilTheyCome();
     void recordKinds_data();
     void recordKinds();
@@ -524,19 +525,39 @@ void tst_Docketpane::amountsShowTheirPlaces()
     QTRY_COMPARE(footerSum(*list, list->columnOf(amountCaption)), QStringLiteral("50.00"));
 }
 
-// Each key typed lists anew before the sums of the last listing come; the
-// sums shown at the end are the last listing's.
+// Keys typed quickly list once, after the last; the rows and sums shown at
+// the end are the last text's, the sums of a listing before it never.
 void tst_Docketpane::fastTypingShowsTheLastSearchsSums()
 {
     const auto list = open();
     const int amount = list->columnOf(amountCaption);
     list->child<QComboBox>("ComboBox1")->setCurrentText(idCaption);
     auto *edit = list->child<QLineEdit>("Edit1");
-    for (const QString &text : {QStringLiteral("B"), QStringLiteral("BJ"), QStringLiteral("BJ-"), QStringLiteral("BJ-S")})
+    for (const QString &text : {QStringLiteral("B"), QStringLiteral("BJ"), QStringLiteral("BJ-"), QStringLiteral("BJ-S")}) {
         edit->setText(text);
+        QTest::qWait(20);
+    }
     QTRY_COMPARE(footerSum(*list, amount), QStringLiteral("50.00"));
-    QTest::qWait(50);
+    const QStringList ids = list->column(idCaption);
+    QVERIFY(!ids.isEmpty());
+    for (const QString &id : ids)
+        QVERIFY2(id.contains(QStringLiteral("BJ-S"), Qt::CaseInsensitive), qPrintable(id));
+    QTest::qWait(300);
     QCOMPARE(footerSum(*list, amount), QStringLiteral("50.00"));
+    QCOMPARE(list->column(idCaption), ids);
+}
+
+// A listing asked for while a search waits for the keys to pause stays.
+void tst_Docketpane::listingWinsOverAWaitingSearch()
+{
+    const auto list = open();
+    const QStringList all = list->column(idCaption);
+    list->child<QComboBox>("ComboBox1")->setCurrentText(idCaption);
+    list->child<QLineEdit>("Edit1")->setText(QStringLiteral("BJ-S"));
+    Vel::RecordBroadcaster::instance().broadcast(QStringLiteral("BJ-P1"));
+    QTest::qWait(300);
+    QCOMPARE(list->column(idCaption), all);
+    QCOMPARE(list->child<QLineEdit>("Edit1")->text(), QString());
 }
 
 void tst_Docketpane::recordKinds_data()

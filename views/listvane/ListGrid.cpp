@@ -23,12 +23,14 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QTimer>
 
 using Vel::DialogService;
 
 namespace {
 
 const QString idField = QStringLiteral("B_ID");
+constexpr int SearchPauseMs = 200;
 
 // What a listing selects: every column but the pictures, which no list cell
 // shows and which would make a product list read megabytes per screen, and
@@ -57,6 +59,7 @@ ListGrid::ListGrid(Vel::SqlConnection *connection, const QString &tableName, QTa
     , m_model(model)
     , m_searchField(searchField)
     , m_searchText(searchText)
+    , m_searchPause(new QTimer(this))
     , m_listQuery(new Vel::SqlQuery(connection, this))
 {
     m_listQuery->setObjectName(QStringLiteral("ListQuery"));
@@ -72,8 +75,13 @@ ListGrid::ListGrid(Vel::SqlConnection *connection, const QString &tableName, QTa
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(model, &Vel::PagedListModel::readFailed, this,
             [grid](const QString &message) { DialogService::error(message, grid->window()); });
-    connect(searchText, &QLineEdit::textChanged, this,
-            [this](const QString &text) { guarded([this, text] { quickSearch(text); }); });
+    // A typist's keys come faster than a search: only the text typed last
+    // is searched, once the keys pause.
+    m_searchPause->setObjectName(QStringLiteral("searchPause"));
+    m_searchPause->setSingleShot(true);
+    m_searchPause->setInterval(SearchPauseMs);
+    connect(searchText, &QLineEdit::textChanged, m_searchPause, qOverload<>(&QTimer::start));
+    connect(m_searchPause, &QTimer::timeout, this, [this] { guarded([this] { quickSearch(m_searchText->text()); }); });
 }
 
 ListGrid::~ListGrid() = default;
@@ -109,30 +117,26 @@ void ListGrid::loadSearchFields()
     q.paramByName(QStringLiteral("col_cansearch")).setInteger(-1);
     q.open();
     m_searchField->clear();
+    m_searchFields.clear();
     for (q.first(); !q.eof(); q.next()) {
+        const QString field = q.fieldByName(QStringLiteral("col_FieldName")).asString();
         // A search over a hash would tell it piece by piece.
-        if (!SystemTables::isSecret(m_tableName, q.fieldByName(QStringLiteral("col_FieldName")).asString()))
-            m_searchField->addItem(q.fieldByName(QStringLiteral("col_Caption")).asString());
+        if (SystemTables::isSecret(m_tableName, field))
+            continue;
+        const QString caption = q.fieldByName(QStringLiteral("col_Caption")).asString();
+        m_searchField->addItem(caption);
+        // Kept for the window's life: every key typed searches.
+        if (!m_searchFields.contains(caption))
+            m_searchFields.insert(caption, field);
     }
     m_searchField->setCurrentIndex(m_searchField->count() > 0 ? 0 : -1);
     // Without a search column there is nothing to search in.
     m_searchText->setEnabled(m_searchField->count() > 0);
 }
 
-QString ListGrid::searchFieldName(const QString &caption) const
-{
-    Vel::SqlQuery q(m_connection);
-    q.setSql(QStringLiteral("select col_fieldname from s_columnlib where col_caption=:col_caption"
-                            "  and  col_TableName=:col_TableName"));
-    q.paramByName(QStringLiteral("col_caption")).setString(caption);
-    q.paramByName(QStringLiteral("col_TableName")).setString(m_tableName);
-    q.open();
-    return q.eof() ? QString() : q.fieldByName(QStringLiteral("col_fieldname")).asString();
-}
-
 void ListGrid::quickSearch(const QString &text)
 {
-    const QString field = searchFieldName(m_searchField->currentText());
+    const QString field = m_searchFields.value(m_searchField->currentText());
     if (field.isEmpty())
         throw Vel::DatabaseError(QStringLiteral("没有快速搜索项：%1").arg(m_searchField->currentText()));
     const QString condition = TextMatch::containing(*m_connection, m_tableName, field, QStringLiteral("para"), text);
@@ -151,7 +155,9 @@ void ListGrid::filter()
 
 void ListGrid::list(const QString &sql, const QVariantMap &params)
 {
-    // What the search box says must match what the list shows.
+    // What the search box says must match what the list shows, and a
+    // search still waiting for the keys to pause must not replace it.
+    m_searchPause->stop();
     if (!m_searchText->text().isEmpty()) {
         const QSignalBlocker quiet(m_searchText);
         m_searchText->clear();

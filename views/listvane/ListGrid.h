@@ -2,6 +2,7 @@
 
 #include "GridColumn.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
@@ -13,6 +14,7 @@ class ListGridModel;
 class QComboBox;
 class QLineEdit;
 class QTableView;
+class QTimer;
 
 namespace Vel {
 class SqlConnection;
@@ -51,7 +53,8 @@ public:
     // their order; without one the search box is disabled.
     void loadSearchFields();
     // Lists the rows whose search field is like the typed text: the whole
-    // table, whatever the window listed before.
+    // table, whatever the window listed before. Typing runs it once the
+    // keys pause.
     void quickSearch(const QString &text);
     // The filter dialog; "No Select" leaves the list as it was.
     void filter();
@@ -84,7 +87,6 @@ public:
 
 private:
     void showListing(QString sql, const QVariantMap &params);
-    QString searchFieldName(const QString &caption) const;
     IRecordInterFace *recordObject();
 
     QPointer<Vel::SqlConnection> m_connection;
@@ -95,6 +97,8 @@ private:
     ListGridModel *m_model;
     QComboBox *m_searchField;
     QLineEdit *m_searchText;
+    QHash<QString, QString> m_searchFields; // field by caption, as loaded
+    QTimer *m_searchPause;
     Vel::SqlQuery *m_listQuery;
     Factory m_factory;
     QString m_sql;
