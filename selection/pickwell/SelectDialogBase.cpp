@@ -1,7 +1,5 @@
 #include "SelectDialogBase.h"
 
-#include <framework/data/TextMatch.h>
-
 #include "PickTransfer.h"
 
 #include <framework/binding/ControlText.h>
