@@ -1,15 +1,79 @@
 #include "QueryGridModel.h"
 
 #include <platform/core/DatabaseError.h>
+#include <platform/lists/ResultRows.h>
 #include <platform/sql/SqlField.h>
 #include <platform/sql/SqlQuery.h>
 #include <platform/values/FieldType.h>
 
+// What the grid reads of its result.
+class QueryGridModel::Rows
+{
+public:
+    virtual ~Rows() = default;
+    virtual bool isActive() const = 0;
+    virtual int count() const = 0;
+    virtual int fieldIndex(const QString &name) const = 0;
+    virtual QString fieldName(int field) const = 0;
+    virtual Vel::FieldType fieldType(int field) const = 0;
+    virtual QVariant value(int row, int field) const = 0;
+    // The text a cell shows.
+    virtual QString text(int row, int field) const
+    {
+        return Vel::SqlField(QString(), fieldType(field), value(row, field)).asString();
+    }
+};
+
+class QueryGridModel::QueryRows final : public Rows
+{
+public:
+    explicit QueryRows(Vel::SqlQuery *query) : m_query(query) {}
+    bool isActive() const override { return m_query->isActive(); }
+    int count() const override { return m_query->recordCount(); }
+    int fieldIndex(const QString &name) const override { return m_query->fieldIndex(name); }
+    QString fieldName(int field) const override { return m_query->fieldName(field); }
+    Vel::FieldType fieldType(int field) const override { return m_query->fieldType(field); }
+    QVariant value(int row, int field) const override { return m_query->value(row, field); }
+
+private:
+    Vel::SqlQuery *m_query;
+};
+
+class QueryGridModel::PagedRows final : public Rows
+{
+public:
+    explicit PagedRows(Vel::ResultRows *rows) : m_rows(rows) {}
+    bool isActive() const override { return m_rows->isActive(); }
+    int count() const override { return m_rows->rowCount(); }
+    int fieldIndex(const QString &name) const override { return m_rows->fieldIndex(name); }
+    QString fieldName(int field) const override { return m_rows->fieldName(field); }
+    Vel::FieldType fieldType(int field) const override { return m_rows->fieldType(field); }
+    QVariant value(int row, int field) const override { return m_rows->value(row, field); }
+    // A text is shown as it came.
+    QString text(int row, int field) const override
+    {
+        const Vel::FieldType type = fieldType(field);
+        return type == Vel::FieldType::String || type == Vel::FieldType::Unknown ? m_rows->text(row, field)
+                                                                                 : Rows::text(row, field);
+    }
+
+private:
+    Vel::ResultRows *m_rows;
+};
+
 QueryGridModel::QueryGridModel(Vel::SqlQuery *listQuery, QObject *parent)
     : QAbstractTableModel(parent)
-    , m_query(listQuery)
+    , m_rows(std::make_unique<QueryRows>(listQuery))
 {
 }
+
+QueryGridModel::QueryGridModel(Vel::ResultRows *rows, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_rows(std::make_unique<PagedRows>(rows))
+{
+}
+
+QueryGridModel::~QueryGridModel() = default;
 
 void QueryGridModel::setColumns(const QList<QueryGridColumn> &columns)
 {
@@ -34,24 +98,24 @@ void QueryGridModel::mapFields()
 {
     m_fieldOfColumn.clear();
     for (const QueryGridColumn &column : std::as_const(m_columns))
-        m_fieldOfColumn << (m_query->isActive() ? m_query->fieldIndex(column.field) : -1);
+        m_fieldOfColumn << (m_rows->isActive() ? m_rows->fieldIndex(column.field) : -1);
 }
 
 Vel::SqlField QueryGridModel::field(int row, const QString &fieldName) const
 {
-    const int index = m_query->fieldIndex(fieldName);
+    const int index = m_rows->fieldIndex(fieldName);
     if (index < 0)
         throw Vel::DatabaseError(QStringLiteral("查询结果中没有字段 %1").arg(fieldName));
-    return Vel::SqlField(m_query->fieldName(index), m_query->fieldType(index), m_query->value(row, index));
+    return Vel::SqlField(m_rows->fieldName(index), m_rows->fieldType(index), m_rows->value(row, index));
 }
 
 int QueryGridModel::findRow(const QString &fieldName, const QString &value) const
 {
-    const int index = m_query->isActive() ? m_query->fieldIndex(fieldName) : -1;
+    const int index = m_rows->isActive() ? m_rows->fieldIndex(fieldName) : -1;
     if (index < 0)
         return -1;
     for (int row = 0; row < rowCount(); ++row) {
-        if (m_query->value(row, index).toString().compare(value, Qt::CaseInsensitive) == 0)
+        if (m_rows->value(row, index).toString().compare(value, Qt::CaseInsensitive) == 0)
             return row;
     }
     return -1;
@@ -59,7 +123,7 @@ int QueryGridModel::findRow(const QString &fieldName, const QString &value) cons
 
 int QueryGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_query->isActive() ? 0 : m_query->recordCount();
+    return parent.isValid() || !m_rows->isActive() ? 0 : m_rows->count();
 }
 
 int QueryGridModel::columnCount(const QModelIndex &parent) const
@@ -77,11 +141,11 @@ QVariant QueryGridModel::data(const QModelIndex &index, int role) const
         return {};
     // Figures stand to the right, as the sums in the footers under them.
     if (role == Qt::TextAlignmentRole)
-        return Vel::isNumeric(m_query->fieldType(field)) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+        return Vel::isNumeric(m_rows->fieldType(field)) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     // The value itself, for grouping, sorting and sums.
     if (role == Qt::EditRole)
-        return m_query->value(index.row(), field);
-    return Vel::SqlField(QString(), m_query->fieldType(field), m_query->value(index.row(), field)).asString();
+        return m_rows->value(index.row(), field);
+    return m_rows->text(index.row(), field);
 }
 
 QVariant QueryGridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -5,7 +5,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace Vel {
+class ResultRows;
 class SqlField;
 class SqlQuery;
 } // namespace Vel
@@ -29,6 +32,9 @@ class QueryGridModel : public QAbstractTableModel
 
 public:
     QueryGridModel(Vel::SqlQuery *listQuery, QObject *parent = nullptr);
+    // Over a result read whole into pages (the selection lists).
+    QueryGridModel(Vel::ResultRows *rows, QObject *parent = nullptr);
+    ~QueryGridModel() override;
 
     void setColumns(const QList<QueryGridColumn> &columns);
     const QList<QueryGridColumn> &columns() const { return m_columns; }
@@ -48,9 +54,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    class Rows;
+    class QueryRows;
+    class PagedRows;
+
     void mapFields();
 
-    Vel::SqlQuery *m_query;
+    std::unique_ptr<const Rows> m_rows;
     QList<QueryGridColumn> m_columns;
     QList<int> m_fieldOfColumn; // field of the result per column, -1 when absent
 };

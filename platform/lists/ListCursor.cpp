@@ -26,6 +26,21 @@ void ListCursor::open(const QString &sql, const QVariantMap &params)
     m_atEnd = false;
 }
 
+int ListCursor::columnCount() const
+{
+    return m_rows->columnCount();
+}
+
+QString ListCursor::fieldName(int field) const
+{
+    return m_rows->fieldName(field);
+}
+
+FieldType ListCursor::fieldType(int field) const
+{
+    return m_rows->fieldType(field);
+}
+
 bool ListCursor::next()
 {
     if (m_atEnd)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <platform/core/PlatformExport.h>
+#include <platform/values/FieldType.h>
 #include <platform/values/RowPage.h>
 
 #include <QVariantMap>
@@ -31,6 +32,10 @@ public:
     // when no row is left); sortField is the field whose value the pages
     // keep at their edges. Throws DatabaseError.
     std::vector<RowPage> readPages(int rows, int pageRows, int sortField, bool backwards);
+    // The columns of the open read (see RowCursor).
+    int columnCount() const;
+    QString fieldName(int field) const;
+    FieldType fieldType(int field) const;
     // True once a read found the last row.
     bool atEnd() const { return m_atEnd; }
     // Ends the read before its last row.

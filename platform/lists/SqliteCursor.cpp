@@ -100,6 +100,11 @@ void SqliteCursor::bind(const QVariantMap &params)
 {
     sqlite3_reset(m_statement); // a read left unfinished ends here
     sqlite3_clear_bindings(m_statement);
+    const int columns = sqlite3_column_count(m_statement);
+    m_types.clear();
+    for (int f = 0; f < columns; ++f)
+        m_types.push_back(fieldTypeFromDeclaration(QString::fromUtf8(sqlite3_column_decltype(m_statement, f))));
+    m_typesFromRow = false;
     const int count = sqlite3_bind_parameter_count(m_statement);
     for (int index = 1; index <= count; ++index) {
         const char *name = sqlite3_bind_parameter_name(m_statement, index);
@@ -122,6 +127,8 @@ bool SqliteCursor::next()
         return false;
     switch (sqlite3_step(m_statement)) {
     case SQLITE_ROW:
+        if (!m_typesFromRow)
+            typeFromRow();
         return true;
     case SQLITE_DONE:
         // Reset at once, so no read is left open on the connection.
@@ -135,6 +142,34 @@ bool SqliteCursor::next()
 int SqliteCursor::columnCount() const
 {
     return m_statement ? sqlite3_column_count(m_statement) : 0;
+}
+
+QString SqliteCursor::fieldName(int field) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_statement, field));
+}
+
+FieldType SqliteCursor::fieldType(int field) const
+{
+    return m_types.at(std::size_t(field));
+}
+
+// An expression has no declared type; its values have one, as the first
+// row shows.
+void SqliteCursor::typeFromRow()
+{
+    m_typesFromRow = true;
+    for (std::size_t f = 0; f < m_types.size(); ++f) {
+        if (m_types[f] != FieldType::Unknown)
+            continue;
+        switch (sqlite3_column_type(m_statement, int(f))) {
+        case SQLITE_INTEGER: m_types[f] = FieldType::Integer; break;
+        case SQLITE_FLOAT: m_types[f] = FieldType::Float; break;
+        case SQLITE_BLOB: m_types[f] = FieldType::Blob; break;
+        case SQLITE_TEXT: m_types[f] = FieldType::String; break;
+        default: break;
+        }
+    }
 }
 
 void SqliteCursor::appendRow(RowPage::Builder &page) const

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -30,6 +32,8 @@ public:
     void open(const QString &sql, const QVariantMap &params) override;
     bool next() override;
     int columnCount() const override;
+    QString fieldName(int field) const override;
+    FieldType fieldType(int field) const override;
     // Text as SQLite holds it; numbers as the page writes them.
     void appendRow(RowPage::Builder &page) const override;
     // Lets go of the read's snapshot too.
@@ -39,6 +43,8 @@ private:
     void prepare(const QString &sql);
     void bind(const QVariantMap &params);
     void drop();
+    // Types the declaration leaves open, from the row now read.
+    void typeFromRow();
     [[noreturn]] void fail() const;
 
     QPointer<SqlConnection> m_connection;
@@ -46,6 +52,8 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
     QString m_sql;
+    std::vector<FieldType> m_types; // of the current read
+    bool m_typesFromRow = false;
 };
 
 } // namespace Vel

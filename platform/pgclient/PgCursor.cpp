@@ -19,6 +19,10 @@ namespace {
 
 // The built-in types whose numbers are fixed on every server.
 constexpr Oid ByteaType = 17;
+constexpr Oid Int8Type = 20;
+constexpr Oid Int2Type = 21;
+constexpr Oid Int4Type = 23;
+constexpr Oid DateType = 1082;
 constexpr Oid Float4Type = 700;
 constexpr Oid Float8Type = 701;
 constexpr Oid TimestampType = 1114;
@@ -83,6 +87,23 @@ void discardResults(PGconn *conn)
 {
     while (PGresult *result = PQgetResult(conn))
         PQclear(result);
+}
+
+FieldType typeOf(Oid type)
+{
+    switch (type) {
+    case Int2Type:
+    case Int4Type:
+    case Int8Type: return FieldType::Integer;
+    case Float4Type:
+    case Float8Type: return FieldType::Float;
+    case NumericType: return FieldType::BCD;
+    case DateType: return FieldType::Date;
+    case TimestampType:
+    case TimestampTzType: return FieldType::DateTime;
+    case ByteaType: return FieldType::Blob;
+    default: return FieldType::String;
+    }
 }
 
 // A decimal without the zeros its scale pads it with: 1000000.0000 shows
@@ -172,6 +193,8 @@ void PgCursor::start(const QVariantMap &params)
         throw DatabaseError(QStringLiteral("无法逐行读取查询结果"));
     }
     m_shown.clear();
+    m_names.clear();
+    m_types.clear();
     // The first result tells whether the statement runs at all.
     m_rowAhead = fetch();
 }
@@ -214,6 +237,8 @@ void PgCursor::takeColumns(const PGresult *result)
     const int fields = PQnfields(result);
     m_shown.reserve(std::size_t(fields));
     for (int f = 0; f < fields; ++f) {
+        m_names << QString::fromUtf8(PQfname(result, f));
+        m_types.push_back(typeOf(PQftype(result, f)));
         switch (PQftype(result, f)) {
         case NumericType:
             m_shown.push_back(Shown::Decimal);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     void open(const QString &sql, const QVariantMap &params) override;
     bool next() override;
     int columnCount() const override { return int(m_shown.size()); }
+    QString fieldName(int field) const override { return m_names.at(field); }
+    FieldType fieldType(int field) const override { return m_types.at(std::size_t(field)); }
     // Text as the server sends it, except numbers, which are written as
     // the page writes them, and date-times, shown to the second.
     void appendRow(RowPage::Builder &page) const override;
@@ -60,6 +63,8 @@ private:
     pg_result *m_row = nullptr;
     bool m_rowAhead = false; // the first row, read by open()
     std::vector<Shown> m_shown;
+    QStringList m_names;
+    std::vector<FieldType> m_types;
 };
 
 } // namespace Vel

@@ -253,18 +253,25 @@ void StoredSelect::open(SqlQuery &query, const Limits &limits)
     SqlConnection *connection = query.connection();
     if (!connection)
         throw DatabaseError(QStringLiteral("数据库连接未打开"));
-    const QString refused = refusal(query.sql(), connection->dialect());
+    read(*connection, query.sql(), limits, [&query, &limits](const QString &statement) {
+        return statement == query.sql() ? query.openWithin(limits.maxResultBytes)
+                                         : query.openAs(statement, limits.maxResultBytes);
+    });
+}
+
+void StoredSelect::read(SqlConnection &connection, const QString &sql, const Limits &limits,
+                        const std::function<bool(const QString &statement)> &read)
+{
+    const QString refused = refusal(sql, connection.dialect());
     if (!refused.isEmpty())
         throw DatabaseError(refused);
-    connection->readyForStatement();
+    connection.readyForStatement();
     const QDeadlineTimer deadline(limits.timeout);
-    const SqlDialect dialect = connection->dialect();
+    const SqlDialect dialect = connection.dialect();
     bool within = true;
     try {
-        const GuardedScope guard(*connection, deadline, limits.maxValueBytes);
-        within = dialect == SqlDialect::PostgreSQL
-            ? query.openAs(withRowLimit(query.sql(), limits.maxValueBytes), limits.maxResultBytes)
-            : query.openWithin(limits.maxResultBytes);
+        const GuardedScope guard(connection, deadline, limits.maxValueBytes);
+        within = read(dialect == SqlDialect::PostgreSQL ? withRowLimit(sql, limits.maxValueBytes) : sql);
     } catch (const DatabaseError &e) {
         if (dialect == SqlDialect::SQLite ? e.nativeCode() == QString::number(SQLITE_TOOBIG) : isRowOverLimit(e))
             throw DatabaseError(QStringLiteral("数据库中保存的语句产生了超过 %1 MB 的值，已取消")

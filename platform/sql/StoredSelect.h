@@ -6,9 +6,11 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace Vel {
 
+class SqlConnection;
 class SqlQuery;
 
 // SQL kept in the database (delete rules, selection statements, statistics
@@ -52,6 +54,13 @@ public:
     static void open(SqlQuery &query);
     static void open(SqlQuery &query, std::chrono::milliseconds timeout);
     static void open(SqlQuery &query, const Limits &limits);
+
+    // The same guard for a read of the caller's own: read runs the
+    // statement it is given (sql itself, or on PostgreSQL sql inside the
+    // row check, with the same parameters) and reads its rows, returning
+    // false when they would hold more than maxResultBytes. Throws as open().
+    static void read(SqlConnection &connection, const QString &sql, const Limits &limits,
+                     const std::function<bool(const QString &statement)> &read);
 };
 
 } // namespace Vel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FieldType.h"
 #include "RowPage.h"
 
 #include <QString>
@@ -21,6 +22,11 @@ public:
     // is done. Throws DatabaseError.
     virtual bool next() = 0;
     virtual int columnCount() const = 0;
+    // The result's columns, known once open() has run: their names, and
+    // their types as declared (where the database declares none, as the
+    // first row holds it).
+    virtual QString fieldName(int field) const = 0;
+    virtual FieldType fieldType(int field) const = 0;
     // The current row into page.
     virtual void appendRow(RowPage::Builder &page) const = 0;
     // Tells the database to stop a read whose rest it would go on

@@ -16,8 +16,9 @@
 #include <platform/core/DatabaseError.h>
 #include <platform/core/ModuleEntries.h>
 #include <platform/core/RecordBroadcaster.h>
+#include <platform/lists/ResultRows.h>
+#include <platform/sql/NamedParameters.h>
 #include <platform/sql/SqlQuery.h>
-#include <platform/sql/StoredSelect.h>
 #include <platform/system/LibraryLoader.h>
 #include <platform/treelist/TreeList.h>
 #include <platform/windows/Application.h>
@@ -55,8 +56,8 @@ bool isPlainName(const QString &name)
 SelectDialogBase::SelectDialogBase(QWidget *parent)
     : QDialog(parent)
     , m_dataModule(CreateDataModule(this))
-    , ListQuery(new Vel::SqlQuery(m_dataModule->ADOConnection, this))
-    , m_model(new QueryGridModel(ListQuery, this))
+    , ListQuery(std::make_unique<Vel::ResultRows>(m_dataModule->ADOConnection))
+    , m_model(new QueryGridModel(ListQuery.get(), this))
 {
     m_searchPause.setSingleShot(true);
     m_searchPause.setInterval(searchPauseMs);
@@ -190,13 +191,10 @@ void SelectDialogBase::list(const QStringList &extraLines, const QVariantMap &ow
     m_model->beginReload();
     const auto done = qScopeGuard([this] { listed(); });
     try {
-        ListQuery->close();
-        ListQuery->setSql(lines.join(u'\n'));
-        bindParams(*ListQuery, ownValues);
-        Vel::StoredSelect::open(*ListQuery);
+        const QString sql = lines.join(u'\n');
+        ListQuery->read(sql, boundParams(sql, ownValues));
         m_resultFields = ListQuery->fieldNames();
     } catch (const std::exception &e) {
-        ListQuery->close();
         showError(e);
     }
 }
@@ -209,22 +207,26 @@ void SelectDialogBase::listed()
 
 // The caller's values go to the base statement's parameters by position;
 // the dialog's own lines bind theirs by name. Everything is bound as text.
-void SelectDialogBase::bindParams(Vel::SqlQuery &query, const QVariantMap &ownValues) const
+QVariantMap SelectDialogBase::boundParams(const QString &sql, const QVariantMap &ownValues) const
 {
+    // A missing text is an empty one, not NULL.
+    const auto text = [](const QString &value) { return value.isNull() ? QStringLiteral("") : value; };
+    QVariantMap values;
     qsizetype next = 0;
-    for (int i = 0; i < query.paramCount(); ++i) {
-        Vel::SqlParam &param = query.param(i);
-        const auto own = std::find_if(ownValues.keyValueBegin(), ownValues.keyValueEnd(), [&param](const auto &entry) {
-            return entry.first.compare(param.name(), Qt::CaseInsensitive) == 0;
+    const Vel::NamedParameters parsed(sql);
+    for (const QString &name : parsed.names()) {
+        const auto own = std::find_if(ownValues.keyValueBegin(), ownValues.keyValueEnd(), [&name](const auto &entry) {
+            return entry.first.compare(name, Qt::CaseInsensitive) == 0;
         });
         if (own != ownValues.keyValueEnd()) {
-            param.setString((*own).second.toString());
+            values.insert(name, text((*own).second.toString()));
         } else if (next < Params.size()) {
-            param.setString(Params.at(next++));
+            values.insert(name, text(Params.at(next++)));
         } else {
-            throw Vel::DatabaseError(QStringLiteral("选取视图“%1”的查询需要参数 %2，调用方没有提供").arg(SelectID, param.name()));
+            throw Vel::DatabaseError(QStringLiteral("选取视图“%1”的查询需要参数 %2，调用方没有提供").arg(SelectID, name));
         }
     }
+    return values;
 }
 
 // The fields of the view's result, read from the last listing or, before
@@ -232,10 +234,9 @@ void SelectDialogBase::bindParams(Vel::SqlQuery &query, const QVariantMap &ownVa
 QStringList SelectDialogBase::resultFields()
 {
     if (m_resultFields.isEmpty()) {
-        Vel::SqlQuery probe(m_dataModule->ADOConnection);
-        probe.setSql((BaseSQL + QStringList{QStringLiteral(" and 1=0")}).join(u'\n'));
-        bindParams(probe, {});
-        Vel::StoredSelect::open(probe);
+        Vel::ResultRows probe(m_dataModule->ADOConnection);
+        const QString sql = (BaseSQL + QStringList{QStringLiteral(" and 1=0")}).join(u'\n');
+        probe.read(sql, boundParams(sql, {}));
         m_resultFields = probe.fieldNames();
     }
     return m_resultFields;
@@ -246,7 +247,7 @@ bool SelectDialogBase::search()
     m_searchPause.stop();
     try {
         const QString caption = m_whatfield->currentText();
-        const QString field = SelectionConfig::fieldOfCaption(*m_dataModule->q_tmp, SelectID, caption);
+        const QString field = FieldOfCaption(caption);
         if (!isPlainName(field) || !resultFields().contains(field, Qt::CaseInsensitive))
             throw Vel::DatabaseError(QStringLiteral("查询列“%1”不是选取视图“%2”结果中的显示列").arg(caption, SelectID));
         // Text, numbers and dates alike, without regard to case on both backends.
@@ -258,6 +259,17 @@ bool SelectDialogBase::search()
         return false;
     }
     return true;
+}
+
+// The columns were read when the dialog opened (and again by "设置"): the
+// first visible one under the caption, without regard to case.
+QString SelectDialogBase::FieldOfCaption(const QString &caption) const
+{
+    const QList<QueryGridColumn> &columns = m_model->columns();
+    const auto column = std::find_if(columns.cbegin(), columns.cend(), [&caption](const QueryGridColumn &c) {
+        return c.visible && c.caption.compare(caption, Qt::CaseInsensitive) == 0;
+    });
+    return column == columns.cend() ? QString() : column->field;
 }
 
 void SelectDialogBase::flushSearch()
@@ -350,12 +362,10 @@ Vel::Entries::CodeLookup SelectDialogBase::lookUp(const QString &control)
 
     m_model->beginReload();
     const auto done = qScopeGuard([this] { m_model->endReload(); });
-    ListQuery->close();
-    ListQuery->setSql((BaseSQL + QStringList{QStringLiteral(" and %1 = :%2").arg(key->sourceField, searchParam)})
-                          .join(u'\n'));
-    bindParams(*ListQuery, {{searchParam, code}});
-    Vel::StoredSelect::open(*ListQuery);
-    if (ListQuery->isEmpty())
+    const QString sql =
+        (BaseSQL + QStringList{QStringLiteral(" and %1 = :%2").arg(key->sourceField, searchParam)}).join(u'\n');
+    ListQuery->read(sql, boundParams(sql, {{searchParam, code}}));
+    if (ListQuery->rowCount() == 0)
         return CodeLookup::Unknown;
     PickTransfer::toForm(TargetForm, *m_model, 0, mapping);
     return CodeLookup::Found;

@@ -21,7 +21,7 @@ class QueryGridModel;
 class TDMObj;
 
 namespace Vel {
-class SqlQuery;
+class ResultRows;
 class TreeList;
 } // namespace Vel
 
@@ -120,7 +120,10 @@ private:
     // False when the search could not run (and said so).
     bool search();
     void listed();
-    void bindParams(Vel::SqlQuery &query, const QVariantMap &ownValues) const;
+    // The values of sql's parameters: the caller's by position, ownValues
+    // by name, every one as text.
+    QVariantMap boundParams(const QString &sql, const QVariantMap &ownValues) const;
+    QString FieldOfCaption(const QString &caption) const;
     void applyColumns(const QList<QueryGridColumn> &columns);
     void fillSearchFields();
     QStringList resultFields();
@@ -128,7 +131,7 @@ private:
     int currentListRow() const;
 
     TDMObj *m_dataModule;
-    Vel::SqlQuery *ListQuery;
+    std::unique_ptr<Vel::ResultRows> ListQuery; // the view's rows
     QueryGridModel *m_model;
     QComboBox *m_whatfield = nullptr;
     QLineEdit *m_whatvalue = nullptr;

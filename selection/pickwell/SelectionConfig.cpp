@@ -50,14 +50,3 @@ QList<SelectionMapping> SelectionConfig::mapping(Vel::SqlQuery &query, const QSt
         mapping.append({query.field(0).asString(), query.field(1).asString()});
     return mapping;
 }
-
-QString SelectionConfig::fieldOfCaption(Vel::SqlQuery &query, const QString &selectId, const QString &caption)
-{
-    query.close();
-    query.setSql(QStringLiteral("select col_field from s_selectcolumnlib where col_caption=:col_caption"
-                                " and selectid=:selectid and col_visible<>0 order by col_position, col_field"));
-    query.paramByName(QStringLiteral("col_caption")).setString(caption);
-    query.paramByName(QStringLiteral("selectid")).setString(selectId);
-    query.open();
-    return query.isEmpty() ? QString() : query.field(0).asString();
-}

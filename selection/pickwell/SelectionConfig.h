@@ -34,7 +34,4 @@ public:
     // The grid columns in display order.
     static QList<QueryGridColumn> columns(Vel::SqlQuery &query, const QString &selectId);
     static QList<SelectionMapping> mapping(Vel::SqlQuery &query, const QString &selectId);
-    // The field of the first visible column with that caption; empty when
-    // there is none.
-    static QString fieldOfCaption(Vel::SqlQuery &query, const QString &selectId, const QString &caption);
 };
