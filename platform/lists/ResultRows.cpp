@@ -29,35 +29,40 @@ void ResultRows::read(const QString &sql, const QVariantMap &params)
     clear();
     if (!m_connection)
         throw DatabaseError(QStringLiteral("数据库连接未打开"));
-    const StoredSelect::Limits limits;
+    m_params = params;
     try {
-        StoredSelect::read(*m_connection, sql, limits, [&](const QString &statement) {
-            m_cursor->open(statement, params);
-            qint64 held = 0;
-            while (!m_cursor->atEnd()) {
-                for (RowPage &page : m_cursor->readPages(ReadRows, PageRows, -1, false)) {
-                    if (page.rowCount() == 0)
-                        continue;
-                    held += page.heldBytes();
-                    if (held > limits.maxResultBytes) {
-                        m_cursor->finish();
-                        return false;
-                    }
-                    m_rows += page.rowCount();
-                    m_pages.push_back(std::move(page));
-                }
-            }
-            for (int f = 0; f < m_cursor->columnCount(); ++f) {
-                m_names << m_cursor->fieldName(f);
-                m_types << m_cursor->fieldType(f);
-            }
-            return true;
-        });
+        StoredSelect::read(*m_connection, sql, StoredSelect::Limits(), *this);
     } catch (...) {
         clear();
         throw;
     }
     m_active = true;
+}
+
+bool ResultRows::read(const QString &statement, qint64 maxBytes)
+{
+    clear();
+    m_cursor->open(statement, m_params);
+    qint64 held = 0;
+    while (!m_cursor->atEnd()) {
+        for (RowPage &page : m_cursor->readPages(ReadRows, PageRows, -1, false)) {
+            if (page.rowCount() == 0)
+                continue;
+            held += page.heldBytes();
+            if (held > maxBytes) {
+                m_cursor->finish();
+                clear();
+                return false;
+            }
+            m_rows += page.rowCount();
+            m_pages.push_back(std::move(page));
+        }
+    }
+    for (int f = 0; f < m_cursor->columnCount(); ++f) {
+        m_names << m_cursor->fieldName(f);
+        m_types << m_cursor->fieldType(f);
+    }
+    return true;
 }
 
 void ResultRows::clear()

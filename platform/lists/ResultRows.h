@@ -2,6 +2,7 @@
 
 #include <platform/connection/SqlConnection.h>
 #include <platform/core/PlatformExport.h>
+#include <platform/sql/StoredSelect.h>
 #include <platform/values/FieldType.h>
 #include <platform/values/RowPage.h>
 
@@ -21,11 +22,11 @@ class ListCursor;
 // result's field names and types. A pick list reads every row of its view
 // and shows the few on screen: a value becomes a QString or a QVariant only
 // when it is shown or picked.
-class VELMORA_PLATFORM_EXPORT ResultRows
+class VELMORA_PLATFORM_EXPORT ResultRows final : private StoredSelect::Reader
 {
 public:
     explicit ResultRows(SqlConnection *connection);
-    ~ResultRows();
+    ~ResultRows() override;
     ResultRows(const ResultRows &) = delete;
     ResultRows &operator=(const ResultRows &) = delete;
 
@@ -39,7 +40,7 @@ public:
     bool isActive() const { return m_active; }
     int rowCount() const { return m_rows; }
     int fieldCount() const { return int(m_names.size()); }
-    QStringList fieldNames() const { return m_names; }
+    QStringList fieldNames() const override { return m_names; }
     QString fieldName(int field) const { return m_names.at(field); }
     FieldType fieldType(int field) const { return m_types.at(field); }
     // Without regard to case; -1 when the result has no such field.
@@ -51,11 +52,15 @@ public:
     QString text(int row, int field) const;
 
 private:
+    bool read(const QString &statement, qint64 maxBytes) override;
+    QList<FieldType> fieldTypes() const override { return m_types; }
+
     QPointer<SqlConnection> m_connection;
     std::unique_ptr<ListCursor> m_cursor;
     std::vector<RowPage> m_pages; // each full but the last
     QStringList m_names;
     QList<FieldType> m_types;
+    QVariantMap m_params; // of the statement being read
     int m_rows = 0;
     bool m_active = false;
 };

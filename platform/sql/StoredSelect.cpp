@@ -79,14 +79,57 @@ QString body(const QString &sql, SqlDialect dialect)
 const QString overLimitMark = QStringLiteral("velmora-row-over-limit");
 const QString checkClosing = QStringLiteral(") as velmora_inner");
 
-QString withRowLimit(const QString &sql, qint64 maxRowBytes)
+// The statement run for no rows, for its columns.
+QString columnsOnly(const QString &sql)
 {
-    // OFFSET 0 keeps the statement a step of its own, so that the check
-    // does not evaluate its columns a second time.
+    return QStringLiteral("select * from (\n%1\n%2 limit 0").arg(body(sql, SqlDialect::PostgreSQL), checkClosing);
+}
+
+// The longest text of a value of a fixed-size type (a number, a date, a
+// moment): such columns are not measured, their room is kept.
+constexpr qint64 fixedTextBytes = 64;
+
+bool hasFixedSize(FieldType type)
+{
+    return type == FieldType::Integer || type == FieldType::Date || type == FieldType::DateTime;
+}
+
+QString quotedName(QString name)
+{
+    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// The bytes of a row as sent: the texts of its columns, each measured
+// where its name is unique, else the row's text as a whole (which is a
+// little longer). Columns of a fixed size count by their longest text.
+QString rowBytes(const QStringList &names, const QList<FieldType> &types, qint64 &fixedRoom)
+{
+    QStringList measured;
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.count(names.at(i)) > 1)
+            return QStringLiteral("octet_length(cast(velmora_row as text))");
+        if (hasFixedSize(types.value(i, FieldType::Unknown)))
+            fixedRoom += fixedTextBytes;
+        else
+            measured << QStringLiteral("coalesce(octet_length(cast(velmora_row.%1 as text)), 0)").arg(quotedName(names.at(i)));
+    }
+    return measured.join(QStringLiteral(" + "));
+}
+
+// sql inside the check; sql itself when no row of it can grow long. OFFSET
+// 0 keeps the statement a step of its own, so that the check does not
+// evaluate its columns a second time.
+QString withRowLimit(const QString &sql, qint64 maxRowBytes, const QStringList &names, const QList<FieldType> &types)
+{
+    qint64 fixedRoom = 0;
+    const QString bytes = rowBytes(names, types, fixedRoom);
+    if (bytes.isEmpty())
+        return sql;
     return QStringLiteral("select velmora_row.* from (select * from (\n%1\n%2 offset 0) as velmora_row\n"
-                          "where case when octet_length(cast(velmora_row as text)) <= %3 then true\n"
-                          "else cast('%4 ' || octet_length(cast(velmora_row as text)) as integer) is null end")
-        .arg(body(sql, SqlDialect::PostgreSQL), checkClosing, QString::number(maxRowBytes), overLimitMark);
+                          "where case when %3 <= %4 then true\n"
+                          "else cast('%5 ' || (%3) as integer) is null end")
+        .arg(body(sql, SqlDialect::PostgreSQL), checkClosing, bytes, QString::number(maxRowBytes - fixedRoom),
+             overLimitMark);
 }
 
 bool isRowOverLimit(const DatabaseError &e)
@@ -248,19 +291,43 @@ void StoredSelect::open(SqlQuery &query, std::chrono::milliseconds timeout)
     open(query, limits);
 }
 
+namespace {
+
+// A query's own open as a stored statement's read.
+class QueryReader final : public StoredSelect::Reader
+{
+public:
+    explicit QueryReader(SqlQuery &query) : m_query(query) {}
+
+    bool read(const QString &statement, qint64 maxBytes) override
+    {
+        return statement == m_query.sql() ? m_query.openWithin(maxBytes) : m_query.openAs(statement, maxBytes);
+    }
+    QStringList fieldNames() const override { return m_query.fieldNames(); }
+    QList<FieldType> fieldTypes() const override
+    {
+        QList<FieldType> types;
+        for (int i = 0; i < m_query.fieldCount(); ++i)
+            types << m_query.fieldType(i);
+        return types;
+    }
+
+private:
+    SqlQuery &m_query;
+};
+
+} // namespace
+
 void StoredSelect::open(SqlQuery &query, const Limits &limits)
 {
     SqlConnection *connection = query.connection();
     if (!connection)
         throw DatabaseError(QStringLiteral("数据库连接未打开"));
-    read(*connection, query.sql(), limits, [&query, &limits](const QString &statement) {
-        return statement == query.sql() ? query.openWithin(limits.maxResultBytes)
-                                         : query.openAs(statement, limits.maxResultBytes);
-    });
+    QueryReader reader(query);
+    read(*connection, query.sql(), limits, reader);
 }
 
-void StoredSelect::read(SqlConnection &connection, const QString &sql, const Limits &limits,
-                        const std::function<bool(const QString &statement)> &read)
+void StoredSelect::read(SqlConnection &connection, const QString &sql, const Limits &limits, Reader &reader)
 {
     const QString refused = refusal(sql, connection.dialect());
     if (!refused.isEmpty())
@@ -271,7 +338,13 @@ void StoredSelect::read(SqlConnection &connection, const QString &sql, const Lim
     bool within = true;
     try {
         const GuardedScope guard(connection, deadline, limits.maxValueBytes);
-        within = read(dialect == SqlDialect::PostgreSQL ? withRowLimit(sql, limits.maxValueBytes) : sql);
+        QString statement = sql;
+        if (dialect == SqlDialect::PostgreSQL) {
+            // Measuring each column is far cheaper than the row's text as a whole.
+            reader.read(columnsOnly(sql), limits.maxResultBytes);
+            statement = withRowLimit(sql, limits.maxValueBytes, reader.fieldNames(), reader.fieldTypes());
+        }
+        within = reader.read(statement, limits.maxResultBytes);
     } catch (const DatabaseError &e) {
         if (dialect == SqlDialect::SQLite ? e.nativeCode() == QString::number(SQLITE_TOOBIG) : isRowOverLimit(e))
             throw DatabaseError(QStringLiteral("数据库中保存的语句产生了超过 %1 MB 的值，已取消")

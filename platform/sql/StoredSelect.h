@@ -2,11 +2,12 @@
 
 #include <platform/connection/SqlDialect.h>
 #include <platform/core/PlatformExport.h>
+#include <platform/values/FieldType.h>
 
-#include <QString>
+#include <QList>
+#include <QStringList>
 
 #include <chrono>
-#include <functional>
 
 namespace Vel {
 
@@ -55,12 +56,22 @@ public:
     static void open(SqlQuery &query, std::chrono::milliseconds timeout);
     static void open(SqlQuery &query, const Limits &limits);
 
-    // The same guard for a read of the caller's own: read runs the
-    // statement it is given (sql itself, or on PostgreSQL sql inside the
-    // row check, with the same parameters) and reads its rows, returning
-    // false when they would hold more than maxResultBytes. Throws as open().
-    static void read(SqlConnection &connection, const QString &sql, const Limits &limits,
-                     const std::function<bool(const QString &statement)> &read);
+    // A read of the caller's own, run by read() below.
+    class Reader
+    {
+    public:
+        virtual ~Reader() = default;
+        // Runs statement (the stored one, or one that holds it, with the
+        // same parameters) and reads its rows; false when they would hold
+        // more than maxBytes.
+        virtual bool read(const QString &statement, qint64 maxBytes) = 0;
+        // The columns of the result last read.
+        virtual QStringList fieldNames() const = 0;
+        virtual QList<FieldType> fieldTypes() const = 0;
+    };
+
+    // The same guard for a read of the caller's own; throws as open().
+    static void read(SqlConnection &connection, const QString &sql, const Limits &limits, Reader &reader);
 };
 
 } // namespace Vel

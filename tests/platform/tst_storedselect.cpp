@@ -33,6 +33,8 @@ private slots:
     void hugeValueIsRefused();
     void hugeValueNeverReachesTheClient();
     void resultBeyondItsLimitIsRefused();
+    void rowMeasuredByItsColumns_data();
+    void rowMeasuredByItsColumns();
     void refusalsSayWhyInChinese_data();
     void refusalsSayWhyInChinese();
 
@@ -368,6 +370,51 @@ void tst_StoredSelect::resultBeyondItsLimitIsRefused()
     StoredSelect::open(query, limits);
     QCOMPARE(query.recordCount(), 2);
     m_fixture->exec(QStringLiteral("delete from t where b_id like 'L%'"));
+}
+
+void tst_StoredSelect::rowMeasuredByItsColumns_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QStringList>("fields"); // when not refused
+
+    QTest::newRow("short columns, a long row") << "select b_id, repeat('x', 600) as a, repeat('y', 600) as b from t"
+                                               << true << QStringList();
+    QTest::newRow("one name twice") << "select repeat('x', 1200) as b_id, b_id from t" << true << QStringList();
+    QTest::newRow("a NULL beside a long one") << "select null as a, repeat('x', 1200) as b from t" << true
+                                              << QStringList();
+    QTest::newRow("within the limit") << "select b_id, repeat('x', 600) as a from t" << false
+                                      << QStringList{"b_id", "a"};
+    QTest::newRow("names as written") << "select b_id as \"We\"\"ird\", m as \"Mixed Case\", 7 as n from t" << false
+                                      << QStringList{"We\"ird", "Mixed Case", "n"};
+    QTest::newRow("numbers and dates only") << "select 1 as a, current_date as d from t" << false
+                                            << QStringList{"a", "d"};
+}
+
+// PostgreSQL measures a row by the texts of its columns, as it sends them.
+void tst_StoredSelect::rowMeasuredByItsColumns()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, refused);
+    QFETCH(QStringList, fields);
+    Vel::SqlConnection connection;
+    connection.setConnectionString(m_db->connectionString());
+    connection.open();
+    if (connection.dialect() != SqlDialect::PostgreSQL)
+        QSKIP("SQLite limits each value as it builds it; hugeValueIsRefused covers that");
+    Vel::SqlQuery query(&connection);
+    query.setSql(sql);
+    StoredSelect::Limits limits;
+    limits.maxValueBytes = 1000;
+    try {
+        StoredSelect::open(query, limits);
+        QVERIFY2(!refused, "a long row was read");
+        QCOMPARE(query.fieldNames(), fields);
+        QCOMPARE(query.recordCount(), 1);
+    } catch (const Vel::DatabaseError &e) {
+        QVERIFY2(refused, qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("数据库中保存的语句产生了超过 0.0009537 MB 的值，已取消"));
+    }
 }
 
 void tst_StoredSelect::refusalsSayWhyInChinese_data()

@@ -232,6 +232,14 @@ void tst_Pickwell::initTestCase()
     defineView(QStringLiteral("t_two"), QStringLiteral("select b_id, b_name from t_item where 1=1; delete from t_item"),
                QString(), {});
     defineView(QStringLiteral("t_badmap"), base, QString(), {{QStringLiteral("b_nothere"), QStringLiteral("ItemName")}});
+    // A value far beyond the limit, beside short columns.
+    const QString huge = m_db->dialect() == Vel::SqlDialect::SQLite ? QStringLiteral("replace(hex(zeroblob(20000000)), '0', 'xy')")
+                                                                    : QStringLiteral("repeat('x', 40000000)");
+    defineView(QStringLiteral("t_huge"),
+               QStringLiteral("select b_id, b_name, b_amount, b_memo, %1 as b_big from t_item where 1=1").arg(huge),
+               QString(), {});
+    defineView(QStringLiteral("t_syntax"), QStringLiteral("select b_id, b_name from t_item where b_id = = 'A'"), QString(),
+               {});
     sql.exec(QStringLiteral("insert into s_selectsql (selectid, selectsql) values ('t_nocolumns', :s)"), {base});
 }
 
@@ -565,6 +573,8 @@ void tst_Pickwell::refusedViews_data()
     QTest::newRow("no columns") << "t_nocolumns" << "还未配置显示列" << false;
     QTest::newRow("not a select") << "t_write" << "不是单条 SELECT" << true;
     QTest::newRow("two statements") << "t_two" << "不是单条 SELECT" << true;
+    QTest::newRow("a row too long") << "t_huge" << "超过 32 MB 的值" << true;
+    QTest::newRow("refused by the database") << "t_syntax" << "有语法错误（在“=”附近）" << true;
 }
 
 void tst_Pickwell::refusedViews()
