@@ -1,6 +1,6 @@
 // The flat selection dialog over products: opening it on a list of rows
-// (connection, configuration, the read-only open of the stored statement,
-// the grid) and a search, each against the raw database work of the same
+// (connection, configuration, the master-data factory behind "新增", the
+// read-only open of the stored statement, the grid) and a search, each against the raw database work of the same
 // statement (prepared once, rows streamed, every value read); then a scroll
 // through the whole grid. Each figure is the median of paired rounds (the
 // raw side, on a connection of its own, first every other round); both
@@ -34,6 +34,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextStream>
+#include <QToolButton>
 
 namespace {
 
@@ -98,6 +99,7 @@ struct DialogRun
     double scroll = 0;
     int listed = 0;
     int found = 0;
+    bool offersNew = false;
 };
 
 DialogRun runDialog(bool search)
@@ -108,6 +110,7 @@ DialogRun runDialog(bool search)
         r.open = timer.nsecsElapsed() / 1e6;
         auto *view = dialog->findChild<QTableView *>(QStringLiteral("vgrid"));
         r.listed = view->model()->rowCount();
+        r.offersNew = dialog->findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->isEnabled();
         if (!search) {
             dialog->reject();
             return;
@@ -130,7 +133,10 @@ DialogRun runDialog(bool search)
     });
     Vel::TreeList grid;
     timer.start();
-    SelectDataParamToGrid(QString(), &grid, QStringLiteral("bench"), QString(), QStringLiteral("请选择商品"), {});
+    // Opened for the products' module, as a contract line opens it: "新增"
+    // is offered, so the dialog prepares the master-data factory too.
+    SelectDataParamToGrid(QStringLiteral("b_materiel"), &grid, QStringLiteral("bench"), QString(),
+                          QStringLiteral("请选择商品"), {});
     return r;
 }
 
@@ -157,6 +163,8 @@ void measure(QMdiArea &, const QString &backend, int rows)
             const DialogRun r = runDialog(false);
             if (r.listed != rows)
                 qFatal("the dialog lists %d rows of %d", r.listed, rows);
+            if (!r.offersNew)
+                qFatal("the dialog does not offer 新增");
             return r.open;
         },
         [&] {
