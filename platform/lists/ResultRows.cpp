@@ -39,7 +39,7 @@ void ResultRows::read(const QString &sql, const QVariantMap &params)
     m_active = true;
 }
 
-bool ResultRows::read(const QString &statement, qint64 maxBytes)
+bool ResultRows::run(const QString &statement, qint64 maxBytes)
 {
     clear();
     m_cursor->open(statement, m_params);

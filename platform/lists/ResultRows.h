@@ -52,7 +52,7 @@ public:
     QString text(int row, int field) const;
 
 private:
-    bool read(const QString &statement, qint64 maxBytes) override;
+    bool run(const QString &statement, qint64 maxBytes) override;
     QList<FieldType> fieldTypes() const override { return m_types; }
 
     QPointer<SqlConnection> m_connection;

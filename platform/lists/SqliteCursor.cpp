@@ -54,6 +54,22 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &given)
     }
 }
 
+// A declared type as Qt's SQLite driver reads it, so that a value reads
+// here as the query object reads it; Unknown for none.
+FieldType typeOfDeclaration(const char *declared)
+{
+    const QByteArray type = QByteArray(declared).toLower();
+    if (type.isEmpty())
+        return FieldType::Unknown;
+    if (type == "integer" || type == "int")
+        return FieldType::Integer;
+    if (type == "double" || type == "float" || type == "real" || type.startsWith("numeric"))
+        return FieldType::Float;
+    if (type == "blob")
+        return FieldType::Blob;
+    return FieldType::String;
+}
+
 } // namespace
 
 SqliteCursor::SqliteCursor(SqlConnection *connection)
@@ -103,7 +119,7 @@ void SqliteCursor::bind(const QVariantMap &params)
     const int columns = sqlite3_column_count(m_statement);
     m_types.clear();
     for (int f = 0; f < columns; ++f)
-        m_types.push_back(fieldTypeFromDeclaration(QString::fromUtf8(sqlite3_column_decltype(m_statement, f))));
+        m_types.push_back(typeOfDeclaration(sqlite3_column_decltype(m_statement, f)));
     m_typesFromRow = false;
     const int count = sqlite3_bind_parameter_count(m_statement);
     for (int index = 1; index <= count; ++index) {

@@ -299,7 +299,7 @@ class QueryReader final : public StoredSelect::Reader
 public:
     explicit QueryReader(SqlQuery &query) : m_query(query) {}
 
-    bool read(const QString &statement, qint64 maxBytes) override
+    bool run(const QString &statement, qint64 maxBytes) override
     {
         return statement == m_query.sql() ? m_query.openWithin(maxBytes) : m_query.openAs(statement, maxBytes);
     }
@@ -341,10 +341,10 @@ void StoredSelect::read(SqlConnection &connection, const QString &sql, const Lim
         QString statement = sql;
         if (dialect == SqlDialect::PostgreSQL) {
             // Measuring each column is far cheaper than the row's text as a whole.
-            reader.read(columnsOnly(sql), limits.maxResultBytes);
+            reader.run(columnsOnly(sql), limits.maxResultBytes);
             statement = withRowLimit(sql, limits.maxValueBytes, reader.fieldNames(), reader.fieldTypes());
         }
-        within = reader.read(statement, limits.maxResultBytes);
+        within = reader.run(statement, limits.maxResultBytes);
     } catch (const DatabaseError &e) {
         if (dialect == SqlDialect::SQLite ? e.nativeCode() == QString::number(SQLITE_TOOBIG) : isRowOverLimit(e))
             throw DatabaseError(QStringLiteral("数据库中保存的语句产生了超过 %1 MB 的值，已取消")

@@ -64,7 +64,7 @@ public:
         // Runs statement (the stored one, or one that holds it, with the
         // same parameters) and reads its rows; false when they would hold
         // more than maxBytes.
-        virtual bool read(const QString &statement, qint64 maxBytes) = 0;
+        virtual bool run(const QString &statement, qint64 maxBytes) = 0;
         // The columns of the result last read.
         virtual QStringList fieldNames() const = 0;
         virtual QList<FieldType> fieldTypes() const = 0;
