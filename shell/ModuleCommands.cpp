@@ -107,7 +107,11 @@ void ModuleCommands::onItem(QMenuBar *menu, const char *item, std::function<void
 {
     QAction *action = menu->window()->findChild<QAction *>(QLatin1String(item));
     Q_ASSERT_X(action, "ModuleCommands", item);
-    connect(action, &QAction::triggered, this, std::move(handler));
+    // A command given before the window's first paint finds the start done.
+    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
+        m_frame->completeStart();
+        handler();
+    });
 }
 
 void ModuleCommands::openList(const ListCommand &command)

@@ -25,6 +25,8 @@ void StartupReport::scheduleIfRequested(TMainFrm *frame, TPictureFrm *homePage)
         return;
     const auto report = [frame, fileName] {
         write(frame, fileName);
+        // The start's own work ends before the program does.
+        frame->completeStart();
         frame->close();
     };
     if (qEnvironmentVariable("VELMORA_E2E_READY") == u"homepage" && homePage->showsWebPage()) {

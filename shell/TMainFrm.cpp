@@ -12,6 +12,7 @@
 #include <platform/system/AppPaths.h>
 #include <platform/system/IniFile.h>
 #include <platform/windows/DialogService.h>
+#include <platform/windows/FirstPaint.h>
 #include <platform/windows/MdiWorkspace.h>
 
 #include <QApplication>
@@ -52,6 +53,12 @@ void TMainFrm::FormCreate()
     if (LoginUserID.isEmpty())
         return;
     do_setmainmenu(m_ui->MainMenu1, LoginUserID);
+}
+
+void TMainFrm::completeStart()
+{
+    if (LoginUserID.isEmpty() || std::exchange(m_startCompleted, true))
+        return;
     SaveUserID(LoginUserID);
     Adapter.reset(CreateObj(qApp, screen()));
 }
@@ -68,6 +75,10 @@ void TMainFrm::FormShow()
 {
     m_ui->web->setChecked(WebSettings::showWebPage());
     ShowWelcome();
+    // Writing global.ini waits for the disk and the factory opens a
+    // connection of its own: the window is painted first.
+    if (!m_startCompleted)
+        Vel::FirstPaint::then(this, this, [this] { completeStart(); });
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event)

@@ -29,6 +29,10 @@ public:
 
     void FitActiveChild();
     void SaveUserID(const QString &userId);
+    // The rest of a successful login's start, which the window's first paint
+    // does not wait for: global.ini and Rosterkeep's factory. Runs once,
+    // after that paint or before a command that comes sooner.
+    void completeStart();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -45,5 +49,6 @@ private:
     ModuleCommands m_commands;
     std::unique_ptr<IRecordInterFace> Adapter; // Rosterkeep's record factory
     QString LoginUserID;
+    bool m_startCompleted = false;
     QList<QAction *> m_childWindowActions;
 };

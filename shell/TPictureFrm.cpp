@@ -258,6 +258,9 @@ void TPictureFrm::dxSideBar1ItemClick(int index)
         if (!command->isSeparator() && command->text() != u"-" && command->isEnabled())
             new QListWidgetItem(image(1), command->text(), m_ui->ListView1);
     }
+    // Placed now rather than when the list is next painted, which would
+    // paint it a second time (at start, right after the window's first paint).
+    m_ui->ListView1->doItemsLayout();
 }
 
 void TPictureFrm::ListView1DblClick()

@@ -43,6 +43,7 @@ private slots:
     void cleanup();
     void menuHoldsEveryCommand();
     void globalIniFollowsSuccessfulLogins();
+    void commandBeforeTheFirstPaintFindsTheStartDone();
     void failedLoginLeavesNoSession();
     void rightsDisableMenuCommands();
     void showFormIfOpen_data();
@@ -185,16 +186,38 @@ void tst_MainFrm::menuHoldsEveryCommand()
 
 void tst_MainFrm::globalIniFollowsSuccessfulLogins()
 {
-    loggedIn(QStringLiteral("admin"));
-    QCOMPARE(globalUserId(), QStringLiteral("admin"));
+    // Written once the window has been painted.
+    const auto first = loggedIn(QStringLiteral("admin"));
+    QCOMPARE(globalUserId(), QStringLiteral("<no file>"));
+    first->show();
+    QTRY_COMPARE(globalUserId(), QStringLiteral("admin"));
     const auto second = loggedIn(QStringLiteral("clerk"));
     QCOMPARE(second->loginUserId(), QStringLiteral("clerk"));
-    QCOMPARE(globalUserId(), QStringLiteral("clerk"));
+    second->show();
+    QTRY_COMPARE(globalUserId(), QStringLiteral("clerk"));
 
     // A failed login leaves the previous id in the file.
     LoginScript::cancel();
-    QVERIFY(TMainFrm().loginUserId().isEmpty());
+    TMainFrm failed;
+    QVERIFY(failed.loginUserId().isEmpty());
+    failed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&failed));
+    QCoreApplication::processEvents();
     QCOMPARE(globalUserId(), QStringLiteral("clerk"));
+}
+
+void tst_MainFrm::commandBeforeTheFirstPaintFindsTheStartDone()
+{
+    const auto frame = loggedIn();
+    QCOMPARE(globalUserId(), QStringLiteral("<no file>"));
+    trigger(*frame, "N32");
+    QCOMPARE(globalUserId(), QStringLiteral("admin"));
+    // Done once: the window's first paint does not write it again.
+    QFile::remove(Vel::AppPaths::programFile(QStringLiteral("global.ini")));
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(globalUserId(), QStringLiteral("<no file>"));
 }
 
 void tst_MainFrm::failedLoginLeavesNoSession()
