@@ -312,6 +312,7 @@ public:
             std::vector<QString> &cells = m_columns[name];
             for (int row = 0; row < grid->rowCount(); ++row)
                 cells.push_back(grid->cell(row, index));
+            m_decimals[name] = grid->column(index)->decimals();
         }
         m_rows = grid->rowCount();
     }
@@ -338,12 +339,15 @@ public:
             parser.DefineVar("b", &b);
             parser.SetExpr(std::string("a") + f.op + "b");
             std::vector<QString> &target = m_columns[f.target];
+            const int decimals = m_decimals[f.target];
             const std::vector<QString> &left = m_columns[f.a], &right = m_columns[f.b];
             for (int row = 0; row < m_rows; ++row) {
                 a = left[row].toDouble();
                 b = right[row].toDouble();
                 const double value = parser.Eval();
-                target[row] = QString::number(f.roundUp ? std::ceil(value) : value, 'g', 15);
+                const double result = f.roundUp ? std::ceil(value) : value;
+                // A column with its places (amounts) shows them.
+                target[row] = decimals < 0 ? QString::number(result, 'g', 15) : QString::number(result, 'f', decimals);
             }
         }
         static const std::pair<const char *, const char *> totals[] = {
@@ -403,6 +407,7 @@ private:
                                                  "TotalAmount"};
 
     std::map<std::string, std::vector<QString>> m_columns;
+    std::map<std::string, int> m_decimals;
     std::map<std::string, QString> m_totals;
     int m_rows = 0;
 };

@@ -394,7 +394,9 @@ void TRecordForm::pickCommonValue(Vel::ClickEdit *edit)
 
 QLineEdit *TRecordForm::keyEdit() const
 {
-    return qobject_cast<QLineEdit *>(FormControls(this).find(QStringLiteral("b_id")));
+    if (!m_keyEdit)
+        m_keyEdit = qobject_cast<QLineEdit *>(FormControls(this).find(QStringLiteral("b_id")));
+    return m_keyEdit;
 }
 
 void TRecordForm::setKeyEditable(bool editable)

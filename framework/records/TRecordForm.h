@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -133,6 +134,7 @@ protected:
                                    const QString &value);
 
     void setModified() { Modified = true; }
+    // Found once: looking it up walks every control of the form.
     QLineEdit *keyEdit() const;
     // Editable in the window's colour for a new record; read-only in the
     // colour of inactive areas once stored.
@@ -161,4 +163,5 @@ private:
     bool m_readOnly = false;
     bool m_shownOnce = false;
     bool m_handedOver = false; // a report window was handed this form's queries
+    mutable QPointer<QLineEdit> m_keyEdit;
 };

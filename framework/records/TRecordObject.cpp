@@ -175,6 +175,27 @@ QString controlToCell(const QWidget *control)
     return {};
 }
 
+// The parameters of one insert of detail rows stay well within what either
+// database takes in one statement (SQLite 32766, PostgreSQL 65535).
+constexpr int ParamsPerInsert = 1000;
+
+// "Insert Into T (a,b)  Values (:p0,:p1),(:p2,:p3)" for rows rows.
+QString rowsInsertSql(const QString &table, const QStringList &columns, int rows)
+{
+    QString sql = QStringLiteral("Insert Into %1 (%2)  Values ").arg(table, columns.join(u','));
+    int param = 0;
+    for (int row = 0; row < rows; ++row) {
+        sql += row == 0 ? QStringView(u"(") : QStringView(u",(");
+        for (int c = 0; c < columns.size(); ++c) {
+            if (c > 0)
+                sql += u',';
+            sql += QStringLiteral(":p") + QString::number(param++);
+        }
+        sql += u')';
+    }
+    return sql;
+}
+
 } // namespace
 
 class TRecordObject::SaveScope
@@ -214,7 +235,7 @@ bool TRecordObject::LoadRecord(const QString &id)
     // Read before the record: a save in between makes the form's copy look
     // stale, never a stale copy look current.
     if (!MainTable.isEmpty())
-        m_version = SaveTransaction(dataModule(), MainTable).readVersion(id);
+        m_version = saveTransaction().readVersion(id);
     LoadMaster(id);
     if (!Detail1View.isEmpty())
         LoadDetail1(id);
@@ -251,7 +272,7 @@ bool TRecordObject::insertRecord()
 {
     for (int attempt = 1;; ++attempt) {
         try {
-            SaveTransaction(dataModule(), MainTable).run([this] {
+            saveTransaction().run([this] {
                 const QString key = InsertMaster();
                 AutoIdCounter::of(dataModule()->ADOConnection).noteSavedKey(MainTable, key);
                 insertDetails(key);
@@ -283,7 +304,7 @@ bool TRecordObject::UpdateRecord(const QString &id)
     try {
         // The header is locked and its version checked before the lines
         // are touched.
-        m_version = SaveTransaction(dataModule(), MainTable).update(id, m_version, [&] {
+        m_version = saveTransaction().update(id, m_version, [&] {
             deleteDetails(id);
             if (!UpdateMaster(id))
                 throw SaveTransaction::Refused(QStringLiteral("没有编号为 %1 的记录，可能已被删除").arg(id));
@@ -302,7 +323,7 @@ bool TRecordObject::UpdateRecord(const QString &id)
 
 void TRecordObject::writeInTransaction(const std::function<void()> &write)
 {
-    SaveTransaction(dataModule(), MainTable).run(write);
+    saveTransaction().run(write);
 }
 
 bool TRecordObject::datesHoldDates()
@@ -457,6 +478,16 @@ bool TRecordObject::InitNewRecord()
     if (QLineEdit *key = keyEdit(formControls()))
         key->setText(m_ruleNumber);
     return true;
+}
+
+SaveTransaction &TRecordObject::saveTransaction()
+{
+    TDMObj *dm = dataModule();
+    if (!m_transaction || m_transactionModule != dm || m_transaction->table() != MainTable) {
+        m_transaction = std::make_unique<SaveTransaction>(dm, MainTable);
+        m_transactionModule = dm;
+    }
+    return *m_transaction;
 }
 
 FormControls TRecordObject::formControls() const
@@ -819,50 +850,71 @@ bool TRecordObject::insertDetailGrid(Vel::TreeList *grid, const QString &table, 
                                      const DetailLink &link)
 {
     detailGrid(grid);
-    Vel::SqlQuery &q = *dataModule()->q_tmp;
-    q.setSql(BuildInsertSQL(table));
-    SetParamTypes(table, q);
+    const QStringList names = columnNames(table);
     grid->closeEditor();
-    if (grid->rowCount() == 0)
+    const int rowCount = grid->rowCount();
+    if (rowCount == 0)
         return true;
 
-    // Where each parameter's value comes from, found once for the grid: the
-    // statement is prepared once and only bound again for each row.
-    QList<int> cellOfParam;
-    for (int i = 0; i < q.paramCount(); ++i) {
-        const Vel::SqlParam &param = q.param(i);
-        if (param.name().compare(link.father, Qt::CaseInsensitive) == 0) {
-            cellOfParam << LinkParam;
-        } else if (param.dataType() == Vel::FieldType::Blob) {
-            cellOfParam << BlobParam;
+    // Where each column's value comes from, found once for the grid.
+    const QList<Vel::ColumnInfo> columns = dataModule()->ADOConnection->tableColumns(table);
+    QList<int> cellOfColumn;
+    for (const Vel::ColumnInfo &column : columns) {
+        if (column.name.compare(link.father, Qt::CaseInsensitive) == 0) {
+            cellOfColumn << LinkColumn;
+        } else if (column.type == Vel::FieldType::Blob) {
+            cellOfColumn << BlobColumn;
         } else {
-            const Vel::TreeListColumn *column = grid->columnByName(param.name());
-            if (!column)
-                throw Vel::DatabaseError(QStringLiteral("明细表格中没有列 %1").arg(param.name()));
-            cellOfParam << column->index();
+            const Vel::TreeListColumn *gridColumn = grid->columnByName(column.name);
+            if (!gridColumn)
+                throw Vel::DatabaseError(QStringLiteral("明细表格中没有列 %1").arg(column.name));
+            cellOfColumn << gridColumn->index();
         }
     }
-    // The link is the same on every row: bound once, and left alone by the rows.
-    q.paramByName(link.father).setString(father);
+
+    // Several rows to a statement: a document of many lines costs a few
+    // executions (on PostgreSQL a few round trips), not one per line. The
+    // full statement and the one for the rows left over stay prepared.
+    const int perStatement = std::max(1, int(ParamsPerInsert / columns.size()));
     const QHash<int, DetailBlobs::Bytes> blobs = m_detailBlobs.rowsOf(grid);
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        fillDetailParams(q, grid, row, blobs.value(row), cellOfParam);
+    Vel::SqlQuery &q = *dataModule()->q_tmp;
+    int preparedRows = 0;
+    for (int first = 0; first < rowCount; first += perStatement) {
+        const int rows = std::min(perStatement, rowCount - first);
+        if (rows != preparedRows) {
+            q.setSql(rowsInsertSql(table, names, rows));
+            // Each row's parameters are named as their columns, so that a
+            // value that does not fit names its column.
+            for (int i = 0; i < q.paramCount(); ++i) {
+                const Vel::ColumnInfo &column = columns.at(i % columns.size());
+                q.param(i) = Vel::SqlParam(column.name);
+                q.param(i).setDataType(column.type);
+            }
+            preparedRows = rows;
+        }
+        for (int i = 0; i < rows; ++i) {
+            const int row = first + i;
+            fillDetailParams(q, i * int(columns.size()), grid, row, father, names, blobs.value(row), cellOfColumn);
+        }
         q.execSql();
     }
     return true;
 }
 
-void TRecordObject::fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *grid, int row,
-                                     const DetailBlobs::Bytes &blobs, const QList<int> &cellOfParam)
+void TRecordObject::fillDetailParams(Vel::SqlQuery &query, int firstParam, const Vel::TreeList *grid, int row,
+                                     const QString &father, const QStringList &columns,
+                                     const DetailBlobs::Bytes &blobs, const QList<int> &cellOfColumn)
 {
-    for (int i = 0; i < query.paramCount(); ++i) {
-        Vel::SqlParam &param = query.param(i);
-        const int cellIndex = cellOfParam.at(i);
-        if (cellIndex == LinkParam)
+    for (int c = 0; c < cellOfColumn.size(); ++c) {
+        Vel::SqlParam &param = query.param(firstParam + c);
+        const int cellIndex = cellOfColumn.at(c);
+        if (cellIndex == LinkColumn) {
+            param.setString(father);
             continue;
-        if (cellIndex == BlobParam) {
+        }
+        if (cellIndex == BlobColumn) {
             // The grid shows no bytes; the row keeps those it was loaded with.
-            const auto bytes = blobs.constFind(param.name().toLower());
+            const auto bytes = blobs.constFind(columns.at(c).toLower());
             if (bytes == blobs.constEnd())
                 param.clear();
             else

@@ -11,10 +11,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCloseEvent;
 class QKeyEvent;
+class SaveTransaction;
 class TDMObj;
 class TFormHook;
 
@@ -164,7 +166,7 @@ protected:
     // Appends the rows of father from view, in link order, to grid.
     // Throws when a grid column is no field of the view.
     bool loadDetailGrid(Vel::TreeList *grid, const QString &view, const QString &father, const DetailLink &link = {});
-    // One insert into table per row of grid, with the link column set to
+    // Inserts every row of grid into table, with the link column set to
     // father. Throws when a column of the table other than the link or a
     // blob has no grid column, or a cell does not fit its column.
     bool insertDetailGrid(Vel::TreeList *grid, const QString &table, const QString &father, const DetailLink &link = {});
@@ -202,6 +204,9 @@ private:
     // of its steps looks controls up, and a form has hundreds), else anew.
     FormControls formControls() const;
     QString keyText() const;
+    // The writes of MainTable on the data module, kept from save to save
+    // so that the header's lock stays prepared.
+    SaveTransaction &saveTransaction();
     // The number the rule gave this new record is stored already (another
     // clerk saved it first): the rule's next number goes into the key, and
     // the save that succeeds tells both. False when there is nothing to do.
@@ -223,12 +228,17 @@ private:
     void insertDetails(const QString &father);
     void deleteDetails(const QString &father);
 
-    // A detail parameter's source: a grid column's index, or one of these.
-    enum { LinkParam = -1, BlobParam = -2 };
-    void fillDetailParams(Vel::SqlQuery &query, const Vel::TreeList *grid, int row,
-                          const DetailBlobs::Bytes &blobs, const QList<int> &cellOfParam);
+    // Where a detail column's value comes from: a grid column's index, or one of these.
+    enum { LinkColumn = -1, BlobColumn = -2 };
+    // One grid row into the parameters from firstParam on, one per column of
+    // the table in its order.
+    void fillDetailParams(Vel::SqlQuery &query, int firstParam, const Vel::TreeList *grid, int row,
+                          const QString &father, const QStringList &columns, const DetailBlobs::Bytes &blobs,
+                          const QList<int> &cellOfColumn);
 
     std::optional<FormControls> m_saveControls;
+    std::unique_ptr<SaveTransaction> m_transaction;
+    QPointer<TDMObj> m_transactionModule; // the module m_transaction was made for, while it lives
     QPointer<TFormHook> m_hook;
     QString m_ruleNumber; // the key the numbering rule gave the new record
     QString m_takenNumber; // the rule's number someone else stored first, until told

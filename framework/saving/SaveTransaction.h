@@ -51,6 +51,10 @@ public:
     ~SaveTransaction();
     Q_DISABLE_COPY_MOVE(SaveTransaction)
 
+    // The save table; a record's saves go through one transaction object,
+    // whose statements stay prepared, while it saves into the same table.
+    const QString &table() const { return m_table; }
+
     // The stored version of record key; nothing when the table keeps none
     // or holds no such record.
     std::optional<qint64> readVersion(const QString &key);

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 
 namespace Vel {
@@ -38,15 +39,41 @@ bool isPlainDecimal(QStringView text)
     return digits;
 }
 
-NumberText::Reading numberOf(QStringView text)
+NumberText::Reading checked(bool ok, double value)
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
     // Bound as a double, a value that reaches the limit is refused by
     // PostgreSQL and silently rounded by SQLite: neither may store it.
     if (!ok || !std::isfinite(value) || std::fabs(value) >= NumberText::limit)
         return {NumberText::Kind::Invalid, 0};
     return {NumberText::Kind::Number, value == 0 ? 0.0 : value};
+}
+
+NumberText::Reading numberOf(QStringView text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    return checked(ok, value);
+}
+
+// A plain decimal read from its ASCII characters as they stand: QLocale
+// compares every character with each of the locale's signs, which a save
+// pays for every number cell of every line. Both round correctly, so the
+// value is the same.
+NumberText::Reading plainNumberOf(QStringView text)
+{
+    char ascii[64];
+    if (text.startsWith(u'+'))
+        text = text.mid(1);
+    if (text.size() >= qsizetype(sizeof ascii))
+        return numberOf(text);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        ascii[i] = char(text[i].unicode());
+    double value = 0;
+    const char *end = ascii + text.size();
+    const auto [stop, error] = std::from_chars(ascii, end, value);
+    if (stop != end)
+        return numberOf(text);
+    return checked(error == std::errc(), value);
 }
 
 } // namespace
@@ -75,7 +102,7 @@ QString NumberText::toAscii(const QString &typed)
 NumberText::Reading NumberText::read(const QString &typed)
 {
     if (isPlainDecimal(typed))
-        return numberOf(typed);
+        return plainNumberOf(typed);
     static const QRegularExpression number(QStringLiteral(
         "^[+-]?(\\d+|\\d{1,3}(,\\d{3})+)(\\.\\d*)?$|^[+-]?\\.\\d+$"));
     const QString text = toAscii(typed).trimmed();

@@ -112,6 +112,7 @@ private slots:
     void savesMoveTheNumberCounter();
 
     void updateStoresTheRemainingLines();
+    void manyLinesAreStoredInTheirOrder();
     void failedUpdateKeepsTheStoredRecord_data();
     void failedUpdateKeepsTheStoredRecord();
     void staleSaveIsRefused();
@@ -579,6 +580,32 @@ void tst_RecordSave::updateStoresTheRemainingLines()
     QCOMPARE(m_heard, QStringList{u"TB001 stored 1"_qs});
 }
 
+// A document of more lines than one insert statement takes, saved and then
+// updated with another number of lines: every line arrives, in its order.
+void tst_RecordSave::manyLinesAreStoredInTheirOrder()
+{
+    const auto bill = [](int count) {
+        QList<QStringList> lines;
+        for (int i = 1; i <= count; ++i)
+            lines << QStringList{QString::number(i), QStringLiteral("货%1").arg(i), QString::number(i * 0.5)};
+        return lines;
+    };
+    const auto stored = [](int count) {
+        QStringList rows;
+        for (int i = 1; i <= count; ++i)
+            rows << QStringLiteral("%1 货%1 %2").arg(i).arg(QString::number(i * 0.5));
+        return rows;
+    };
+    storeBill(QStringLiteral("TB001"), bill(457));
+    QCOMPARE(lines(QStringLiteral("TB001")), stored(457));
+
+    m_bill->fill(QStringLiteral("TB001"), QStringLiteral("新客户"), bill(203));
+    m_bill->record->Mode = QStringLiteral("mod");
+    QVERIFY(m_bill->record->UpdateRecord(QStringLiteral("TB001")));
+    QCOMPARE(takeMessages(), QStringList{updated});
+    QCOMPARE(lines(QStringLiteral("TB001")), stored(203));
+}
+
 void tst_RecordSave::failedUpdateKeepsTheStoredRecord_data()
 {
     QTest::addColumn<QString>("id");
@@ -754,8 +781,10 @@ void tst_RecordSave::refusalNamesItsCause()
         random += QString::number(QRandomGenerator::global()->generate64(), 16);
     QString expected;
     if (sqlite) {
-        // No room for one more page in the file.
+        // No room for one more page in the file, nor free pages that rows
+        // of earlier tests left.
         QSqlQuery pages(dm->ADOConnection->database());
+        QVERIFY(pages.exec(QStringLiteral("VACUUM")));
         QVERIFY(pages.exec(QStringLiteral("PRAGMA page_count")) && pages.next());
         const int used = pages.value(0).toInt();
         QVERIFY(pages.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(used)));

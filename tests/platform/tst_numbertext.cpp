@@ -14,6 +14,8 @@ class tst_NumberText : public QObject
 private slots:
     void read_data();
     void read();
+    void readsTheValueExactly_data();
+    void readsTheValueExactly();
     void validatorWhileTyping_data();
     void validatorWhileTyping();
     void format_data();
@@ -74,6 +76,31 @@ void tst_NumberText::read()
     const NumberText::Reading reading = NumberText::read(typed);
     QCOMPARE(reading.kind, kind);
     QTEST(reading.value, "value");
+}
+
+// A plain decimal gives the double nearest to it, bit for bit the one the C
+// locale reads, however many digits it has.
+void tst_NumberText::readsTheValueExactly_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("tenth") << "0.1";
+    QTest::newRow("halfway in binary") << "2.675";
+    QTest::newRow("many places") << "123456789.123456789";
+    QTest::newRow("after a sum") << "0.30000000000000004";
+    QTest::newRow("plus and point first") << "+.5";
+    QTest::newRow("negative, just under the limit") << "-99999999999999.98";
+    QTest::newRow("longer than a short buffer") << QStringLiteral("0.") + QString(80, u'3');
+}
+
+void tst_NumberText::readsTheValueExactly()
+{
+    QFETCH(QString, typed);
+    const NumberText::Reading reading = NumberText::read(typed);
+    QCOMPARE(reading.kind, Kind::Number);
+    bool ok = false;
+    const double expected = QLocale::c().toDouble(typed, &ok);
+    QVERIFY(ok);
+    QVERIFY(reading.value == expected);
 }
 
 // Nothing typed is dropped; only a number is acceptable.
