@@ -30,6 +30,8 @@ void ApplyColumnLayout(const QString &TableName, Vel::TreeList *TreeList)
 
 void SaveColumnLayout(const QString &TableName, Vel::TreeList *TreeList)
 {
+    // The list windows keep the dictionary's layouts until it is forgotten.
+    Vel::SqlConnection::forgetCatalogue();
     Vel::SqlQuery *q = DMObj->q_tmp;
     q->close();
     q->setSql(QStringLiteral("UPDATE  s_columnlib set col_Position=:col_Position,col_Visible=:col_Visible,"

@@ -85,7 +85,11 @@ bool RightsGate::allows(const QString &module, Action action) const
 
 bool RightsGate::mayDo(const QString &module, Action action, QWidget *parent) const
 {
-    const Right right = rightOn(module);
+    return mayDo(module, action, rightOn(module), parent);
+}
+
+bool RightsGate::mayDo(const QString &module, Action action, const Right &right, QWidget *parent) const
+{
     if (permits(right.level, action))
         return true;
     Vel::DialogService::information(refusal(module, right), parent);

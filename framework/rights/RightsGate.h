@@ -49,6 +49,8 @@ public:
     bool allows(const QString &module, Action action) const;
     // True when allowed; otherwise the user is told why and it is false.
     bool mayDo(const QString &module, Action action, QWidget *parent = nullptr) const;
+    // The same with the right already read.
+    bool mayDo(const QString &module, Action action, const Right &right, QWidget *parent = nullptr) const;
     // Where a write is carried out: throws Vel::VelmoraError with the
     // refusal when the action is not allowed.
     void require(const QString &module, Action action) const;

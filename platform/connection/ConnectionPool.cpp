@@ -1,11 +1,14 @@
 #include "ConnectionPool.h"
 
 #include "PgClient.h"
+#include "SqlConnection.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QThread>
+
+#include <sqlite3.h>
 
 namespace Vel {
 
@@ -43,7 +46,7 @@ ConnectionPool *ConnectionPool::instance()
 
 bool ConnectionPool::park(const QString &connectionName, const QString &connectionString)
 {
-    if (!PgClient::idleOutsideTransaction(QSqlDatabase::database(connectionName, false)))
+    if (!reusable(connectionName))
         return false;
     if (m_idle.size() == MaxIdle) {
         closeConnection(m_idle.front().connectionName);
@@ -64,8 +67,7 @@ QString ConnectionPool::take(const QString &connectionString)
         const QString name = it->connectionName;
         m_idle.erase(it);
         scheduleExpiry();
-        const QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (!PgClient::serverHungUp(db) && PgClient::idleOutsideTransaction(db))
+        if (reusable(name))
             return name;
         closeConnection(name);
         return take(connectionString);
@@ -96,6 +98,24 @@ void ConnectionPool::scheduleExpiry()
         m_expiryTimer.stop();
     else
         m_expiryTimer.start(std::chrono::milliseconds(qMax<qint64>(1, m_idle.front().expiry.remainingTime())));
+}
+
+bool ConnectionPool::reusable(const QString &connectionName)
+{
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    sqlite3 *sqlite = SqlConnection::sqliteHandle(db);
+    if (!sqlite)
+        return !PgClient::serverHungUp(db) && PgClient::idleOutsideTransaction(db);
+    if (!db.isOpen() || !sqlite3_get_autocommit(sqlite))
+        return false;
+    // A statement read halfway holds its snapshot.
+    for (sqlite3_stmt *statement = sqlite3_next_stmt(sqlite, nullptr); statement;
+         statement = sqlite3_next_stmt(sqlite, statement)) {
+        if (sqlite3_stmt_busy(statement))
+            return false;
+    }
+    // A file deleted or replaced meanwhile: the next owner wants the one at the path.
+    return !SqlConnection::fileMoved(db);
 }
 
 void ConnectionPool::closeConnection(const QString &connectionName)

@@ -8,12 +8,12 @@
 
 namespace Vel {
 
-// Server connections whose owners closed them, kept open a short while for
-// the next owner with the same connection string: every window and dialog
-// opens a connection of its own, and a new server session costs far more
-// than taking over an idle one. Only a few are kept, each for a short time,
-// so a day of use does not grow the number of server sessions. Used on the
-// application's thread only.
+// Connections whose owners closed them, kept open a short while for the
+// next owner with the same connection string: every window and dialog opens
+// a connection of its own, and a new server session, or a SQLite file whose
+// schema is read anew, costs far more than taking over an idle one. Only a
+// few are kept, each for a short time, so a day of use does not grow the
+// number of server sessions. Used on the application's thread only.
 class ConnectionPool : public QObject
 {
 public:
@@ -40,6 +40,9 @@ private:
     };
     void closeExpired();
     void scheduleExpiry();
+    // Open, outside a transaction and reading nothing; a SQLite file still
+    // the one at its path.
+    static bool reusable(const QString &connectionName);
     static void closeConnection(const QString &connectionName);
 
     std::deque<Idle> m_idle; // oldest first

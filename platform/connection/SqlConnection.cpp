@@ -14,6 +14,8 @@
 #include <QSqlRecord>
 #include <QTimeZone>
 
+#include <sqlite3.h>
+
 namespace Vel {
 
 namespace {
@@ -99,7 +101,7 @@ void SqlConnection::open(OpenMode mode)
     close();
     const ConnectionSettings settings = ConnectionSettings::parse(m_connectionString);
     m_dialect = settings.dialect();
-    if (m_dialect == SqlDialect::PostgreSQL && !m_worker && takeIdleSession())
+    if (!m_worker && takeIdleSession())
         return;
 
     if (m_connectionName.isEmpty())
@@ -138,8 +140,9 @@ void SqlConnection::open(OpenMode mode)
     QSqlQuery setup(db);
     if (m_dialect == SqlDialect::SQLite) {
         // SQLite reads the file at the first statement; a file that is no
-        // database at all fails here rather than somewhere later.
-        if (!setup.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+        // database at all fails here rather than somewhere later. The
+        // header alone tells it: the schema is read when first needed.
+        if (!setup.exec(QStringLiteral("PRAGMA schema_version"))) {
             const QSqlError error = setup.lastError();
             setup = QSqlQuery();
             db = QSqlDatabase();
@@ -175,10 +178,10 @@ void SqlConnection::close()
     m_wanted = false;
     if (!QSqlDatabase::contains(m_connectionName))
         return;
-    // A server session goes to the pool for the next owner; one that ran a
-    // transaction ends, so the server rolls it back.
+    // The session goes to the pool for the next owner; one that ran a
+    // transaction ends, so the database rolls it back.
     ConnectionPool *pool = ConnectionPool::instance();
-    if (m_dialect == SqlDialect::PostgreSQL && !inTransaction && !m_worker && pool && isOpen()
+    if (!inTransaction && !m_worker && pool && isOpen()
         && pool->park(m_connectionName, m_connectionString)) {
         // The name goes with the session; the next open names a new one.
         m_connectionName.clear();
@@ -231,6 +234,22 @@ bool SqlConnection::isOpen() const
 QSqlDatabase SqlConnection::database() const
 {
     return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool SqlConnection::fileMoved(const QSqlDatabase &db)
+{
+    sqlite3 *sqlite = sqliteHandle(db);
+    int moved = 0;
+    return sqlite && (sqlite3_file_control(sqlite, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved);
+}
+
+sqlite3 *SqlConnection::sqliteHandle(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 bool SqlConnection::isLost() const

@@ -16,13 +16,16 @@
 #include <functional>
 #include <vector>
 
+struct sqlite3;
+
 namespace Vel {
 
 // One database connection (the stand-in for an ADO connection). Each open
 // connection has a Qt connection name of its own; destroying it closes the connection, so a
 // window that owns one gives its server connection back when it closes. A
-// closed server connection is kept a short while for the next one opened to
-// the same database, as the data-access layer's pool keeps them.
+// closed connection is kept a short while for the next one opened to the
+// same database, as the data-access layer's pool keeps them: a server
+// session, or a SQLite file with its schema already read.
 class DatabaseError;
 
 class VELMORA_PLATFORM_EXPORT SqlConnection : public QObject
@@ -86,6 +89,11 @@ public:
 
     SqlDialect dialect() const { return m_dialect; }
     QSqlDatabase database() const;
+    // SQLite's own handle under a connection of Qt's driver; null for any other.
+    static sqlite3 *sqliteHandle(const QSqlDatabase &db);
+    // The SQLite file db opened was deleted or replaced since: the rows it
+    // reads are no longer those at its path. False for a server.
+    static bool fileMoved(const QSqlDatabase &db);
 
     // Write: the transaction holds the database's write lock from its start
     // where the database locks as a whole (SQLite), so writers queue at BEGIN.

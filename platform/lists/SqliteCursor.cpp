@@ -4,21 +4,12 @@
 #include <platform/core/DatabaseError.h>
 #include <platform/sql/SqlQuery.h>
 
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 
 namespace Vel {
 
 namespace {
-
-sqlite3 *handleOf(const SqlConnection &connection)
-{
-    const QVariant handle = connection.database().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
 
 // The failure the handle reports, worded from its extended result code.
 DatabaseError errorOf(sqlite3 *db)
@@ -95,7 +86,7 @@ void SqliteCursor::open(const QString &sql, const QVariantMap &params)
 
 void SqliteCursor::prepare(const QString &sql)
 {
-    sqlite3 *db = handleOf(*m_connection);
+    sqlite3 *db = SqlConnection::sqliteHandle(m_connection->database());
     if (!db)
         throw DatabaseError(QStringLiteral("数据库连接未打开"));
     if (m_statement && db == m_db && sql == m_sql)

@@ -6,7 +6,6 @@
 #include <platform/sql/SqlQuery.h>
 
 #include <QMutexLocker>
-#include <QSqlDriver>
 #include <QThreadPool>
 
 #include <sqlite3.h>
@@ -31,11 +30,9 @@ void TallyWorker::openSession(const QString &connectionString)
     connection->setConnectionString(connectionString);
     connection->open();
     const QSqlDatabase db = connection->database();
-    const QVariant handle = db.driver()->handle();
     QMutexLocker lock(&m_lock);
     if (connection->dialect() == SqlDialect::SQLite) {
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            m_sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+        m_sqlite = SqlConnection::sqliteHandle(db);
     } else {
         if (void *request = PgClient::cancelRequest(db))
             m_pgCancel.reset(request, &PgClient::freeCancel);

@@ -7,7 +7,6 @@
 #include <platform/core/DatabaseError.h>
 
 #include <QDeadlineTimer>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -175,14 +174,6 @@ void run(SqlConnection &connection, const QString &sql)
         throw DatabaseError(q.lastError());
 }
 
-sqlite3 *sqliteHandle(const SqlConnection &connection)
-{
-    const QVariant handle = connection.database().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 int stopWhenExpired(void *deadline)
 {
     return static_cast<const QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0;
@@ -199,7 +190,7 @@ public:
     {
         if (connection.dialect() == SqlDialect::SQLite) {
             run(connection, QStringLiteral("PRAGMA query_only = 1"));
-            m_sqlite = sqliteHandle(connection);
+            m_sqlite = SqlConnection::sqliteHandle(connection.database());
             if (m_sqlite) {
                 sqlite3_progress_handler(m_sqlite, 1000, stopWhenExpired, const_cast<QDeadlineTimer *>(&deadline));
                 // The progress handler is not asked inside one function

@@ -3,14 +3,15 @@
 #include <tests/support/TestIsolation.h>
 
 #include <platform/connection/SqlConnection.h>
+#include <platform/core/DatabaseError.h>
 #include <platform/sql/SqlQuery.h>
 
 #include <QtTest>
 
 #include <memory>
 
-// Closed server connections are kept a short while for the next connection
-// to the same database. SQLite opens a file and keeps nothing.
+// Closed connections are kept a short while for the next connection to the
+// same database: a server session, or a SQLite file with its schema read.
 class tst_ConnectionPool : public QObject
 {
     Q_OBJECT
@@ -23,7 +24,8 @@ private slots:
     void sessionInATransactionEnds();
     void endedSessionIsNotHandedOut();
     void keepsOnlyAFew();
-    void sqliteKeepsNothing();
+    void sqliteFileServesTheNextOpen();
+    void replacedSqliteFileIsNotHandedOut();
 
 private:
     std::unique_ptr<Vel::SqlConnection> opened(const QString &connectionString = {}) const;
@@ -44,8 +46,9 @@ void tst_ConnectionPool::initTestCase()
 
 void tst_ConnectionPool::init()
 {
-    if (TestDatabase::backend() != Vel::SqlDialect::PostgreSQL && QByteArray(QTest::currentTestFunction()) != "sqliteKeepsNothing")
-        QSKIP("server sessions only");
+    const bool sqliteTest = QByteArray(QTest::currentTestFunction()).contains("Sqlite");
+    if (sqliteTest != (TestDatabase::backend() == Vel::SqlDialect::SQLite))
+        QSKIP(sqliteTest ? "SQLite only" : "server sessions only");
     Vel::SqlConnection::closeIdleSessions();
 }
 
@@ -132,14 +135,62 @@ void tst_ConnectionPool::keepsOnlyAFew()
     QCOMPARE(m_fixture->settledServerConnections(), before);
 }
 
-void tst_ConnectionPool::sqliteKeepsNothing()
+// A kept SQLite connection keeps its Qt connection name: the next owner's
+// connection has the same one.
+void tst_ConnectionPool::sqliteFileServesTheNextOpen()
 {
-    if (TestDatabase::backend() != Vel::SqlDialect::SQLite)
-        QSKIP("SQLite only");
-    auto connection = opened();
-    const QString name = connection->database().connectionName();
-    connection.reset();
+    QString name;
+    {
+        auto first = opened();
+        name = first->database().connectionName();
+    }
+    QVERIFY(QSqlDatabase::contains(name));
+    auto second = opened();
+    QCOMPARE(second->database().connectionName(), name);
+    // A connection that ran a transaction to its end is kept too.
+    second->beginTransaction();
+    Vel::SqlQuery insert(second.get());
+    insert.setSql(QStringLiteral("insert into t (b_id) values ('kept')"));
+    insert.execSql();
+    second->commit();
+    second.reset();
+    QCOMPARE(opened()->database().connectionName(), name);
+    // One closed in the middle of a transaction is not: it rolled back and closed.
+    auto third = opened();
+    third->beginTransaction();
+    Vel::SqlQuery open(third.get());
+    open.setSql(QStringLiteral("insert into t (b_id) values ('open')"));
+    open.execSql();
+    third.reset();
     QVERIFY(!QSqlDatabase::contains(name));
+    QCOMPARE(m_fixture->value(QStringLiteral("select count(*) from t where b_id='open'")).toInt(), 0);
+}
+
+// A file deleted or replaced while its connection was kept: the next open
+// reads the file now at the path.
+void tst_ConnectionPool::replacedSqliteFileIsNotHandedOut()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("replaced.db"));
+    const QString connectionString = QStringLiteral("Provider=SQLite;Data Source=%1").arg(file);
+    const auto create = [&](const QString &table) {
+        Vel::SqlConnection c;
+        c.setConnectionString(connectionString);
+        c.open(Vel::SqlConnection::OpenMode::CreateIfMissing);
+        Vel::SqlQuery q(&c);
+        q.setSql(QStringLiteral("create table %1 (id integer)").arg(table));
+        q.execSql();
+    };
+    create(QStringLiteral("first_file"));
+    QVERIFY(QFile::remove(file));
+    create(QStringLiteral("second_file"));
+    auto connection = opened(connectionString);
+    QVERIFY(connection->hasTable(QStringLiteral("second_file")));
+    QVERIFY(!connection->hasTable(QStringLiteral("first_file")));
+    connection.reset();
+    // Deleted: the file is missing, not read from the kept connection.
+    QVERIFY(QFile::remove(file));
+    QVERIFY_THROWS_EXCEPTION(Vel::DatabaseError, opened(connectionString));
 }
 
 QTEST_MAIN(tst_ConnectionPool)

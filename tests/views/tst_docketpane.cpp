@@ -129,6 +129,8 @@ private slots:
     void closingReleasesTheConnections();
     void windowOpensOneConnection();
     void disabledModuleOpensNoWindow();
+    void rightIsReadAtEveryOpen();
+    void dictionaryIsReadAgainOnceForgotten();
 
 private:
     std::unique_ptr<ListWindow> open(const QString &table = QStringLiteral("WX_Quote"),
@@ -753,6 +755,54 @@ void tst_Docketpane::disabledModuleOpensNoWindow()
     const QStringList shown = texts(DialogService::takeShown());
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().contains(QStringLiteral("权限")), qPrintable(shown.first()));
+}
+
+// Windows opened one after another on the same connection kept for reuse:
+// each reads the user's right as it opens.
+void tst_Docketpane::rightIsReadAtEveryOpen()
+{
+    Vel::Session::instance().setUserId(QStringLiteral("clerk"));
+    const auto deleteOffered = [this] {
+        const auto list = open();
+        return list ? list->child<QAbstractButton>("SpeedButton3")->isEnabled() : false;
+    };
+    QVERIFY(deleteOffered());
+    m_sql->exec(QStringLiteral("insert into b_user_qx (Father, serial_number, userid, moduleid, qx_level)"
+                               " values ('clerk', 1, 'clerk', 'wx_quote', :level)"),
+                {QStringLiteral("只读")});
+    QVERIFY(!deleteOffered());
+    m_sql->exec(QStringLiteral("update b_user_qx set qx_level=:level where userid='clerk'"), {QStringLiteral("禁用")});
+    QVERIFY(!open());
+    QCOMPARE(DialogService::takeShown().size(), 1);
+    m_sql->exec(QStringLiteral("delete from b_user_qx where userid='clerk'"));
+    QVERIFY(deleteOffered());
+}
+
+// The columns and search fields are read once for the process; a change of
+// the dictionary shows in the next window once the catalogue is forgotten,
+// as the dictionary tools and a saved layout do.
+void tst_Docketpane::dictionaryIsReadAgainOnceForgotten()
+{
+    const auto captions = [this] {
+        const auto list = open();
+        QStringList shown;
+        for (int c = 1; c < list->model()->columnCount(); ++c)
+            shown << list->model()->headerData(c, Qt::Horizontal).toString();
+        const auto *search = list->child<QComboBox>("ComboBox1");
+        for (int i = 0; i < search->count(); ++i)
+            shown << u'?' + search->itemText(i);
+        return shown;
+    };
+    const QStringList before = captions();
+    QVERIFY(before.contains(idCaption));
+    QVERIFY(before.contains(u'?' + idCaption));
+    m_sql->exec(QStringLiteral("update s_columnlib set col_Caption='单号' where col_TableName='wx_quote'"
+                               " and col_FieldName='B_ID'"));
+    QCOMPARE(captions(), before);
+    Vel::SqlConnection::forgetCatalogue();
+    QStringList after = before;
+    after.replaceInStrings(QRegularExpression(QStringLiteral("^(\\??)") + idCaption + u'$'), QStringLiteral("\\1单号"));
+    QCOMPARE(captions(), after);
 }
 
 QTEST_MAIN(tst_Docketpane)

@@ -105,6 +105,9 @@ void tst_Listvane::initTestCase()
 void tst_Listvane::init()
 {
     m_db->makeCurrent();
+    // The program reads the dictionary once; the tests change it behind
+    // its back, and forget what it read as the dictionary tools do.
+    Vel::SqlConnection::forgetCatalogue();
     DialogService::reset();
     m_area = std::make_unique<QMdiArea>();
     m_area->resize(1000, 700);
@@ -182,6 +185,7 @@ void tst_Listvane::everyDictionaryColumnOfBOtherHidingTheInvisible()
     m_sql->exec(QStringLiteral("delete from s_columnlib where col_TableName='b_other'"));
     m_sql->exec(QStringLiteral("insert into s_columnlib (col_TableName, col_FieldName, col_Caption, col_visible, col_position)"
                                " values ('b_other', 'b_id', '编号', -1, 10), ('b_other', 'b_cateid', '类别', 0, 11)"));
+    Vel::SqlConnection::forgetCatalogue();
     m_sql->exec(QStringLiteral("insert into b_other_bmfl (b_id, mc_b, js) values ('TX1', '甲', 1), ('TX1_02', '乙', 2)"));
     m_sql->exec(QStringLiteral("insert into b_other (b_id, b_cateid) values ('TO1', 'TX1_02')"));
 
@@ -657,6 +661,7 @@ void tst_Listvane::userListNeverReadsPasswords()
                 {QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA")});
     m_sql->exec(QStringLiteral("update s_columnlib set col_visible=-1, col_cansearch=-1"
                                " where col_TableName='b_user' and col_FieldName='b_password'"));
+    Vel::SqlConnection::forgetCatalogue();
     const auto list = open(QStringLiteral("b_user"), QStringLiteral("b_user_bmfl"));
     m_sql->exec(QStringLiteral("update s_columnlib set col_visible=0, col_cansearch=0"
                                " where col_TableName='b_user' and col_FieldName='b_password'"));

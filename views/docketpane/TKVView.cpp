@@ -40,10 +40,11 @@ QString sumText(const QVariant &value, int decimals)
 } // namespace
 
 TKVView::TKVView(const QString &tableName, const QString &caption, std::unique_ptr<TDMObj> dataModule,
-                 QWidget *parent)
+                 RightsGate::Level level, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TKVView>())
     , TableName(tableName)
+    , m_readOnly(level != RightsGate::Level::Full)
     , m_dataModule(dataModule.release())
 {
     ui->setupUi(this);
@@ -95,7 +96,6 @@ void TKVView::FormShow()
 void TKVView::ApplyUserRight()
 {
     LoginUserID = Vel::Session::instance().userId();
-    m_readOnly = RightsGate(*m_dataModule->ADOConnection).rightOn(TableName).level != RightsGate::Level::Full;
     for (QWidget *command : {static_cast<QWidget *>(ui->SpeedButton1), static_cast<QWidget *>(ui->SpeedButton3),
                              static_cast<QWidget *>(ui->SpeedButton5), static_cast<QWidget *>(ui->SpeedButton10)})
         command->setEnabled(!m_readOnly);

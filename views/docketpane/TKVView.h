@@ -1,5 +1,7 @@
 #pragma once
 
+#include <framework/rights/RightsGate.h>
+
 #include <QWidget>
 
 #include <memory>
@@ -25,10 +27,11 @@ class TKVView : public QWidget
     Q_OBJECT
 
 public:
-    // Takes over the data module whose connection the window works on.
+    // Takes over the data module whose connection the window works on;
+    // level is the user's right on the module, read as the window opened.
     // Throws Vel::DatabaseError when the database lacks the table.
     TKVView(const QString &tableName, const QString &caption, std::unique_ptr<TDMObj> dataModule,
-            QWidget *parent = nullptr);
+            RightsGate::Level level, QWidget *parent = nullptr);
     ~TKVView() override;
 
 private:
@@ -50,7 +53,7 @@ private:
     std::unique_ptr<Ui::TKVView> ui;
     QString TableName;
     QString LoginUserID;
-    bool m_readOnly = true; // until the user's right is known
+    bool m_readOnly;
     TDMObj *m_dataModule = nullptr;
     DocumentListModel *m_model = nullptr;
     ListGrid *m_list = nullptr;

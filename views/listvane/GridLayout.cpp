@@ -4,6 +4,7 @@
 
 #include <framework/data/SystemTables.h>
 
+#include <platform/connection/CatalogueCache.h>
 #include <platform/connection/SqlConnection.h>
 #include <platform/sql/SqlQuery.h>
 
@@ -17,6 +18,12 @@ GridLayout::GridLayout(Vel::SqlConnection *connection, const QString &tableName)
 }
 
 QList<GridColumn> GridLayout::load()
+{
+    static Vel::CatalogueCache<QList<GridColumn>> layouts;
+    return layouts.value(*m_connection, m_tableName, [this] { return read(); });
+}
+
+QList<GridColumn> GridLayout::read()
 {
     Vel::SqlQuery q(m_connection);
     if (m_tableName.toUpper() == QLatin1String("B_OTHER"))
@@ -61,6 +68,8 @@ void GridLayout::apply(QTableView *grid, const ListGridModel &model)
 
 void GridLayout::save(const QTableView *grid, const ListGridModel &model)
 {
+    // Whatever part of it gets written, no window may go on with the old.
+    Vel::SqlConnection::forgetCatalogue();
     const QHeaderView *header = grid->horizontalHeader();
     Vel::SqlQuery q(m_connection);
     q.setSql(QStringLiteral("UPDATE  s_columnlib set col_Position=:col_Position,col_Visible=:col_Visible,"

@@ -2,6 +2,7 @@
 
 #include "GridLayout.h"
 #include "ListGridModel.h"
+#include "RowHeader.h"
 
 #include <framework/data/KV_FunLib.h>
 #include <framework/data/SystemTables.h>
@@ -10,6 +11,7 @@
 #include <framework/saving/SaveTransaction.h>
 #include <outside/siftgate/Siftgate.h>
 
+#include <platform/connection/CatalogueCache.h>
 #include <platform/connection/SqlConnection.h>
 #include <platform/core/DatabaseError.h>
 #include <platform/sql/SqlQuery.h>
@@ -68,6 +70,7 @@ ListGrid::ListGrid(Vel::SqlConnection *connection, const QString &tableName, QTa
     m_selectList = listedColumns(*connection, tableName);
     // A delete names the version the clerk saw, so a record saved since is not deleted unseen.
     model->setCarriedField(SaveTransaction::VersionColumn);
+    grid->setVerticalHeader(new RowHeader(grid));
     grid->setModel(model);
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grid->setSortingEnabled(true);
@@ -110,20 +113,12 @@ void ListGrid::setColumns(const QList<GridColumn> &columns)
 
 void ListGrid::loadSearchFields()
 {
-    Vel::SqlQuery q(m_connection);
-    q.setSql(QStringLiteral("select col_Caption, col_FieldName from s_columnlib where col_TableName=:col_TableName"
-                            " and col_cansearch=:col_cansearch order by col_searchOrder"));
-    q.paramByName(QStringLiteral("col_TableName")).setString(m_tableName);
-    q.paramByName(QStringLiteral("col_cansearch")).setInteger(-1);
-    q.open();
+    // Read once for the process, as the grid's columns are.
+    static Vel::CatalogueCache<QList<SearchField>> searchFields;
+    const QList<SearchField> fields = searchFields.value(*m_connection, m_tableName, [this] { return readSearchFields(); });
     m_searchField->clear();
     m_searchFields.clear();
-    for (q.first(); !q.eof(); q.next()) {
-        const QString field = q.fieldByName(QStringLiteral("col_FieldName")).asString();
-        // A search over a hash would tell it piece by piece.
-        if (SystemTables::isSecret(m_tableName, field))
-            continue;
-        const QString caption = q.fieldByName(QStringLiteral("col_Caption")).asString();
+    for (const auto &[caption, field] : fields) {
         m_searchField->addItem(caption);
         // Kept for the window's life: every key typed searches.
         if (!m_searchFields.contains(caption))
@@ -132,6 +127,24 @@ void ListGrid::loadSearchFields()
     m_searchField->setCurrentIndex(m_searchField->count() > 0 ? 0 : -1);
     // Without a search column there is nothing to search in.
     m_searchText->setEnabled(m_searchField->count() > 0);
+}
+
+QList<ListGrid::SearchField> ListGrid::readSearchFields() const
+{
+    Vel::SqlQuery q(m_connection);
+    q.setSql(QStringLiteral("select col_Caption, col_FieldName from s_columnlib where col_TableName=:col_TableName"
+                            " and col_cansearch=:col_cansearch order by col_searchOrder"));
+    q.paramByName(QStringLiteral("col_TableName")).setString(m_tableName);
+    q.paramByName(QStringLiteral("col_cansearch")).setInteger(-1);
+    q.open();
+    QList<SearchField> fields;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString field = q.fieldByName(QStringLiteral("col_FieldName")).asString();
+        // A search over a hash would tell it piece by piece.
+        if (!SystemTables::isSecret(m_tableName, field))
+            fields.append({q.fieldByName(QStringLiteral("col_Caption")).asString(), field});
+    }
+    return fields;
 }
 
 void ListGrid::quickSearch(const QString &text)

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <utility>
 
 class IRecordInterFace;
 class ListGridModel;
@@ -50,7 +51,8 @@ public:
     // first sort state.
     void setColumns(const QList<GridColumn> &columns);
     // Fills the search fields with the dictionary's search captions in
-    // their order; without one the search box is disabled.
+    // their order (read once for the process, until the catalogue is
+    // forgotten); without one the search box is disabled.
     void loadSearchFields();
     // Lists the rows whose search field is like the typed text: the whole
     // table, whatever the window listed before. Typing runs it once the
@@ -86,6 +88,8 @@ public:
     void saveLayout();
 
 private:
+    using SearchField = std::pair<QString, QString>; // caption, field
+    QList<SearchField> readSearchFields() const;
     void showListing(QString sql, const QVariantMap &params);
     IRecordInterFace *recordObject();
 

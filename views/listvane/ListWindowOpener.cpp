@@ -1,7 +1,6 @@
 #include "ListWindowOpener.h"
 
 #include <framework/data/TDMObj.h>
-#include <framework/rights/RightsGate.h>
 
 #include <platform/windows/Application.h>
 #include <platform/windows/MdiWorkspace.h>
@@ -10,13 +9,15 @@
 
 namespace ListWindowOpener {
 
-void open(const QString &tableName, const std::function<QWidget *(std::unique_ptr<TDMObj>)> &makeWindow)
+void open(const QString &tableName, const MakeWindow &makeWindow)
 {
     try {
         auto dataModule = std::make_unique<TDMObj>(nullptr);
-        if (!RightsGate(*dataModule->ADOConnection).mayDo(tableName, RightsGate::Action::Open))
+        const RightsGate gate(*dataModule->ADOConnection);
+        const RightsGate::Right right = gate.rightOn(tableName);
+        if (!gate.mayDo(tableName, RightsGate::Action::Open, right))
             return;
-        QWidget *view = makeWindow(std::move(dataModule));
+        QWidget *view = makeWindow(std::move(dataModule), right.level);
         if (QMdiSubWindow *child = Vel::MdiWorkspace::addWindow(view))
             child->resize(view->size());
     } catch (const std::exception &e) {

@@ -20,13 +20,14 @@
 #include <QUuid>
 
 TKVView::TKVView(const QString &tableName, const QString &categoryTable, const QString &caption,
-                 std::unique_ptr<TDMObj> dataModule, QWidget *parent)
+                 std::unique_ptr<TDMObj> dataModule, RightsGate::Level level, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TKVView>())
     , TableName(tableName)
     , CategoryTable(categoryTable)
     , m_dragToken(QUuid::createUuid().toByteArray(QUuid::WithoutBraces))
     , m_dataModule(dataModule.release())
+    , m_readOnly(level != RightsGate::Level::Full)
 {
     ui->setupUi(this);
     setWindowTitle(caption);
@@ -93,7 +94,6 @@ void TKVView::FormShow()
 // category move refuse the rest whatever asks them.
 void TKVView::ApplyUserRight()
 {
-    m_readOnly = RightsGate(*m_dataModule->ADOConnection).rightOn(TableName).level != RightsGate::Level::Full;
     for (QAction *command : {ui->MPopNewRecord, ui->MPopDelRecord, ui->N1, ui->N2, ui->N3})
         command->setEnabled(!m_readOnly);
     ui->SpeedButton1->setEnabled(!m_readOnly);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <framework/rights/RightsGate.h>
+
 #include <QByteArray>
 #include <QWidget>
 
@@ -27,11 +29,12 @@ class TKVView : public QWidget
     Q_OBJECT
 
 public:
-    // Takes over the data module whose connection the window works on.
+    // Takes over the data module whose connection the window works on;
+    // level is the user's right on the module, read as the window opened.
     // Throws Vel::DatabaseError when the database lacks the table or its
     // category table.
     TKVView(const QString &tableName, const QString &categoryTable, const QString &caption,
-            std::unique_ptr<TDMObj> dataModule, QWidget *parent = nullptr);
+            std::unique_ptr<TDMObj> dataModule, RightsGate::Level level, QWidget *parent = nullptr);
     ~TKVView() override;
 
 private:
@@ -57,5 +60,5 @@ private:
     ListGrid *m_list = nullptr;
     std::unique_ptr<IRecordInterFace> Adapter;
     std::unique_ptr<CategoryCommands> m_categories;
-    bool m_readOnly = true; // until the user's right is known
+    bool m_readOnly;
 };

@@ -235,6 +235,8 @@ private slots:
                                        "values ('{T1}', :m, '卡片', :c, '普通')"),
                         {module, cardTemplate()});
         const bool server = m_db->dialect() == Vel::SqlDialect::PostgreSQL;
+        // Without connections kept for reuse, the window opens one of its own.
+        Vel::SqlConnection::closeIdleSessions();
         const int serverBefore = server ? m_fixture->settledServerConnections() : 0;
         const QStringList before = QSqlDatabase::connectionNames();
         Vel::SqlQuery caller(m_conn.get());
