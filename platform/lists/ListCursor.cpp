@@ -53,6 +53,20 @@ std::vector<RowPage> ListCursor::readPages(int rows, int pageRows, int sortField
     return pages;
 }
 
+bool ListCursor::readRows(ResultRows &rows, qint64 maxBytes)
+{
+    rows.clear();
+    rows.setColumnNames(m_rows->columnNames());
+    while (next()) {
+        m_rows->appendRow(rows);
+        if (rows.bytes() > maxBytes) {
+            finish();
+            return false;
+        }
+    }
+    return true;
+}
+
 void ListCursor::cancel()
 {
     if (!m_atEnd)

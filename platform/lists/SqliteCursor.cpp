@@ -169,6 +169,44 @@ void SqliteCursor::appendRow(RowPage::Builder &page) const
     page.endRow();
 }
 
+QStringList SqliteCursor::columnNames() const
+{
+    QStringList names;
+    const int fields = columnCount();
+    for (int f = 0; f < fields; ++f) {
+        // As Qt's driver names a column: without its quotes.
+        names << QString::fromUtf8(sqlite3_column_name(m_statement, f)).remove(u'"');
+    }
+    return names;
+}
+
+void SqliteCursor::appendRow(ResultRows &rows) const
+{
+    const int fields = sqlite3_column_count(m_statement);
+    for (int f = 0; f < fields; ++f) {
+        switch (sqlite3_column_type(m_statement, f)) {
+        case SQLITE_NULL:
+            rows.addNull(ResultRows::Kind::Text);
+            break;
+        case SQLITE_INTEGER:
+            rows.addInteger(sqlite3_column_int64(m_statement, f));
+            break;
+        case SQLITE_FLOAT:
+            rows.addReal(sqlite3_column_double(m_statement, f));
+            break;
+        case SQLITE_BLOB: {
+            const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement, f));
+            rows.add(ResultRows::Kind::Blob, bytes, sqlite3_column_bytes(m_statement, f));
+            break;
+        }
+        default: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, f));
+            rows.add(ResultRows::Kind::Text, text, sqlite3_column_bytes(m_statement, f));
+        }
+        }
+    }
+}
+
 void SqliteCursor::finish()
 {
     sqlite3_reset(m_statement); // harmless on null

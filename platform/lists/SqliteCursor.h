@@ -32,6 +32,8 @@ public:
     int columnCount() const override;
     // Text as SQLite holds it; numbers as the page writes them.
     void appendRow(RowPage::Builder &page) const override;
+    QStringList columnNames() const override;
+    void appendRow(ResultRows &rows) const override;
     // Lets go of the read's snapshot too.
     void finish() override;
 

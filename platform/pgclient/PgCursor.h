@@ -36,6 +36,8 @@ public:
     // Text as the server sends it, except numbers, which are written as
     // the page writes them, and date-times, shown to the second.
     void appendRow(RowPage::Builder &page) const override;
+    QStringList columnNames() const override { return m_names; }
+    void appendRow(ResultRows &rows) const override;
     // Asks the server to stop the statement, outside a transaction, which
     // would not survive it: the rest of the result is then the few rows on
     // the way rather than all of it.
@@ -60,6 +62,8 @@ private:
     pg_result *m_row = nullptr;
     bool m_rowAhead = false; // the first row, read by open()
     std::vector<Shown> m_shown;
+    QStringList m_names;
+    std::vector<ResultRows::Kind> m_kinds; // how Qt's driver reads each column; Blob for bytea
 };
 
 } // namespace Vel

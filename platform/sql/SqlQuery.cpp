@@ -247,6 +247,14 @@ QVariant SqlQuery::boundValue(const SqlParam &param) const
     return untypedValue(v, m_connection->dialect());
 }
 
+QVariantMap SqlQuery::boundValues() const
+{
+    QVariantMap values;
+    for (const SqlParam &param : m_params)
+        values.insert(param.name(), boundValue(param));
+    return values;
+}
+
 QVariant SqlQuery::untypedValue(const QVariant &value, SqlDialect dialect)
 {
     const bool sqlite = dialect == SqlDialect::SQLite;

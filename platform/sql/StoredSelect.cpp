@@ -234,11 +234,7 @@ QString StoredSelect::refusal(const QString &sql, SqlDialect dialect)
 
 void StoredSelect::open(SqlQuery &query)
 {
-    Limits limits;
-    const std::chrono::milliseconds own = query.timeLimit();
-    if (own.count() > 0)
-        limits.timeout = own;
-    open(query, limits);
+    open(query, limitsOf(query));
 }
 
 void StoredSelect::open(SqlQuery &query, std::chrono::milliseconds timeout)
@@ -249,6 +245,27 @@ void StoredSelect::open(SqlQuery &query, std::chrono::milliseconds timeout)
 }
 
 void StoredSelect::open(SqlQuery &query, const Limits &limits)
+{
+    guarded(query, limits, [&query](const QString &sql, qint64 maxBytes) {
+        return sql == query.sql() ? query.openWithin(maxBytes) : query.openAs(sql, maxBytes);
+    });
+}
+
+void StoredSelect::read(const SqlQuery &query, const Reader &reader)
+{
+    guarded(query, limitsOf(query), reader);
+}
+
+StoredSelect::Limits StoredSelect::limitsOf(const SqlQuery &query)
+{
+    Limits limits;
+    const std::chrono::milliseconds own = query.timeLimit();
+    if (own.count() > 0)
+        limits.timeout = own;
+    return limits;
+}
+
+void StoredSelect::guarded(const SqlQuery &query, const Limits &limits, const Reader &reader)
 {
     SqlConnection *connection = query.connection();
     if (!connection)
@@ -262,9 +279,8 @@ void StoredSelect::open(SqlQuery &query, const Limits &limits)
     bool within = true;
     try {
         const GuardedScope guard(*connection, deadline, limits.maxValueBytes);
-        within = dialect == SqlDialect::PostgreSQL
-            ? query.openAs(withRowLimit(query.sql(), limits.maxValueBytes), limits.maxResultBytes)
-            : query.openWithin(limits.maxResultBytes);
+        within = reader(dialect == SqlDialect::PostgreSQL ? withRowLimit(query.sql(), limits.maxValueBytes) : query.sql(),
+                        limits.maxResultBytes);
     } catch (const DatabaseError &e) {
         if (dialect == SqlDialect::SQLite ? e.nativeCode() == QString::number(SQLITE_TOOBIG) : isRowOverLimit(e))
             throw DatabaseError(QStringLiteral("数据库中保存的语句产生了超过 %1 MB 的值，已取消")

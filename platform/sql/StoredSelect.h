@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace Vel {
 
@@ -52,6 +53,20 @@ public:
     static void open(SqlQuery &query);
     static void open(SqlQuery &query, std::chrono::milliseconds timeout);
     static void open(SqlQuery &query, const Limits &limits);
+
+    // Reads the query's statement through reader, under the same checks,
+    // guard and limits as open(query): reader runs the statement it is
+    // given (on PostgreSQL the query's own inside the check of its rows'
+    // size) with the query's parameters and reads its rows while they hold
+    // at most maxBytes, returning false when they would hold more. Throws
+    // DatabaseError as open() does.
+    using Reader = std::function<bool(const QString &sql, qint64 maxBytes)>;
+    static void read(const SqlQuery &query, const Reader &reader);
+
+private:
+    // The query's own time limit, else the default.
+    static Limits limitsOf(const SqlQuery &query);
+    static void guarded(const SqlQuery &query, const Limits &limits, const Reader &reader);
 };
 
 } // namespace Vel

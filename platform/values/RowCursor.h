@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ResultRows.h"
 #include "RowPage.h"
 
 #include <QString>
@@ -23,6 +24,10 @@ public:
     virtual int columnCount() const = 0;
     // The current row into page.
     virtual void appendRow(RowPage::Builder &page) const = 0;
+    // The columns' names and the current row, each value as Qt's driver
+    // for the backend names and reads it: for readers that keep the types.
+    virtual QStringList columnNames() const = 0;
+    virtual void appendRow(ResultRows &rows) const = 0;
     // Tells the database to stop a read whose rest it would go on
     // producing; finish() ends it. A read that the database produces only
     // as it is read needs nothing here.

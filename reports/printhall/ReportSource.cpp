@@ -3,9 +3,12 @@
 #include <platform/connection/SqlConnection.h>
 #include <platform/sql/StoredSelect.h>
 
+#include <QScopeGuard>
+
 ReportSource::ReportSource(Vel::SqlQuery *caller, Vel::SqlConnection *connection)
     : m_caller(caller)
     , m_copy(connection)
+    , m_cursor(connection)
 {
     takeStatement();
 }
@@ -19,7 +22,14 @@ void ReportSource::takeStatement()
 
 void ReportSource::refresh()
 {
-    m_copy.close();
-    if (!m_copy.sql().isEmpty())
-        Vel::StoredSelect::open(m_copy);
+    m_rows.clear();
+    if (m_copy.sql().isEmpty())
+        return;
+    // Rows read before a failure are no result.
+    auto forget = qScopeGuard([this] { m_rows.clear(); });
+    Vel::StoredSelect::read(m_copy, [this](const QString &sql, qint64 maxBytes) {
+        m_cursor.open(sql, m_copy.boundValues());
+        return m_cursor.readRows(m_rows, maxBytes);
+    });
+    forget.dismiss();
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <platform/core/PlatformExport.h>
+
+#include <QByteArray>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace Vel {
+
+// The rows of a result held compactly for reading at random: every value's
+// bytes in one block as the database's library handed them over, each with
+// a kind that says how it reads back. A value becomes a QVariant only when
+// it is asked for, of the same type and value that Qt's driver for its
+// backend would have made of it.
+class VELMORA_PLATFORM_EXPORT ResultRows
+{
+public:
+    // How a value's bytes read back.
+    enum class Kind : quint8 {
+        Integer,      // a qint64 as it is in memory
+        Real,         // a double as it is in memory
+        Text,         // UTF-8
+        Blob,         // bytes
+        // PostgreSQL's text forms
+        BoolText,     // "t" or "f"
+        Int32Text,
+        Int64Text,
+        RealText,     // numeric, real or double precision
+        DateText,
+        TimeText,
+        DateTimeText,
+    };
+
+    void setColumnNames(const QStringList &names) { m_names = names; }
+    const QStringList &columnNames() const { return m_names; }
+    int columnCount() const { return int(m_names.size()); }
+    int rowCount() const { return m_names.isEmpty() ? 0 : int(m_kinds.size() / std::size_t(m_names.size())); }
+
+    // A row is added value by value, in column order.
+    void add(Kind kind, const char *data, qsizetype size);
+    void addInteger(qint64 number);
+    void addReal(double number);
+    // A NULL of the type the kind reads as.
+    void addNull(Kind kind);
+
+    QVariant value(int row, int column) const;
+    // What the rows hold in memory.
+    qint64 bytes() const;
+    void clear();
+
+private:
+    static constexpr quint8 NullFlag = 0x80;
+
+    QStringList m_names;
+    QByteArray m_data; // its first m_used bytes hold the values
+    qsizetype m_used = 0;
+    std::vector<quint32> m_ends; // where each value ends in m_data
+    std::vector<quint8> m_kinds; // each value's Kind, with NullFlag for NULL
+};
+
+} // namespace Vel
