@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <limits>
 
 namespace Vel {
@@ -86,31 +85,9 @@ Number fromMemory(const char *at)
 
 } // namespace
 
-void ResultRows::add(Kind kind, const char *data, qsizetype size)
+void ResultRows::grow(qsizetype size)
 {
-    if (m_used + size > m_data.size())
-        m_data.resize(std::max(m_used + size, std::max<qsizetype>(m_data.size() * 2, 4096)));
-    if (size > 0)
-        std::memcpy(m_data.data() + m_used, data, std::size_t(size));
-    m_used += size;
-    m_ends.push_back(quint32(m_used));
-    m_kinds.push_back(quint8(kind));
-}
-
-void ResultRows::addInteger(qint64 number)
-{
-    add(Kind::Integer, reinterpret_cast<const char *>(&number), sizeof number);
-}
-
-void ResultRows::addReal(double number)
-{
-    add(Kind::Real, reinterpret_cast<const char *>(&number), sizeof number);
-}
-
-void ResultRows::addNull(Kind kind)
-{
-    m_ends.push_back(quint32(m_used));
-    m_kinds.push_back(quint8(kind) | NullFlag);
+    m_data.resize(std::max(m_used + size, std::max<qsizetype>(m_data.size() * 2, 4096)));
 }
 
 QVariant ResultRows::value(int row, int column) const

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstring>
 #include <vector>
 
 namespace Vel {
@@ -39,12 +40,26 @@ public:
     int columnCount() const { return int(m_names.size()); }
     int rowCount() const { return m_names.isEmpty() ? 0 : int(m_kinds.size() / std::size_t(m_names.size())); }
 
-    // A row is added value by value, in column order.
-    void add(Kind kind, const char *data, qsizetype size);
-    void addInteger(qint64 number);
-    void addReal(double number);
+    // A row is added value by value, in column order; inline, as a read
+    // adds every value of its result here.
+    void add(Kind kind, const char *data, qsizetype size)
+    {
+        if (m_used + size > m_data.size())
+            grow(size);
+        if (size > 0)
+            std::memcpy(m_data.data() + m_used, data, std::size_t(size));
+        m_used += size;
+        m_ends.push_back(quint32(m_used));
+        m_kinds.push_back(quint8(kind));
+    }
+    void addInteger(qint64 number) { add(Kind::Integer, reinterpret_cast<const char *>(&number), sizeof number); }
+    void addReal(double number) { add(Kind::Real, reinterpret_cast<const char *>(&number), sizeof number); }
     // A NULL of the type the kind reads as.
-    void addNull(Kind kind);
+    void addNull(Kind kind)
+    {
+        m_ends.push_back(quint32(m_used));
+        m_kinds.push_back(quint8(kind) | NullFlag);
+    }
 
     QVariant value(int row, int column) const;
     // What the rows hold in memory.
@@ -53,6 +68,9 @@ public:
 
 private:
     static constexpr quint8 NullFlag = 0x80;
+
+    // Room for size more bytes.
+    void grow(qsizetype size);
 
     QStringList m_names;
     QByteArray m_data; // its first m_used bytes hold the values
