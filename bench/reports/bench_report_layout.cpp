@@ -2,8 +2,10 @@
 // read, its pages laid out and drawn, against the raw work they wrap.
 // Figures, each the median of paired rounds (the raw side first every other
 // round), both sides doing the same work:
-//   report-fetch   the rows read by our query, over the same statement
-//                  prepared once on a connection of its own, rows streamed;
+//   report-fetch   the rows read as the report centre reads a window's
+//                  query (its stored-statement checks and guard included),
+//                  over the same statement prepared once on a connection of
+//                  its own, rows streamed;
 //   report-draw    every page drawn by the report's painter, over the same
 //                  texts and joined frame lines drawn with QPainter alone at
 //                  the same places, in the same fonts (the ratio per page);
@@ -22,9 +24,10 @@
 #include <platform/connection/SqlConnection.h>
 #include <platform/sql/SqlQuery.h>
 #include <reports/engine/PagePainter.h>
-#include <reports/engine/QueryDataSet.h>
 #include <reports/engine/ReportObject.h>
 #include <reports/engine/ReportRenderer.h>
+#include <reports/engine/ResultDataSet.h>
+#include <reports/printhall/ReportSource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -184,18 +187,18 @@ void measure(QMdiArea &, const QString &backend, int rows)
     Vel::SqlConnection connection;
     connection.setConnectionString(qEnvironmentVariable("VELMORA_DB"));
     connection.open();
-    Vel::SqlQuery query(&connection);
-    query.setSql(listSql);
+    Vel::SqlQuery handed(&connection);
+    handed.setSql(listSql);
+    ReportSource source(&handed, &connection);
     const auto fetch = [&] {
-        query.close();
-        query.open();
-        if (query.recordCount() != rows)
-            qFatal("our query reads %d rows of %d", query.recordCount(), rows);
+        source.refresh();
+        if (source.rows().rowCount() != rows)
+            qFatal("the report reads %d rows of %d", source.rows().rowCount(), rows);
     };
     const Bench::Pair fetched = Bench::pairedMedianMs(Rounds, fetch, rawFetch);
 
     fetch();
-    Rpt::QueryDataSet master(&query);
+    Rpt::ResultDataSet master(&source.rows());
     Rpt::ReportRenderer renderer(listTemplate());
     renderer.setDataSet(QStringLiteral("Master"), &master);
     const double rssBefore = peakMb();

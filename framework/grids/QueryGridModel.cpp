@@ -1,10 +1,10 @@
 #include "QueryGridModel.h"
 
 #include <platform/core/DatabaseError.h>
-#include <platform/lists/ResultRows.h>
 #include <platform/sql/SqlField.h>
 #include <platform/sql/SqlQuery.h>
 #include <platform/values/FieldType.h>
+#include <platform/values/ResultRows.h>
 
 // What the grid reads of its result.
 class QueryGridModel::Rows
@@ -17,11 +17,6 @@ public:
     virtual QString fieldName(int field) const = 0;
     virtual Vel::FieldType fieldType(int field) const = 0;
     virtual QVariant value(int row, int field) const = 0;
-    // The text a cell shows.
-    virtual QString text(int row, int field) const
-    {
-        return Vel::SqlField(QString(), fieldType(field), value(row, field)).asString();
-    }
 };
 
 class QueryGridModel::QueryRows final : public Rows
@@ -39,26 +34,20 @@ private:
     Vel::SqlQuery *m_query;
 };
 
-class QueryGridModel::PagedRows final : public Rows
+class QueryGridModel::StoredRows final : public Rows
 {
 public:
-    explicit PagedRows(Vel::ResultRows *rows) : m_rows(rows) {}
-    bool isActive() const override { return m_rows->isActive(); }
+    explicit StoredRows(const Vel::ResultRows *rows) : m_rows(rows) {}
+    // A SELECT has columns; a store without any holds no result.
+    bool isActive() const override { return m_rows->columnCount() > 0; }
     int count() const override { return m_rows->rowCount(); }
-    int fieldIndex(const QString &name) const override { return m_rows->fieldIndex(name); }
-    QString fieldName(int field) const override { return m_rows->fieldName(field); }
-    Vel::FieldType fieldType(int field) const override { return m_rows->fieldType(field); }
+    int fieldIndex(const QString &name) const override { return m_rows->columnIndex(name); }
+    QString fieldName(int field) const override { return m_rows->columnNames().at(field); }
+    Vel::FieldType fieldType(int field) const override { return m_rows->columnTypes().at(field); }
     QVariant value(int row, int field) const override { return m_rows->value(row, field); }
-    // A text is shown as it came.
-    QString text(int row, int field) const override
-    {
-        const Vel::FieldType type = fieldType(field);
-        return type == Vel::FieldType::String || type == Vel::FieldType::Unknown ? m_rows->text(row, field)
-                                                                                 : Rows::text(row, field);
-    }
 
 private:
-    Vel::ResultRows *m_rows;
+    const Vel::ResultRows *m_rows;
 };
 
 QueryGridModel::QueryGridModel(Vel::SqlQuery *listQuery, QObject *parent)
@@ -67,9 +56,9 @@ QueryGridModel::QueryGridModel(Vel::SqlQuery *listQuery, QObject *parent)
 {
 }
 
-QueryGridModel::QueryGridModel(Vel::ResultRows *rows, QObject *parent)
+QueryGridModel::QueryGridModel(const Vel::ResultRows *rows, QObject *parent)
     : QAbstractTableModel(parent)
-    , m_rows(std::make_unique<PagedRows>(rows))
+    , m_rows(std::make_unique<StoredRows>(rows))
 {
 }
 
@@ -145,7 +134,7 @@ QVariant QueryGridModel::data(const QModelIndex &index, int role) const
     // The value itself, for grouping, sorting and sums.
     if (role == Qt::EditRole)
         return m_rows->value(index.row(), field);
-    return m_rows->text(index.row(), field);
+    return Vel::SqlField(QString(), m_rows->fieldType(field), m_rows->value(index.row(), field)).asString();
 }
 
 QVariant QueryGridModel::headerData(int section, Qt::Orientation orientation, int role) const

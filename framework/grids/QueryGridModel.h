@@ -32,8 +32,8 @@ class QueryGridModel : public QAbstractTableModel
 
 public:
     QueryGridModel(Vel::SqlQuery *listQuery, QObject *parent = nullptr);
-    // Over a result read whole into pages (the selection lists).
-    QueryGridModel(Vel::ResultRows *rows, QObject *parent = nullptr);
+    // Over a result read whole into a store (the selection lists).
+    QueryGridModel(const Vel::ResultRows *rows, QObject *parent = nullptr);
     ~QueryGridModel() override;
 
     void setColumns(const QList<QueryGridColumn> &columns);
@@ -56,7 +56,7 @@ public:
 private:
     class Rows;
     class QueryRows;
-    class PagedRows;
+    class StoredRows;
 
     void mapFields();
 

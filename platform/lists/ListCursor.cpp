@@ -26,21 +26,6 @@ void ListCursor::open(const QString &sql, const QVariantMap &params)
     m_atEnd = false;
 }
 
-int ListCursor::columnCount() const
-{
-    return m_rows->columnCount();
-}
-
-QString ListCursor::fieldName(int field) const
-{
-    return m_rows->fieldName(field);
-}
-
-FieldType ListCursor::fieldType(int field) const
-{
-    return m_rows->fieldType(field);
-}
-
 bool ListCursor::next()
 {
     if (m_atEnd)
@@ -66,6 +51,23 @@ std::vector<RowPage> ListCursor::readPages(int rows, int pageRows, int sortField
     if (page || pages.empty())
         pages.push_back(page ? page->finish(backwards) : RowPage());
     return pages;
+}
+
+bool ListCursor::readRows(ResultRows &rows, qint64 maxBytes)
+{
+    rows.clear();
+    while (next()) {
+        m_rows->appendRow(rows);
+        if (rows.bytes() > maxBytes) {
+            finish();
+            return false;
+        }
+    }
+    // Only now: SQLite types a column it has no declaration for by the
+    // first row.
+    for (int f = 0; f < m_rows->columnCount(); ++f)
+        rows.addColumn(m_rows->fieldName(f), m_rows->fieldType(f));
+    return true;
 }
 
 void ListCursor::cancel()

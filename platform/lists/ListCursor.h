@@ -1,7 +1,6 @@
 #pragma once
 
 #include <platform/core/PlatformExport.h>
-#include <platform/values/FieldType.h>
 #include <platform/values/RowPage.h>
 
 #include <QVariantMap>
@@ -11,6 +10,7 @@
 
 namespace Vel {
 
+class ResultRows;
 class RowCursor;
 class SqlConnection;
 
@@ -32,10 +32,11 @@ public:
     // when no row is left); sortField is the field whose value the pages
     // keep at their edges. Throws DatabaseError.
     std::vector<RowPage> readPages(int rows, int pageRows, int sortField, bool backwards);
-    // The columns of the open read (see RowCursor).
-    int columnCount() const;
-    QString fieldName(int field) const;
-    FieldType fieldType(int field) const;
+    // Every row left, into rows (emptied first), each value as Qt's driver
+    // for the backend reads it, while rows hold at most maxBytes: false
+    // when they would hold more, and the read is then finished. Throws
+    // DatabaseError.
+    bool readRows(ResultRows &rows, qint64 maxBytes);
     // True once a read found the last row.
     bool atEnd() const { return m_atEnd; }
     // Ends the read before its last row.

@@ -153,7 +153,8 @@ int SqliteCursor::columnCount() const
 
 QString SqliteCursor::fieldName(int field) const
 {
-    return QString::fromUtf8(sqlite3_column_name(m_statement, field));
+    // As Qt's driver names a column: without its quotes.
+    return QString::fromUtf8(sqlite3_column_name(m_statement, field)).remove(u'"');
 }
 
 FieldType SqliteCursor::fieldType(int field) const
@@ -173,8 +174,8 @@ void SqliteCursor::typeFromRow()
         case SQLITE_INTEGER: m_types[f] = FieldType::Integer; break;
         case SQLITE_FLOAT: m_types[f] = FieldType::Float; break;
         case SQLITE_BLOB: m_types[f] = FieldType::Blob; break;
-        case SQLITE_TEXT: m_types[f] = FieldType::String; break;
-        default: break;
+        // A NULL, as Qt's driver takes it, is a text.
+        default: m_types[f] = FieldType::String; break;
         }
     }
 }
@@ -209,6 +210,33 @@ void SqliteCursor::appendRow(RowPage::Builder &page) const
         }
     }
     page.endRow();
+}
+
+void SqliteCursor::appendRow(ResultRows &rows) const
+{
+    const int fields = sqlite3_column_count(m_statement);
+    for (int f = 0; f < fields; ++f) {
+        switch (sqlite3_column_type(m_statement, f)) {
+        case SQLITE_NULL:
+            rows.addNull(ResultRows::Kind::Text);
+            break;
+        case SQLITE_INTEGER:
+            rows.addInteger(sqlite3_column_int64(m_statement, f));
+            break;
+        case SQLITE_FLOAT:
+            rows.addReal(sqlite3_column_double(m_statement, f));
+            break;
+        case SQLITE_BLOB: {
+            const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement, f));
+            rows.add(ResultRows::Kind::Blob, bytes, sqlite3_column_bytes(m_statement, f));
+            break;
+        }
+        default: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, f));
+            rows.add(ResultRows::Kind::Text, text, sqlite3_column_bytes(m_statement, f));
+        }
+        }
+    }
 }
 
 void SqliteCursor::finish()

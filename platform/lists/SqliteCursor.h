@@ -36,6 +36,7 @@ public:
     FieldType fieldType(int field) const override;
     // Text as SQLite holds it; numbers as the page writes them.
     void appendRow(RowPage::Builder &page) const override;
+    void appendRow(ResultRows &rows) const override;
     // Lets go of the read's snapshot too.
     void finish() override;
 

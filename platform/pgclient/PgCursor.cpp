@@ -18,11 +18,14 @@ namespace Vel {
 namespace {
 
 // The built-in types whose numbers are fixed on every server.
+constexpr Oid BoolType = 16;
 constexpr Oid ByteaType = 17;
 constexpr Oid Int8Type = 20;
 constexpr Oid Int2Type = 21;
 constexpr Oid Int4Type = 23;
 constexpr Oid DateType = 1082;
+constexpr Oid TimeType = 1083;
+constexpr Oid TimeTzType = 1266;
 constexpr Oid Float4Type = 700;
 constexpr Oid Float8Type = 701;
 constexpr Oid TimestampType = 1114;
@@ -89,23 +92,6 @@ void discardResults(PGconn *conn)
         PQclear(result);
 }
 
-FieldType typeOf(Oid type)
-{
-    switch (type) {
-    case Int2Type:
-    case Int4Type:
-    case Int8Type: return FieldType::Integer;
-    case Float4Type:
-    case Float8Type: return FieldType::Float;
-    case NumericType: return FieldType::BCD;
-    case DateType: return FieldType::Date;
-    case TimestampType:
-    case TimestampTzType: return FieldType::DateTime;
-    case ByteaType: return FieldType::Blob;
-    default: return FieldType::String;
-    }
-}
-
 // A decimal without the zeros its scale pads it with: 1000000.0000 shows
 // as 1000000, 2.5000 as 2.5.
 qsizetype decimalSize(const char *text, qsizetype size)
@@ -122,6 +108,36 @@ qsizetype dateTimeSize(const char *text, qsizetype size)
 {
     const void *fraction = std::memchr(text, '.', std::size_t(size));
     return fraction ? static_cast<const char *>(fraction) - text : size;
+}
+
+// How Qt's driver reads a column of the type.
+ResultRows::Kind kindOf(Oid type)
+{
+    switch (type) {
+    case BoolType:
+        return ResultRows::Kind::BoolText;
+    case ByteaType:
+        return ResultRows::Kind::Blob;
+    case Int8Type:
+        return ResultRows::Kind::Int64Text;
+    case Int2Type:
+    case Int4Type:
+        return ResultRows::Kind::Int32Text;
+    case NumericType:
+    case Float4Type:
+    case Float8Type:
+        return ResultRows::Kind::RealText;
+    case DateType:
+        return ResultRows::Kind::DateText;
+    case TimeType:
+    case TimeTzType:
+        return ResultRows::Kind::TimeText;
+    case TimestampType:
+    case TimestampTzType:
+        return ResultRows::Kind::DateTimeText;
+    default:
+        return ResultRows::Kind::Text;
+    }
 }
 
 } // namespace
@@ -194,7 +210,7 @@ void PgCursor::start(const QVariantMap &params)
     }
     m_shown.clear();
     m_names.clear();
-    m_types.clear();
+    m_kinds.clear();
     // The first result tells whether the statement runs at all.
     m_rowAhead = fetch();
 }
@@ -238,7 +254,7 @@ void PgCursor::takeColumns(const PGresult *result)
     m_shown.reserve(std::size_t(fields));
     for (int f = 0; f < fields; ++f) {
         m_names << QString::fromUtf8(PQfname(result, f));
-        m_types.push_back(typeOf(PQftype(result, f)));
+        m_kinds.push_back(kindOf(PQftype(result, f)));
         switch (PQftype(result, f)) {
         case NumericType:
             m_shown.push_back(Shown::Decimal);
@@ -288,6 +304,34 @@ void PgCursor::appendRow(RowPage::Builder &page) const
         page.endValue(f, page.isSortField(f) ? QVariant(QString::fromUtf8(text, size)) : QVariant());
     }
     page.endRow();
+}
+
+FieldType PgCursor::fieldType(int field) const
+{
+    return fieldTypeOf(ResultRows::metaTypeOf(m_kinds.at(std::size_t(field))));
+}
+
+void PgCursor::appendRow(ResultRows &rows) const
+{
+    const int fields = int(m_kinds.size());
+    for (int f = 0; f < fields; ++f) {
+        const ResultRows::Kind kind = m_kinds[std::size_t(f)];
+        if (PQgetisnull(m_row, 0, f)) {
+            rows.addNull(kind);
+            continue;
+        }
+        const char *text = PQgetvalue(m_row, 0, f);
+        if (kind != ResultRows::Kind::Blob) {
+            rows.add(kind, text, PQgetlength(m_row, 0, f));
+            continue;
+        }
+        std::size_t size = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+        if (!bytes)
+            throw DatabaseError(QStringLiteral("内存不足，无法读取查询结果"));
+        rows.add(kind, reinterpret_cast<const char *>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+    }
 }
 
 void PgCursor::cancel()

@@ -35,10 +35,11 @@ public:
     bool next() override;
     int columnCount() const override { return int(m_shown.size()); }
     QString fieldName(int field) const override { return m_names.at(field); }
-    FieldType fieldType(int field) const override { return m_types.at(std::size_t(field)); }
+    FieldType fieldType(int field) const override;
     // Text as the server sends it, except numbers, which are written as
     // the page writes them, and date-times, shown to the second.
     void appendRow(RowPage::Builder &page) const override;
+    void appendRow(ResultRows &rows) const override;
     // Asks the server to stop the statement, outside a transaction, which
     // would not survive it: the rest of the result is then the few rows on
     // the way rather than all of it.
@@ -64,7 +65,7 @@ private:
     bool m_rowAhead = false; // the first row, read by open()
     std::vector<Shown> m_shown;
     QStringList m_names;
-    std::vector<FieldType> m_types;
+    std::vector<ResultRows::Kind> m_kinds; // how Qt's driver reads each column; Blob for bytea
 };
 
 } // namespace Vel

@@ -19,30 +19,6 @@ namespace Vel {
 
 namespace {
 
-FieldType typeOfMeta(int metaType)
-{
-    switch (metaType) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return FieldType::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::QDate:
-        return FieldType::Date;
-    case QMetaType::QDateTime:
-        return FieldType::DateTime;
-    case QMetaType::QByteArray:
-        return FieldType::Blob;
-    default:
-        return FieldType::String;
-    }
-}
-
 // PostgreSQL text cannot hold NUL and SQLite cuts text at it: both backends
 // store typed text without it alike.
 QString withoutNul(QString text)
@@ -247,6 +223,14 @@ QVariant SqlQuery::boundValue(const SqlParam &param) const
     return untypedValue(v, m_connection->dialect());
 }
 
+QVariantMap SqlQuery::boundValues() const
+{
+    QVariantMap values;
+    for (const SqlParam &param : m_params)
+        values.insert(param.name(), boundValue(param));
+    return values;
+}
+
 QVariant SqlQuery::untypedValue(const QVariant &value, SqlDialect dialect)
 {
     const bool sqlite = dialect == SqlDialect::SQLite;
@@ -355,7 +339,7 @@ bool SqlQuery::openWithin(qint64 maxBytes)
     for (int c = 0; c < columns; ++c) {
         const QSqlField field = record.field(c);
         m_fieldNames << field.name();
-        m_fieldTypes << typeOfMeta(field.metaType().id());
+        m_fieldTypes << fieldTypeOf(field.metaType());
     }
     qint64 held = 0;
     bool within = true;

@@ -59,6 +59,9 @@ public:
     // it: yes or no as -1 or 0, text without NUL, and on SQLite a date as
     // its text. Every statement's values go through this.
     static QVariant untypedValue(const QVariant &value, SqlDialect dialect);
+    // Each parameter's value as the statement would be given it, by name.
+    // Throws DatabaseError for a value its declared type cannot take.
+    QVariantMap boundValues() const;
 
     // Takes over other's statement and parameters (names, types, values),
     // not its rows or its connection: how a window that was handed another

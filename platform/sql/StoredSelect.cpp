@@ -268,11 +268,7 @@ QString StoredSelect::refusal(const QString &sql, SqlDialect dialect)
 
 void StoredSelect::open(SqlQuery &query)
 {
-    Limits limits;
-    const std::chrono::milliseconds own = query.timeLimit();
-    if (own.count() > 0)
-        limits.timeout = own;
-    open(query, limits);
+    open(query, limitsOf(query));
 }
 
 void StoredSelect::open(SqlQuery &query, std::chrono::milliseconds timeout)
@@ -308,6 +304,15 @@ private:
 };
 
 } // namespace
+
+StoredSelect::Limits StoredSelect::limitsOf(const SqlQuery &query)
+{
+    Limits limits;
+    const std::chrono::milliseconds own = query.timeLimit();
+    if (own.count() > 0)
+        limits.timeout = own;
+    return limits;
+}
 
 void StoredSelect::open(SqlQuery &query, const Limits &limits)
 {

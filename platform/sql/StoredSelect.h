@@ -55,6 +55,8 @@ public:
     static void open(SqlQuery &query);
     static void open(SqlQuery &query, std::chrono::milliseconds timeout);
     static void open(SqlQuery &query, const Limits &limits);
+    // The query's own time limit, else the default.
+    static Limits limitsOf(const SqlQuery &query);
 
     // A read of the caller's own, run by read() below.
     class Reader
@@ -70,7 +72,8 @@ public:
         virtual QList<FieldType> fieldTypes() const = 0;
     };
 
-    // The same guard for a read of the caller's own; throws as open().
+    // The same checks, guard and limits for a read of the caller's own;
+    // throws as open().
     static void read(SqlConnection &connection, const QString &sql, const Limits &limits, Reader &reader);
 };
 

@@ -1,6 +1,7 @@
 #include "TreeList.h"
 
 #include "TreeListDelegate.h"
+#include "TreeListIndicator.h"
 #include "TreeListModel.h"
 
 #include <QContextMenuEvent>
@@ -62,8 +63,8 @@ TreeList::TreeList(QWidget *parent)
     connect(header, &QHeaderView::sectionResized, this, &TreeList::onSectionResized);
 
     // Fixed row heights keep thousands of rows cheap to lay out.
-    QHeaderView *indicator = verticalHeader();
-    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    auto *indicator = new TreeListIndicator(this);
+    setVerticalHeader(indicator);
     indicator->setDefaultSectionSize(fontMetrics().height() + 6);
     indicator->setFixedWidth(14);
 

@@ -211,11 +211,17 @@ void TreeListModel::setCell(int row, int column, const QString &text)
     emit dataChanged(i, i);
 }
 
+QStringList TreeListModel::fitted(const QStringList &cells) const
+{
+    // A row that fits is shared as it is, not copied.
+    return cells.size() > m_columns.size() ? cells.first(m_columns.size()) : cells;
+}
+
 void TreeListModel::insertRowAt(int before, const QStringList &cells)
 {
     before = std::clamp(before, 0, int(m_rows.size()));
     beginInsertRows({}, before, before);
-    m_rows.insert(before, cells.mid(0, m_columns.size()));
+    m_rows.insert(before, fitted(cells));
     endInsertRows();
 }
 
@@ -227,7 +233,7 @@ void TreeListModel::appendRows(const QList<QStringList> &rows)
     beginInsertRows({}, first, first + int(rows.size()) - 1);
     m_rows.reserve(first + rows.size());
     for (const QStringList &cells : rows)
-        m_rows.append(cells.mid(0, m_columns.size()));
+        m_rows.append(fitted(cells));
     endInsertRows();
 }
 

@@ -54,6 +54,8 @@ signals:
 
 private:
     bool isCheckColumn(int column) const;
+    // The cells a row keeps: no more than there are columns.
+    QStringList fitted(const QStringList &cells) const;
 
     QList<TreeListColumn *> m_columns;
     bool m_twoLineCaptions = false;

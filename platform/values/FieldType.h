@@ -2,6 +2,7 @@
 
 #include <platform/core/PlatformExport.h>
 
+#include <QMetaType>
 #include <QString>
 
 namespace Vel {
@@ -22,5 +23,8 @@ VELMORA_PLATFORM_EXPORT bool isNumeric(FieldType type);
 
 // Maps a declared SQL type (SQLite declaration or PostgreSQL type name).
 VELMORA_PLATFORM_EXPORT FieldType fieldTypeFromDeclaration(const QString &declaredType);
+
+// The type of a column whose values Qt's driver reads as type.
+VELMORA_PLATFORM_EXPORT FieldType fieldTypeOf(QMetaType type);
 
 } // namespace Vel

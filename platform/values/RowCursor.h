@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FieldType.h"
+#include "ResultRows.h"
 #include "RowPage.h"
 
 #include <QString>
@@ -9,7 +10,7 @@
 namespace Vel {
 
 // A SELECT read row by row straight from a database's own library into
-// list pages, without a QVariant per value on the way.
+// list pages or a result store, without a QVariant per value on the way.
 class RowCursor
 {
 public:
@@ -22,13 +23,16 @@ public:
     // is done. Throws DatabaseError.
     virtual bool next() = 0;
     virtual int columnCount() const = 0;
-    // The result's columns, known once open() has run: their names, and
-    // their types as declared (where the database declares none, as the
-    // first row holds it).
+    // The result's columns as Qt's driver for the backend names and types
+    // them, known once open() has run (a type SQLite does not declare,
+    // once the first row is read).
     virtual QString fieldName(int field) const = 0;
     virtual FieldType fieldType(int field) const = 0;
     // The current row into page.
     virtual void appendRow(RowPage::Builder &page) const = 0;
+    // The current row into rows, each value as Qt's driver for the
+    // backend reads it.
+    virtual void appendRow(ResultRows &rows) const = 0;
     // Tells the database to stop a read whose rest it would go on
     // producing; finish() ends it. A read that the database produces only
     // as it is read needs nothing here.

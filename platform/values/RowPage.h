@@ -57,12 +57,6 @@ public:
 
     int rowCount() const { return m_rows; }
     QString text(int row, int field) const;
-    // The memory the page's rows take.
-    qsizetype heldBytes() const
-    {
-        return m_text.capacity() + m_valueEnds.capacity() + qsizetype(m_rowStarts.capacity() * sizeof(quint16))
-            + qsizetype(m_wraps.capacity() * sizeof(int));
-    }
 
     // The edges of the page, for reading the pages next to it.
     const QVariant &firstSortValue() const { return m_firstSort; }

@@ -6,6 +6,7 @@
 ReportSource::ReportSource(Vel::SqlQuery *caller, Vel::SqlConnection *connection)
     : m_caller(caller)
     , m_copy(connection)
+    , m_reader(connection)
 {
     takeStatement();
 }
@@ -19,7 +20,7 @@ void ReportSource::takeStatement()
 
 void ReportSource::refresh()
 {
-    m_copy.close();
+    m_rows.clear();
     if (!m_copy.sql().isEmpty())
-        Vel::StoredSelect::open(m_copy);
+        m_reader.read(m_copy.sql(), m_copy.boundValues(), Vel::StoredSelect::limitsOf(m_copy), m_rows);
 }

@@ -39,9 +39,9 @@ TReportSelect::TReportSelect(QWidget *owner, const QString &moduleName, Vel::Sql
     , m_detail(std::make_unique<ReportSource>(detail, m_dataModule->ADOConnection))
     , m_sheet(std::make_unique<ReportSource>(sheet, m_dataModule->ADOConnection))
     , m_companySet(m_company.get())
-    , m_masterSet(m_master->query())
-    , m_detailSet(m_detail->query())
-    , m_sheetSet(m_sheet->query())
+    , m_masterSet(&m_master->rows())
+    , m_detailSet(&m_detail->rows())
+    , m_sheetSet(&m_sheet->rows())
 {
     // Every template previewed or designed here may call them.
     static const bool functionsRegistered = (TMyFunctionLibrary::registerFunctions(), true);

@@ -3,6 +3,7 @@
 #include "ReportSource.h"
 
 #include <reports/engine/QueryDataSet.h>
+#include <reports/engine/ResultDataSet.h>
 #include <reports/engine/ReportTemplate.h>
 
 #include <QWidget>
@@ -57,7 +58,8 @@ private:
     QString m_moduleName;
     std::unique_ptr<Vel::SqlQuery> m_company;
     std::unique_ptr<ReportSource> m_master, m_detail, m_sheet;
-    Rpt::QueryDataSet m_companySet, m_masterSet, m_detailSet, m_sheetSet;
+    Rpt::QueryDataSet m_companySet;
+    Rpt::ResultDataSet m_masterSet, m_detailSet, m_sheetSet;
     bool m_newTemplate = false;
     Rpt::ReportTemplate::Kind m_kind = Rpt::ReportTemplate::Kind::Banded;
     Rpt::Report *m_designed = nullptr; // the report in the designer

@@ -16,11 +16,12 @@
 #include <platform/core/DatabaseError.h>
 #include <platform/core/ModuleEntries.h>
 #include <platform/core/RecordBroadcaster.h>
-#include <platform/lists/ResultRows.h>
+#include <platform/lists/ResultReader.h>
 #include <platform/sql/NamedParameters.h>
 #include <platform/sql/SqlQuery.h>
 #include <platform/system/LibraryLoader.h>
 #include <platform/treelist/TreeList.h>
+#include <platform/values/ResultRows.h>
 #include <platform/windows/Application.h>
 #include <platform/windows/DialogService.h>
 
@@ -56,7 +57,8 @@ bool isPlainName(const QString &name)
 SelectDialogBase::SelectDialogBase(QWidget *parent)
     : QDialog(parent)
     , m_dataModule(CreateDataModule(this))
-    , ListQuery(std::make_unique<Vel::ResultRows>(m_dataModule->ADOConnection))
+    , ListQuery(std::make_unique<Vel::ResultRows>())
+    , m_reader(std::make_unique<Vel::ResultReader>(m_dataModule->ADOConnection))
     , m_model(new QueryGridModel(ListQuery.get(), this))
 {
     m_searchPause.setSingleShot(true);
@@ -192,8 +194,8 @@ void SelectDialogBase::list(const QStringList &extraLines, const QVariantMap &ow
     const auto done = qScopeGuard([this] { listed(); });
     try {
         const QString sql = lines.join(u'\n');
-        ListQuery->read(sql, boundParams(sql, ownValues));
-        m_resultFields = ListQuery->fieldNames();
+        m_reader->read(sql, boundParams(sql, ownValues), {}, *ListQuery);
+        m_resultFields = ListQuery->columnNames();
     } catch (const std::exception &e) {
         showError(e);
     }
@@ -234,10 +236,10 @@ QVariantMap SelectDialogBase::boundParams(const QString &sql, const QVariantMap 
 QStringList SelectDialogBase::resultFields()
 {
     if (m_resultFields.isEmpty()) {
-        Vel::ResultRows probe(m_dataModule->ADOConnection);
+        Vel::ResultRows probe;
         const QString sql = (BaseSQL + QStringList{QStringLiteral(" and 1=0")}).join(u'\n');
-        probe.read(sql, boundParams(sql, {}));
-        m_resultFields = probe.fieldNames();
+        m_reader->read(sql, boundParams(sql, {}), {}, probe);
+        m_resultFields = probe.columnNames();
     }
     return m_resultFields;
 }
@@ -364,7 +366,7 @@ Vel::Entries::CodeLookup SelectDialogBase::lookUp(const QString &control)
     const auto done = qScopeGuard([this] { m_model->endReload(); });
     const QString sql =
         (BaseSQL + QStringList{QStringLiteral(" and %1 = :%2").arg(key->sourceField, searchParam)}).join(u'\n');
-    ListQuery->read(sql, boundParams(sql, {{searchParam, code}}));
+    m_reader->read(sql, boundParams(sql, {{searchParam, code}}), {}, *ListQuery);
     if (ListQuery->rowCount() == 0)
         return CodeLookup::Unknown;
     PickTransfer::toForm(TargetForm, *m_model, 0, mapping);

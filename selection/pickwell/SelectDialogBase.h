@@ -21,6 +21,7 @@ class QueryGridModel;
 class TDMObj;
 
 namespace Vel {
+class ResultReader;
 class ResultRows;
 class TreeList;
 } // namespace Vel
@@ -132,6 +133,7 @@ private:
 
     TDMObj *m_dataModule;
     std::unique_ptr<Vel::ResultRows> ListQuery; // the view's rows
+    std::unique_ptr<Vel::ResultReader> m_reader;
     QueryGridModel *m_model;
     QComboBox *m_whatfield = nullptr;
     QLineEdit *m_whatvalue = nullptr;

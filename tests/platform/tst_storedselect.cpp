@@ -4,8 +4,10 @@
 
 #include <platform/connection/SqlConnection.h>
 #include <platform/core/DatabaseError.h>
+#include <platform/lists/ResultReader.h>
 #include <platform/sql/SqlQuery.h>
 #include <platform/sql/StoredSelect.h>
+#include <platform/values/ResultRows.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,6 +39,8 @@ private slots:
     void rowMeasuredByItsColumns();
     void refusalsSayWhyInChinese_data();
     void refusalsSayWhyInChinese();
+    void cursorReadMeetsTheSameGuard_data();
+    void cursorReadMeetsTheSameGuard();
 
 private:
     std::unique_ptr<TestIsolation> m_isolation;
@@ -470,6 +474,70 @@ void tst_StoredSelect::refusalsSayWhyInChinese()
     query.setSql(QStringLiteral("select count(*) from t"));
     StoredSelect::open(query);
     QCOMPARE(query.field(0).asInteger(), 1);
+}
+
+void tst_StoredSelect::cursorReadMeetsTheSameGuard_data()
+{
+    QTest::addColumn<QString>("sqlite");
+    QTest::addColumn<QString>("postgres");
+    QTest::addColumn<QString>("refusal"); // a part of the message
+    QTest::addColumn<int>("timeLimit");   // ms, 0 for the default
+
+    QTest::newRow("not one SELECT") << "delete from t" << "delete from t" << "不是单条 SELECT" << 0;
+    QTest::newRow("write in a WITH") << "with x as (delete from t returning *) select * from x"
+                                     << "with x as (delete from t returning *) select * from x"
+                                     << "数据库中保存的语句" << 0;
+    QTest::newRow("huge value") << "select b_id, replace(hex(zeroblob(100000000)), '0', 'x') from t"
+                                << "select b_id, repeat('x', 200000000) from t"
+                                << "超过 32 MB 的值" << 0;
+    const QString endless = QStringLiteral("select count(*) from (with recursive r(i) as (select 1 union all"
+                                           " select i+1 from r) select i from r) as x");
+    QTest::newRow("endless") << endless << endless << "秒内没有完成" << 300;
+}
+
+// Rows streamed into the compact store are read under the same checks,
+// guard and limits as a query opened here: the query's own time limit, and
+// the room the result has.
+void tst_StoredSelect::cursorReadMeetsTheSameGuard()
+{
+    QFETCH(QString, sqlite);
+    QFETCH(QString, postgres);
+    QFETCH(QString, refusal);
+    QFETCH(int, timeLimit);
+    Vel::SqlConnection connection;
+    connection.setConnectionString(m_db->connectionString());
+    connection.open();
+    Vel::SqlQuery query(&connection);
+    query.setTimeLimit(std::chrono::milliseconds(timeLimit));
+    Vel::ResultReader reader(&connection);
+    Vel::ResultRows rows;
+    const auto read = [&](const StoredSelect::Limits &limits) {
+        reader.read(query.sql(), query.boundValues(), limits, rows);
+    };
+    query.setSql(connection.dialect() == SqlDialect::SQLite ? sqlite : postgres);
+    try {
+        read(StoredSelect::limitsOf(query));
+        QFAIL("read");
+    } catch (const Vel::DatabaseError &e) {
+        QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+    }
+    QCOMPARE(m_fixture->value(QStringLiteral("select count(*) from t")).toInt(), 1);
+
+    query.setSql(QStringLiteral("select b_id, m from t where b_id = :b_id"));
+    query.paramByName(QStringLiteral("b_id")).setString(QStringLiteral("A"));
+    read(StoredSelect::limitsOf(query));
+    QCOMPARE(rows.columnNames(), (QStringList{"b_id", "m"}));
+    QCOMPARE(rows.rowCount(), 1);
+    QCOMPARE(rows.value(0, 1).toString(), QStringLiteral("x"));
+    StoredSelect::Limits cramped;
+    cramped.maxResultBytes = 4;
+    try {
+        read(cramped);
+        QFAIL("read");
+    } catch (const Vel::DatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("已停止读取")), qPrintable(e.message()));
+    }
+    QCOMPARE(rows.rowCount(), 0);
 }
 
 QTEST_MAIN(tst_StoredSelect)

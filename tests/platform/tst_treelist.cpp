@@ -63,6 +63,7 @@ private slots:
     void columnLookupIsCaseBlind();
     void cellsOutsideTheGridReadEmpty();
     void rowsAppendInOneBatch();
+    void rowIndicatorStaysNarrow();
     void editorCommitsOnDemand();
     void programWritesAreNotEdits();
     void checkColumn_data();
@@ -162,6 +163,24 @@ void tst_TreeList::rowsAppendInOneBatch()
     QCOMPARE(f.grid->cell(4, 3), QStringLiteral("x"));
     QCOMPARE(f.grid->appendRows({}), 5);
     QCOMPARE(changed.size(), 1);
+}
+
+// The indicator keeps its width and the rows their height however many rows
+// come.
+void tst_TreeList::rowIndicatorStaysNarrow()
+{
+    GridFixture f;
+    QHeaderView *indicator = f.grid->verticalHeader();
+    const int width = indicator->width();
+    const int height = f.grid->rowHeight(0);
+    QList<QStringList> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.append({QString::number(i), QStringLiteral("第%1行").arg(i)});
+    f.grid->appendRows(rows);
+    QCoreApplication::processEvents();
+    QCOMPARE(indicator->width(), width);
+    QCOMPARE(f.grid->viewport()->x(), f.grid->frameWidth() + width);
+    QCOMPARE(f.grid->rowHeight(20002), height);
 }
 
 void tst_TreeList::editorCommitsOnDemand()

@@ -2,6 +2,7 @@
 #include <tests/support/TestDatabase.h>
 #include <tests/support/TestIsolation.h>
 
+#include <reports/printhall/ReportSource.h>
 #include <reports/printhall/TMyFunctionLibrary.h>
 #include <reports/printhall/TReportSelect.h>
 #include <reports/tallyhouse/StatisticsQuery.h>
@@ -13,6 +14,7 @@
 #include <reports/engine/Report.h>
 #include <reports/engine/ReportError.h>
 #include <reports/engine/ReportPreview.h>
+#include <reports/engine/ResultDataSet.h>
 
 #include <reports/engine/ReportExport.h>
 
@@ -171,8 +173,8 @@ private:
 };
 
 // A caller's queries as its window prepares them, with the company row,
-// opened and bound to a report under the four data-set names; padded puts
-// at least one row in each.
+// read as the report centre reads them and bound to a report under the
+// four data-set names; padded puts at least one row in each.
 class CallerData
 {
 public:
@@ -186,26 +188,36 @@ public:
         prepare(m_master, caller.master, caller.key);
         prepare(m_detail, caller.detail, caller.key);
         prepare(m_sheet, caller.sheet, caller.key);
+        for (Vel::SqlQuery *query : {&m_master, &m_detail, &m_sheet})
+            m_sources.push_back(std::make_unique<ReportSource>(query, connection));
     }
 
     void bind(Rpt::Report &report, bool padded)
     {
-        const std::pair<const char *, Vel::SqlQuery *> sets[] = {
-            {"Company", &m_company}, {"Master", &m_master}, {"Detail", &m_detail}, {"Sheet", &m_sheet}};
-        for (const auto &[name, query] : sets) {
-            if (query->sql().isEmpty())
+        m_company.open();
+        add(report, "Company", std::make_unique<Rpt::QueryDataSet>(&m_company), padded);
+        const char *const names[] = {"Master", "Detail", "Sheet"};
+        const Vel::SqlQuery *queries[] = {&m_master, &m_detail, &m_sheet};
+        for (std::size_t i = 0; i < m_sources.size(); ++i) {
+            if (queries[i]->sql().isEmpty())
                 continue;
-            query->open();
-            m_real.push_back(std::make_unique<Rpt::QueryDataSet>(query));
-            m_padded.push_back(std::make_unique<AtLeastOneRow>(*m_real.back()));
-            report.setDataSet(QLatin1String(name), padded ? static_cast<Rpt::DataSet *>(m_padded.back().get())
-                                                           : m_real.back().get());
+            m_sources[i]->refresh();
+            add(report, names[i], std::make_unique<Rpt::ResultDataSet>(&m_sources[i]->rows()), padded);
         }
     }
 
 private:
+    void add(Rpt::Report &report, const char *name, std::unique_ptr<Rpt::DataSet> real, bool padded)
+    {
+        m_real.push_back(std::move(real));
+        m_padded.push_back(std::make_unique<AtLeastOneRow>(*m_real.back()));
+        report.setDataSet(QLatin1String(name), padded ? static_cast<Rpt::DataSet *>(m_padded.back().get())
+                                                       : m_real.back().get());
+    }
+
     Vel::SqlQuery m_company, m_master, m_detail, m_sheet;
-    std::vector<std::unique_ptr<Rpt::QueryDataSet>> m_real;
+    std::vector<std::unique_ptr<ReportSource>> m_sources;
+    std::vector<std::unique_ptr<Rpt::DataSet>> m_real;
     std::vector<std::unique_ptr<AtLeastOneRow>> m_padded;
 };
 

@@ -13,6 +13,7 @@
 #include <platform/windows/DialogService.h>
 #include <reports/engine/ReportDesigner.h>
 #include <reports/engine/ReportExport.h>
+#include <reports/engine/ResultDataSet.h>
 #include <reports/engine/ReportPreview.h>
 #include <reports/engine/ReportTemplate.h>
 
@@ -90,24 +91,26 @@ private slots:
         ReportSource source(caller, m_conn.get());
         caller->paramByName(QStringLiteral("b_id")).setString(QStringLiteral("C2"));
         source.refresh();
-        QCOMPARE(source.query()->fieldByName(QStringLiteral("b_name")).asString(), QStringLiteral("宁波海天"));
+        const Rpt::ResultDataSet rows(&source.rows());
+        const auto name = [&rows] { return rows.value(0, rows.fieldIndex(QStringLiteral("b_name"))).toString(); };
+        QCOMPARE(name(), QStringLiteral("宁波海天"));
 
         QVERIFY(source.isFrom(caller));
         source.handOver();
         source.refresh();
-        QCOMPARE(source.query()->fieldByName(QStringLiteral("b_name")).asString(), QStringLiteral("Acme"));
+        QCOMPARE(name(), QStringLiteral("Acme"));
 
         caller->setSql(QStringLiteral("insert into b_customer (b_id, b_name) values (:b_id, 'X')"));
         caller->paramByName(QStringLiteral("b_id")).setString(QStringLiteral("C9"));
         source.handOver();
         source.refresh();
-        QCOMPARE(source.query()->fieldByName(QStringLiteral("b_name")).asString(), QStringLiteral("Acme"));
+        QCOMPARE(name(), QStringLiteral("Acme"));
         QCOMPARE(m_fixture->value(QStringLiteral("select count(*) from b_customer")).toInt(), 2);
 
         delete caller;
         QVERIFY(!source.isFrom(nullptr));
         source.refresh();
-        QCOMPARE(source.query()->recordCount(), 1);
+        QCOMPARE(source.rows().rowCount(), 1);
     }
 
     // One query in all three places; the company set is always row "1";
