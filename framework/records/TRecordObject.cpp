@@ -662,13 +662,18 @@ TDMObj *TRecordObject::dataModule() const
     return DataModule;
 }
 
-QStringList TRecordObject::columnNames(const QString &tableName)
+QList<Vel::ColumnInfo> TRecordObject::columnsOf(const QString &tableName)
 {
-    const QList<Vel::ColumnInfo> columns = dataModule()->ADOConnection->tableColumns(tableName);
+    QList<Vel::ColumnInfo> columns = dataModule()->ADOConnection->tableColumns(tableName);
     if (columns.isEmpty())
         throw Vel::DatabaseError(QStringLiteral("数据库中没有表或视图：%1").arg(tableName));
+    return columns;
+}
+
+QStringList TRecordObject::columnNames(const QString &tableName)
+{
     QStringList names;
-    for (const Vel::ColumnInfo &column : columns)
+    for (const Vel::ColumnInfo &column : columnsOf(tableName))
         names << column.name;
     return names;
 }
@@ -850,16 +855,17 @@ bool TRecordObject::insertDetailGrid(Vel::TreeList *grid, const QString &table, 
                                      const DetailLink &link)
 {
     detailGrid(grid);
-    const QStringList names = columnNames(table);
+    const QList<Vel::ColumnInfo> columns = columnsOf(table);
     grid->closeEditor();
     const int rowCount = grid->rowCount();
     if (rowCount == 0)
         return true;
 
     // Where each column's value comes from, found once for the grid.
-    const QList<Vel::ColumnInfo> columns = dataModule()->ADOConnection->tableColumns(table);
+    QStringList names;
     QList<int> cellOfColumn;
     for (const Vel::ColumnInfo &column : columns) {
+        names << column.name;
         if (column.name.compare(link.father, Qt::CaseInsensitive) == 0) {
             cellOfColumn << LinkColumn;
         } else if (column.type == Vel::FieldType::Blob) {
@@ -894,7 +900,7 @@ bool TRecordObject::insertDetailGrid(Vel::TreeList *grid, const QString &table, 
         }
         for (int i = 0; i < rows; ++i) {
             const int row = first + i;
-            fillDetailParams(q, i * int(columns.size()), grid, row, father, names, blobs.value(row), cellOfColumn);
+            fillDetailParams(q, i * int(columns.size()), grid, row, father, columns, blobs.value(row), cellOfColumn);
         }
         q.execSql();
     }
@@ -902,7 +908,7 @@ bool TRecordObject::insertDetailGrid(Vel::TreeList *grid, const QString &table, 
 }
 
 void TRecordObject::fillDetailParams(Vel::SqlQuery &query, int firstParam, const Vel::TreeList *grid, int row,
-                                     const QString &father, const QStringList &columns,
+                                     const QString &father, const QList<Vel::ColumnInfo> &columns,
                                      const DetailBlobs::Bytes &blobs, const QList<int> &cellOfColumn)
 {
     for (int c = 0; c < cellOfColumn.size(); ++c) {
@@ -914,7 +920,7 @@ void TRecordObject::fillDetailParams(Vel::SqlQuery &query, int firstParam, const
         }
         if (cellIndex == BlobColumn) {
             // The grid shows no bytes; the row keeps those it was loaded with.
-            const auto bytes = blobs.constFind(columns.at(c).toLower());
+            const auto bytes = blobs.constFind(columns.at(c).name.toLower());
             if (bytes == blobs.constEnd())
                 param.clear();
             else

@@ -21,6 +21,7 @@ class TDMObj;
 class TFormHook;
 
 namespace Vel {
+struct ColumnInfo;
 class SqlQuery;
 class TreeList;
 }
@@ -221,6 +222,8 @@ private:
     // Master, lines and log in one transaction; a failure is told (by its
     // cause, never needing the database again to tell it) and gives false.
     bool insertRecord();
+    // The table's columns; throws when the database has no such table.
+    QList<Vel::ColumnInfo> columnsOf(const QString &tableName);
     QStringList columnNames(const QString &tableName);
     void fillParams(Vel::SqlQuery &query);
     // The detail operations of every grid whose save table is set; throw
@@ -233,7 +236,7 @@ private:
     // One grid row into the parameters from firstParam on, one per column of
     // the table in its order.
     void fillDetailParams(Vel::SqlQuery &query, int firstParam, const Vel::TreeList *grid, int row,
-                          const QString &father, const QStringList &columns, const DetailBlobs::Bytes &blobs,
+                          const QString &father, const QList<Vel::ColumnInfo> &columns, const DetailBlobs::Bytes &blobs,
                           const QList<int> &cellOfColumn);
 
     std::optional<FormControls> m_saveControls;
